@@ -12,6 +12,19 @@ namespace tristrip_detail
 namespace
 {
 
+// Groups hold about as many entries as a vertex has neighbours: insertion sort suits them.
+void sort_small(uint32_t* begin, uint32_t* end)
+{
+    if (end - begin > 32)
+    {
+        std::sort(begin, end);
+        return;
+    }
+    for (uint32_t* i = begin + (begin != end); i < end; ++i)
+        for (uint32_t* j = i; j > begin && j[0] < j[-1]; --j)
+            std::swap(j[0], j[-1]);
+}
+
 // Groups `values` by `keys` (each below key_count) in one counting pass, then sorts each
 // group, so equal (key, value) pairs end up next to each other. Linear apart from the
 // sorts of the groups, which are as small as a vertex's valence.
@@ -34,12 +47,13 @@ Buckets bucket(const std::vector<uint32_t>& keys, const std::vector<uint32_t>& v
     for (size_t i = 0; i < keys.size(); ++i)
         b.values[fill[keys[i]]++] = values[i];
     for (size_t k = 0; k < key_count; ++k)
-        std::sort(b.values.begin() + b.start[k], b.values.begin() + b.start[k + 1]);
+        sort_small(b.values.data() + b.start[k], b.values.data() + b.start[k + 1]);
     return b;
 }
 
-// Calls `on_run(length)` for every run of equal values within one group.
-template <class OnRun> void for_each_run(const Buckets& b, OnRun on_run)
+// Calls `on_run(first, last)` for every run of values that agree above their lowest `ignored_bits`
+// within one group.
+template <class OnRun> void for_each_run(const Buckets& b, unsigned ignored_bits, OnRun on_run)
 {
     for (size_t k = 0; k + 1 < b.start.size(); ++k)
     {
@@ -48,17 +62,20 @@ template <class OnRun> void for_each_run(const Buckets& b, OnRun on_run)
         while (i < end)
         {
             size_t j = i + 1;
-            while (j < end && b.values[j] == b.values[i])
+            while (j < end && b.values[j] >> ignored_bits == b.values[i] >> ignored_bits)
                 ++j;
-            on_run(j - i);
+            on_run(&b.values[i], &b.values[j]);
             i = j;
         }
     }
 }
 
-void report_crowded_edges(const unsigned int* indices, size_t index_count, size_t vertex_count)
+// Returns whether some edge is used twice in the same direction, which every repeated
+// triangle does; a consistently wound manifold mesh never does.
+bool report_crowded_edges(const unsigned int* indices, size_t index_count, size_t vertex_count)
 {
-    // An edge is keyed by its lower vertex and identified within that group by the higher one.
+    // An edge is keyed by its lower vertex and identified within that group by the higher one,
+    // shifted left to make room for a bit that says which way the edge runs.
     std::vector<uint32_t> low, high;
     low.reserve(index_count);
     high.reserve(index_count);
@@ -67,14 +84,18 @@ void report_crowded_edges(const unsigned int* indices, size_t index_count, size_
         {
             const uint32_t a = indices[t + e], b = indices[t + (e + 1) % 3];
             low.push_back(std::min(a, b));
-            high.push_back(std::max(a, b));
+            high.push_back(std::max(a, b) << 1 | (a > b));
         }
-    for_each_run(bucket(low, high, vertex_count),
-                 [](size_t triangles)
+    bool same_direction_twice = false;
+    for_each_run(bucket(low, high, vertex_count), 1,
+                 [&](const uint32_t* first, const uint32_t* last)
                  {
-                     for (size_t extra = 2; extra < triangles; ++extra)
+                     for (const uint32_t* e = first + 2; e < last; ++e)
                          platform::output_debug_string(k_edge_warning);
+                     for (const uint32_t* e = first + 1; e < last; ++e)
+                         same_direction_twice |= e[0] == e[-1];
                  });
+    return same_direction_twice;
 }
 
 void report_duplicates(const unsigned int* indices, size_t index_count, size_t vertex_count)
@@ -96,10 +117,10 @@ void report_duplicates(const unsigned int* indices, size_t index_count, size_t v
         first.push_back(r0);
         rest.push_back(r1 << 16 | r2);
     }
-    for_each_run(bucket(first, rest, vertex_count),
-                 [](size_t copies)
+    for_each_run(bucket(first, rest, vertex_count), 0,
+                 [](const uint32_t* copy, const uint32_t* last)
                  {
-                     for (size_t extra = 1; extra < copies; ++extra)
+                     for (++copy; copy < last; ++copy)
                          platform::output_debug_string(k_duplicate_warning);
                  });
 }
@@ -108,8 +129,8 @@ void report_duplicates(const unsigned int* indices, size_t index_count, size_t v
 
 void report_mesh_warnings(const unsigned int* indices, size_t index_count, size_t vertex_count)
 {
-    report_crowded_edges(indices, index_count, vertex_count);
-    report_duplicates(indices, index_count, vertex_count);
+    if (report_crowded_edges(indices, index_count, vertex_count))
+        report_duplicates(indices, index_count, vertex_count);
 }
 
 } // namespace tristrip_detail
