@@ -73,6 +73,7 @@ TEST(StripWarnings, EachExtraTriangleWarnsOnceAndIsStillDrawn)
         {"sent again from another corner", {0, 1, 2, 1, 2, 0}, 0, 1},
         {"sent three times: three triangles on each edge", {0, 1, 2, 2, 0, 1, 0, 1, 2}, 3, 2},
         {"the reversed triangle is another one", {0, 1, 2, 0, 2, 1}, 0, 0},
+        {"wound against its neighbour: edge 0-1 twice one way", {0, 1, 2, 0, 1, 3}, 0, 0},
     };
     for (const Case& c : cases)
     {
