@@ -15,12 +15,12 @@ UiDriver::~UiDriver() = default;
 int default_answer(unsigned style)
 {
     static const int buttons[][3] = {
-        {id_ok, id_ok, id_ok},             // ok
-        {id_ok, id_cancel, id_cancel},     // ok_cancel
-        {id_abort, id_retry, id_ignore},   // abort_retry_ignore
-        {id_yes, id_no, id_cancel},        // yes_no_cancel
-        {id_yes, id_no, id_no},            // yes_no
-        {id_retry, id_cancel, id_cancel},  // retry_cancel
+        {id_ok, id_ok, id_ok},            // ok
+        {id_ok, id_cancel, id_cancel},    // ok_cancel
+        {id_abort, id_retry, id_ignore},  // abort_retry_ignore
+        {id_yes, id_no, id_cancel},       // yes_no_cancel
+        {id_yes, id_no, id_no},           // yes_no
+        {id_retry, id_cancel, id_cancel}, // retry_cancel
     };
     unsigned set = style & mb::buttons_mask;
     unsigned which = (style & mb::default_mask) >> 8;

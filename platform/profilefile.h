@@ -10,11 +10,21 @@ namespace platform
 
 // Copies the value of `key` in `section` (or `default_value`, or "" when that is null) into
 // `out`, at most size - 1 characters and a terminating zero; returns the characters copied.
-PLATFORM_API unsigned get_private_profile_string(const char* section, const char* key, const char* default_value,
-                                                 char* out, unsigned size, const char* file);
+// With a null `key` the names of the section's keys, and with a null `section` the names of
+// all sections, are listed instead, each ended by a zero and the list by a second zero; a
+// list that does not fit is cut and size - 2 is returned.
+PLATFORM_API unsigned get_private_profile_string(const char* section, const char* key,
+                                                 const char* default_value, char* out, unsigned size,
+                                                 const char* file);
+
+// The value of `key` read as a decimal integer (leading blanks and a sign allowed, reading
+// stops at the first other character); `default_value` when the key is missing or empty.
+PLATFORM_API int get_private_profile_int(const char* section, const char* key, int default_value,
+                                         const char* file);
 
 // Sets `key` in `section` to `value`, creating the file and the section when needed; a null
-// value deletes the key. Returns false when the file cannot be written.
+// value deletes the key and a null key the whole section. Returns false when the file cannot
+// be written.
 PLATFORM_API bool write_private_profile_string(const char* section, const char* key, const char* value,
                                                const char* file);
 

@@ -1,0 +1,30 @@
+#pragma once
+// The last error of a failed platform call, kept per thread as the system keeps it. The
+// values are the system's own codes for the failures callers can tell apart; anything else
+// is reported as `error_other_base` plus the native error number.
+#include "platform/api.h"
+
+namespace platform
+{
+
+enum ErrorCode : unsigned
+{
+    error_success = 0,
+    error_file_not_found = 2,
+    error_path_not_found = 3,
+    error_access_denied = 5,
+    error_not_enough_memory = 8,
+    error_sharing_violation = 32,
+    error_invalid_parameter = 87,
+    error_disk_full = 112,
+    error_file_invalid = 1006, // the file cannot be mapped (for example it is empty)
+    error_other_base = 0x20000000,
+};
+
+PLATFORM_API unsigned last_error();
+PLATFORM_API void set_last_error(unsigned code);
+
+// Records the error for a native error number and returns the recorded code.
+PLATFORM_API unsigned set_last_error_from_errno(int native_error);
+
+} // namespace platform
