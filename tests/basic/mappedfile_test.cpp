@@ -1,5 +1,5 @@
 #include "basic/mappedfile.h"
-#include "tempdir.h"
+#include "support/tempdir.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
