@@ -146,6 +146,7 @@ TEST_F(WalkerScene, HoldsTwoSkinnedMeshesOfFifteenBonesWithWeightsSummingToOne)
 {
     ASSERT_EQ(scene_->mNumMeshes, 2u);
     std::set<std::string> materials;
+    std::set<std::string> weighted_bones;
     std::size_t blended = 0;
     for (unsigned m = 0; m < scene_->mNumMeshes; ++m)
     {
@@ -155,17 +156,17 @@ TEST_F(WalkerScene, HoldsTwoSkinnedMeshesOfFifteenBonesWithWeightsSummingToOne)
         EXPECT_TRUE(mesh->HasNormals());
         EXPECT_TRUE(mesh->HasTextureCoords(0));
 
-        std::set<std::string> names;
         std::vector<float> sums(mesh->mNumVertices, 0.0f);
         std::vector<int> influences(mesh->mNumVertices, 0);
         for (unsigned b = 0; b < mesh->mNumBones; ++b)
         {
             const aiBone* bone = mesh->mBones[b];
-            names.insert(bone->mName.C_Str());
+            EXPECT_EQ(bone_names.count(bone->mName.C_Str()), 1u) << bone->mName.C_Str();
             for (unsigned w = 0; w < bone->mNumWeights; ++w)
             {
                 if (bone->mWeights[w].mWeight == 0.0f)
                     continue; // Assimp's placeholder for a bone that weighs no vertex
+                weighted_bones.insert(bone->mName.C_Str());
                 sums[bone->mWeights[w].mVertexId] += bone->mWeights[w].mWeight;
                 ++influences[bone->mWeights[w].mVertexId];
             }
@@ -177,7 +178,6 @@ TEST_F(WalkerScene, HoldsTwoSkinnedMeshesOfFifteenBonesWithWeightsSummingToOne)
             const aiMatrix4x4 product = bone->mOffsetMatrix * global_transform(joint);
             EXPECT_TRUE(product.Equal(aiMatrix4x4(), 1e-5f)) << bone->mName.C_Str();
         }
-        EXPECT_EQ(names, bone_names);
         for (unsigned v = 0; v < mesh->mNumVertices; ++v)
         {
             EXPECT_NEAR(sums[v], 1.0f, 1e-6f) << "vertex " << v;
@@ -187,6 +187,15 @@ TEST_F(WalkerScene, HoldsTwoSkinnedMeshesOfFifteenBonesWithWeightsSummingToOne)
         }
     }
     EXPECT_EQ(materials, (std::set<std::string>{"Cloth", "Skin"}));
+    EXPECT_EQ(weighted_bones, bone_names);
+
+    // Both primitives hang on the one mesh node, and its parent holds the whole skeleton.
+    const aiNode* body = scene_->mRootNode->FindNode("Body");
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->mNumMeshes, 2u);
+    ASSERT_NE(body->mParent, nullptr);
+    for (const std::string& name : bone_names)
+        EXPECT_NE(body->mParent->FindNode(name.c_str()), nullptr) << name;
     // Knees, elbows and the neck: a ring of 4 corners, 3 faces each, per joint.
     EXPECT_EQ(blended, 5u * 12u);
 }
