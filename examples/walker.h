@@ -15,6 +15,28 @@
 namespace walker
 {
 
+// The joints, in the order of the skin: depth-first pre-order, so a parent always comes
+// before its children. The value is the joint's index in the skin (what JOINTS_0 refers to).
+enum JointIndex : int
+{
+    Hips,
+    Spine,
+    Chest,
+    Neck,
+    Head,
+    LeftUpperArm,
+    LeftLowerArm,
+    RightUpperArm,
+    RightLowerArm,
+    LeftUpperLeg,
+    LeftLowerLeg,
+    LeftFoot,
+    RightUpperLeg,
+    RightLowerLeg,
+    RightFoot,
+    joint_count
+};
+
 // A joint of the skeleton. The rest pose is the bind pose: every joint is only translated
 // from its parent (no rotation, no scale), so its bind matrix is a pure translation.
 struct Joint
@@ -24,8 +46,7 @@ struct Joint
     std::array<float, 3> translation;
 };
 
-// Depth-first pre-order: a parent always comes before its children, and the index is the
-// joint's index in the skin (what JOINTS_0 refers to).
+// Indexed by JointIndex.
 std::span<const Joint> joints();
 
 // The inverse bind matrix of every joint, 16 floats each, column-major.

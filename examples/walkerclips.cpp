@@ -43,20 +43,6 @@ double radians(double degrees)
     return degrees * (pi / 180);
 }
 
-// Joint indices, as in walkerfigure.cpp's table.
-constexpr int hips = 0;
-constexpr int chest = 2;
-constexpr int left_upper_arm = 5;
-constexpr int left_lower_arm = 6;
-constexpr int right_upper_arm = 7;
-constexpr int right_lower_arm = 8;
-constexpr int left_upper_leg = 9;
-constexpr int left_lower_leg = 10;
-constexpr int left_foot = 11;
-constexpr int right_upper_leg = 12;
-constexpr int right_lower_leg = 13;
-constexpr int right_foot = 14;
-
 enum class Axis
 {
     x,
@@ -75,22 +61,21 @@ struct Swing
 };
 
 constexpr Swing walk_swings[] = {
-    {hips, Axis::y, 0, -6, 0},
-    {left_upper_leg, Axis::x, 0, -25, 0},
-    {left_lower_leg, Axis::x, 20, 15, 90},
-    {left_foot, Axis::x, 0, -10, 0},
-    {right_upper_leg, Axis::x, 0, 25, 0},
-    {right_lower_leg, Axis::x, 20, 15, 270},
-    {right_foot, Axis::x, 0, 10, 0},
-    {left_upper_arm, Axis::x, 0, 20, 0},
-    {left_lower_arm, Axis::x, -15, 8, 0},
-    {right_upper_arm, Axis::x, 0, -20, 0},
-    {right_lower_arm, Axis::x, -15, -8, 0},
+    {Hips, Axis::y, 0, -6, 0},
+    {LeftUpperLeg, Axis::x, 0, -25, 0},
+    {LeftLowerLeg, Axis::x, 20, 15, 90},
+    {LeftFoot, Axis::x, 0, -10, 0},
+    {RightUpperLeg, Axis::x, 0, 25, 0},
+    {RightLowerLeg, Axis::x, 20, 15, 270},
+    {RightFoot, Axis::x, 0, 10, 0},
+    {LeftUpperArm, Axis::x, 0, 20, 0},
+    {LeftLowerArm, Axis::x, -15, 8, 0},
+    {RightUpperArm, Axis::x, 0, -20, 0},
+    {RightLowerArm, Axis::x, -15, -8, 0},
 };
 
 constexpr int walk_keys_per_second = 24;
 constexpr int walk_key_count = walk_keys_per_second + 1; // 0 s to 1 s inclusive
-constexpr double hips_height = 1.0;                      // the Hips joint's rest translation
 constexpr double hips_bob = 0.015;                       // metres, up at the passing pose
 
 void push_rotation(std::vector<float>& out, Axis axis, double degrees)
@@ -120,7 +105,9 @@ Clip walk()
         clip.channels.push_back(std::move(channel));
     }
 
-    Channel bob{hips, "translation", {}};
+    // The bob moves the hips about their rest height; x and z stay at rest (0).
+    const double hips_height = joints()[Hips].translation[1];
+    Channel bob{Hips, "translation", {}};
     for (int k = 0; k < walk_key_count; ++k)
     {
         bob.values.push_back(0.0f);
@@ -134,7 +121,7 @@ Clip walk()
 Clip idle()
 {
     Clip clip{"Idle", "STEP", {0.0f, 0.375f, 0.75f, 1.125f, 1.5f}, {}};
-    Channel lean{chest, "rotation", {}};
+    Channel lean{Chest, "rotation", {}};
     for (double degrees : {0.0, 2.0, 4.0, 2.0, 0.0})
         push_rotation(lean.values, Axis::x, degrees);
     clip.channels.push_back(std::move(lean));

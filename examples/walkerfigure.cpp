@@ -7,27 +7,8 @@ namespace walker
 namespace
 {
 
-enum JointIndex : int
-{
-    Hips,
-    Spine,
-    Chest,
-    Neck,
-    Head,
-    LeftUpperArm,
-    LeftLowerArm,
-    RightUpperArm,
-    RightLowerArm,
-    LeftUpperLeg,
-    LeftLowerLeg,
-    LeftFoot,
-    RightUpperLeg,
-    RightLowerLeg,
-    RightFoot,
-};
-
 // The figure stands 1.82 m tall with its hips at 1 m, arms hanging at its sides.
-constexpr Joint joint_table[] = {
+constexpr Joint joint_table[joint_count] = {
     {"Hips", -1, {0.0f, 1.0f, 0.0f}},
     {"Spine", Hips, {0.0f, 0.1f, 0.0f}},
     {"Chest", Spine, {0.0f, 0.2f, 0.0f}},
