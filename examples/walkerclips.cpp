@@ -105,14 +105,14 @@ Clip walk()
         clip.channels.push_back(std::move(channel));
     }
 
-    // The bob moves the hips about their rest height; x and z stay at rest (0).
-    const double hips_height = joints()[Hips].translation[1];
+    // The bob moves the hips up and down about their rest translation.
+    const std::array<float, 3> rest = joints()[Hips].translation;
     Channel bob{Hips, "translation", {}};
     for (int k = 0; k < walk_key_count; ++k)
     {
-        bob.values.push_back(0.0f);
-        bob.values.push_back(static_cast<float>(hips_height + hips_bob * cosine(2 * phase(k))));
-        bob.values.push_back(0.0f);
+        bob.values.push_back(rest[0]);
+        bob.values.push_back(static_cast<float>(rest[1] + hips_bob * cosine(2 * phase(k))));
+        bob.values.push_back(rest[2]);
     }
     clip.channels.push_back(std::move(bob));
     return clip;
