@@ -188,6 +188,8 @@ TEST_F(WalkerScene, HoldsTwoSkinnedMeshesOfFifteenBonesWithWeightsSummingToOne)
     }
     EXPECT_EQ(materials, (std::set<std::string>{"Cloth", "Skin"}));
     EXPECT_EQ(weighted_bones, bone_names);
+    // Knees, elbows and the neck: a ring of 4 corners, 3 faces each, per joint.
+    EXPECT_EQ(blended, 5u * 12u);
 
     // Both primitives hang on the one mesh node, and its parent holds the whole skeleton.
     const aiNode* body = scene_->mRootNode->FindNode("Body");
@@ -196,8 +198,6 @@ TEST_F(WalkerScene, HoldsTwoSkinnedMeshesOfFifteenBonesWithWeightsSummingToOne)
     ASSERT_NE(body->mParent, nullptr);
     for (const std::string& name : bone_names)
         EXPECT_NE(body->mParent->FindNode(name.c_str()), nullptr) << name;
-    // Knees, elbows and the neck: a ring of 4 corners, 3 faces each, per joint.
-    EXPECT_EQ(blended, 5u * 12u);
 }
 
 // Flat faces wound counter-clockwise round their normals, and texture seams: box corners
