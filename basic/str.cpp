@@ -117,8 +117,8 @@ int size_class(int capacity)
     int k = static_cast<int>(std::bit_width(quarter));
     if (k >= class_count)
     {
-        report_failed_check("StringGuts index is greater than allowed limit", __LINE__, "basic/str", g_limit_flag,
-                            RunTimeReporter::warning);
+        report_failed_check("StringGuts index is greater than allowed limit", __LINE__, "basic/str",
+                            g_limit_flag, RunTimeReporter::warning);
         return -1;
     }
     return k;
@@ -151,7 +151,8 @@ StringGuts* make_guts(int length, int capacity)
     if (capacity < length)
     {
         // The String operations never ask for this; the text still gets room for its length.
-        report_failed_check("StringGuts error", __LINE__, "basic/str", g_guts_error_flag, RunTimeReporter::warning);
+        report_failed_check("StringGuts error", __LINE__, "basic/str", g_guts_error_flag,
+                            RunTimeReporter::warning);
         capacity = length;
     }
     int granted = 0;

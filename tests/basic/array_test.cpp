@@ -14,8 +14,7 @@ namespace
 
 const char bounds_caption[] = "VNK QUORV run time ERROR";
 
-template <class A>
-std::vector<int> capacities_after_adds(A& array, int adds)
+template <class A> std::vector<int> capacities_after_adds(A& array, int adds)
 {
     std::vector<int> seen;
     for (int i = 0; i < adds; ++i)
@@ -59,14 +58,15 @@ TEST(Array, BoundsAreCheckedAgainstTheCapacity)
 
     boxes.expect_box(platform::id_retry); // keeps the site reporting
     int& spare = array.at(4);
-    spare = 99; // a spare slot outside the storage takes the write
+    spare = 99;                            // a spare slot outside the storage takes the write
     boxes.expect_box(platform::id_ignore); // turns this site off
     EXPECT_EQ(array.at(-1), 0);
     EXPECT_EQ(array.at(1000), 0); // silent now
     ASSERT_EQ(boxes.shown.size(), 2u);
     EXPECT_EQ(boxes.shown[0].caption, bounds_caption);
-    EXPECT_EQ(boxes.shown[0].text, "Array Index Out of Bounds\n\n[Click RETRY to debug, IGNORE to turn this message "
-                                   "off and continue]\n\nSafe to Ignore: UNLIKELY");
+    EXPECT_EQ(boxes.shown[0].text,
+              "Array Index Out of Bounds\n\n[Click RETRY to debug, IGNORE to turn this message "
+              "off and continue]\n\nSafe to Ignore: UNLIKELY");
     EXPECT_EQ(array.at(0), 10);
     EXPECT_EQ(array.at(1), 11);
     EXPECT_NE(boxes.debug_output.find("RUN TIME WARNING: Array Index Out of Bounds"), std::string::npos);

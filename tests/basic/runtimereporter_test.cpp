@@ -34,15 +34,16 @@ TEST(RunTimeReporter, BoxTextsPerSeverity)
         boxes.expect_box(platform::id_retry);
         EXPECT_EQ(report("Broken", flag, c.severity), 1);
         EXPECT_EQ(boxes.shown.back().caption, c.caption);
-        EXPECT_EQ(boxes.shown.back().text,
-                  std::string("Broken\n\n[Click RETRY to debug, IGNORE to turn this message off and continue]") +
-                      c.suffix);
+        EXPECT_EQ(
+            boxes.shown.back().text,
+            std::string("Broken\n\n[Click RETRY to debug, IGNORE to turn this message off and continue]") +
+                c.suffix);
         EXPECT_EQ(boxes.shown.back().style, platform::mb::abort_retry_ignore | platform::mb::default_button3 |
                                                 platform::mb::icon_error | platform::mb::task_modal);
     }
     EXPECT_FALSE(flag);
     EXPECT_EQ(boxes.debug_output, "RUN TIME WARNING: Broken\nRUN TIME WARNING: Broken\n"
-                                     "RUN TIME WARNING: Broken\nRUN TIME WARNING: Broken\n");
+                                  "RUN TIME WARNING: Broken\nRUN TIME WARNING: Broken\n");
 }
 
 TEST(RunTimeReporter, IgnoreTurnsOffTheSiteExceptForFatal)

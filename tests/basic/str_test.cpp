@@ -186,17 +186,18 @@ TEST(String, FixedBuffersAreNeverReallocatedOrShared)
 TEST(String, BuffersAndRecordsComeBackFromThePools)
 {
     String keeper("alive"); // keeps the pools from shutting down
+    int buffers = String::pooled_buffers(2);
     const char* first;
     {
         String a("0123456789"); // class 2: 16 bytes
         first = a.chars();
     }
-    EXPECT_EQ(String::pooled_buffers(2), 1);
+    EXPECT_EQ(String::pooled_buffers(2), buffers + 1);
     int records = String::pooled_records();
     EXPECT_GE(records, 1);
-    String b("abcdefghijk");
+    String b("abcdefghijk"); // last in, first out: the same buffer again
     EXPECT_EQ(b.chars(), first);
-    EXPECT_EQ(String::pooled_buffers(2), 0);
+    EXPECT_EQ(String::pooled_buffers(2), buffers);
     EXPECT_EQ(String::pooled_records(), records - 1);
 }
 
@@ -268,8 +269,8 @@ TEST(String, FindAndFindLastWithSkip)
     EXPECT_EQ(name.find('.'), 1);
     EXPECT_EQ(name.find('z'), -1);
     EXPECT_EQ(name.find_last('.'), 5);
-    EXPECT_EQ(name.find_last('.', 1, -1), 3); // the dot in the last position is not taken
-    EXPECT_EQ(name.find_last('.', 1, 1), -1); // only position 4 is looked at
+    EXPECT_EQ(name.find_last('.', 1, -1), 3);  // the dot in the last position is not taken
+    EXPECT_EQ(name.find_last('.', 1, 1), -1);  // only position 4 is looked at
     EXPECT_EQ(name.find_last('.', -2, -1), 1); // scan from position 2
     EXPECT_EQ(name.find_last('.', -100, -1), 5);
     name.remove_extension();
@@ -352,8 +353,8 @@ TEST(String, TextToNumber)
         int from;
         int value;
     } cases[] = {
-        {"0x1f", 0, 31}, {"0XFF", 0, 255}, {"0b101", 0, 5}, {"0d12", 0, 12}, {"12abc", 0, 12},
-        {"abc", 0, 0},   {"  -7", 0, -7},  {"id=0x10", 3, 16}, {"0x", 0, 0}, {"12", 5, 0},
+        {"0x1f", 0, 31}, {"0XFF", 0, 255}, {"0b101", 0, 5},    {"0d12", 0, 12}, {"12abc", 0, 12},
+        {"abc", 0, 0},   {"  -7", 0, -7},  {"id=0x10", 3, 16}, {"0x", 0, 0},    {"12", 5, 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(String(c.text).to_int(c.from), c.value) << c.text;
