@@ -14,6 +14,7 @@
 // less may live in these blocks (the containers check it at compile time).
 #include <cstddef>
 #include <cstdint>
+#include <new>
 
 constexpr std::size_t alloc_header_size = 8;
 constexpr std::size_t alloc_alignment = 8;

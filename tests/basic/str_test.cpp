@@ -50,7 +50,8 @@ TEST(String, CopiesShareUntilOneChanges)
     EXPECT_EQ(a.holders(), 2);
     EXPECT_EQ(b.holders(), 1);
 
-    c = c; // itself: unchanged
+    const String& same = c;
+    c = same; // itself: unchanged
     EXPECT_EQ(text_of(c), "Bip01");
     EXPECT_EQ(c.chars(), a.chars());
     c.set_char_at(0, 'b');
