@@ -138,8 +138,11 @@ TEST(String, SizeClassesAndTheirLimit)
     EXPECT_NE(small.chars(), old);
 
     String full("abcd");
+    const char* before = full.chars();
     full.set_length(7); // exactly the capacity: a fresh buffer of the same class
     EXPECT_EQ(full.capacity(), 7);
+    EXPECT_NE(full.chars(), before);
+    EXPECT_EQ(std::string(full.chars(), 4), "abcd");
 
     boxes.expect_box(platform::id_retry);
     String over("keep");
@@ -147,6 +150,22 @@ TEST(String, SizeClassesAndTheirLimit)
     EXPECT_EQ(text_of(over), "keep");
     EXPECT_EQ(boxes.shown.back().caption, "VNK QUORV run time WARNING");
     EXPECT_EQ(boxes.shown.back().text.rfind("StringGuts index is greater than allowed limit", 0), 0u);
+
+    // Guts asked for less room than their length still hold the length.
+    boxes.expect_box(platform::id_ignore);
+    StringGuts* guts = string_guts_ops().make(10, 2);
+    ASSERT_NE(guts, nullptr);
+    EXPECT_GE(guts->capacity, 10);
+    EXPECT_EQ(guts->data[10], '\0');
+    EXPECT_EQ(boxes.shown.back().text.rfind("StringGuts error", 0), 0u);
+    string_guts_ops().destroy(guts);
+
+    // A fixed buffer that is missing takes no text at all.
+    String nothing;
+    nothing.use_buffer(nullptr, 16);
+    EXPECT_TRUE(nothing.set_length(0));
+    nothing.append("x");
+    EXPECT_EQ(nothing.length(), 0);
 }
 
 TEST(String, MoreThan255HoldersGetACopy)
