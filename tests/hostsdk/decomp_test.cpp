@@ -38,11 +38,11 @@ TEST(DecompAffine, RecomposesWhatItDecomposes)
         {"uniform scale", ScaleMatrix(Point3(2, 2, 2)) * rotation(0.4f, Point3(0, 0, 1))},
         {"non-uniform scale", ScaleMatrix(Point3(1, 3, 0.25f)) * rotation(-0.9f, Point3(1, -2, 0.5f)) *
                                   TransMatrix(Point3(-1, 0, 2))},
-        {"stretch along a rotated axis", rotation(0.6f, Point3(1, 0, 0)) * ScaleMatrix(Point3(4, 1, 1)) *
-                                             rotation(1.2f, Point3(0, 1, 0))},
+        {"stretch along a rotated axis",
+         rotation(0.6f, Point3(1, 0, 0)) * ScaleMatrix(Point3(4, 1, 1)) * rotation(1.2f, Point3(0, 1, 0))},
         {"mirror", ScaleMatrix(Point3(-1, 1, 1)) * rotation(0.8f, Point3(0, 0, 1))},
-        {"mirror with scale", ScaleMatrix(Point3(2, -3, 1)) * rotation(-2.0f, Point3(1, 1, 1)) *
-                                  TransMatrix(Point3(7, 8, 9))},
+        {"mirror with scale",
+         ScaleMatrix(Point3(2, -3, 1)) * rotation(-2.0f, Point3(1, 1, 1)) * TransMatrix(Point3(7, 8, 9))},
     };
     for (const Case& c : cases)
     {
@@ -65,7 +65,8 @@ TEST(DecompAffine, KnownPartsOfSimpleTransforms)
     AffineParts parts;
 
     // Scale, then 90 degrees about Z, then a move: each part comes back as itself.
-    decomp_affine(ScaleMatrix(Point3(2, 3, 4)) * RotateZMatrix(kHalfPi) * TransMatrix(Point3(1, 2, 3)), &parts);
+    decomp_affine(ScaleMatrix(Point3(2, 3, 4)) * RotateZMatrix(kHalfPi) * TransMatrix(Point3(1, 2, 3)),
+                  &parts);
     EXPECT_EQ(parts.t, Point3(1, 2, 3));
     EXPECT_NEAR(parts.q.x, 0.0f, 1e-6f);
     EXPECT_NEAR(parts.q.y, 0.0f, 1e-6f);
@@ -75,8 +76,8 @@ TEST(DecompAffine, KnownPartsOfSimpleTransforms)
     Matrix3 stretch_rotation;
     parts.u.MakeMatrix(stretch_rotation);
     // k follows the stretch axes: the x axis is scaled by 2, whichever order u chose.
-    const Point3 stretched_x = VectorTransform(Inverse(stretch_rotation) * ScaleMatrix(parts.k) * stretch_rotation,
-                                               Point3(1, 0, 0));
+    const Point3 stretched_x =
+        VectorTransform(Inverse(stretch_rotation) * ScaleMatrix(parts.k) * stretch_rotation, Point3(1, 0, 0));
     EXPECT_NEAR(stretched_x.x, 2.0f, 1e-5f);
 
     // A mirror of x: sign -1, and the rotation is the half turn about x that -M is.
