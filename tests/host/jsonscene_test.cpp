@@ -192,6 +192,18 @@ TEST(JsonScene, TheShippedExampleLoads)
     EXPECT_EQ(scene->GetAnimRange().End(), 4800);
 }
 
+TEST(JsonScene, TheDocumentedExampleIsTheShippedOne)
+{
+    const std::string doc = quorv_test::read_file(std::string(QUORV_SOURCE_DIR) + "/docs/scene-format.md");
+    const std::string fence = "```json\n";
+    const size_t start = doc.find(fence);
+    ASSERT_NE(start, std::string::npos);
+    const size_t end = doc.find("```", start + fence.size());
+    ASSERT_NE(end, std::string::npos);
+    EXPECT_EQ(doc.substr(start + fence.size(), end - start - fence.size()),
+              quorv_test::read_file(std::string(QUORV_SOURCE_DIR) + "/examples/two-bones.json"));
+}
+
 TEST(JsonScene, FilesThatCannotBeReadAreNamed)
 {
     quorv_test::TempDir dir;

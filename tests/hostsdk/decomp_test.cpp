@@ -41,6 +41,9 @@ TEST(DecompAffine, RecomposesWhatItDecomposes)
         {"stretch along a rotated axis",
          rotation(0.6f, Point3(1, 0, 0)) * ScaleMatrix(Point3(4, 1, 1)) * rotation(1.2f, Point3(0, 1, 0))},
         {"mirror", ScaleMatrix(Point3(-1, 1, 1)) * rotation(0.8f, Point3(0, 0, 1))},
+        {"tiny scale", ScaleMatrix(Point3(1e-5f, 2e-5f, 1e-5f)) * rotation(1.0f, Point3(0, 1, 0))},
+        {"large ill-conditioned scale",
+         ScaleMatrix(Point3(1000, 0.5f, 1)) * rotation(-0.4f, Point3(3, 1, 2))},
         {"mirror with scale",
          ScaleMatrix(Point3(2, -3, 1)) * rotation(-2.0f, Point3(1, 1, 1)) * TransMatrix(Point3(7, 8, 9))},
     };
@@ -91,6 +94,25 @@ TEST(DecompAffine, KnownPartsOfSimpleTransforms)
     decomp_affine(Matrix3(1), &parts);
     EXPECT_EQ(parts.q, Quat(0, 0, 0, 1));
     EXPECT_FALSE(std::signbit(parts.q.x));
+}
+
+TEST(DecompAffine, TheRotationComesBackWhateverTheScale)
+{
+    const Quat turn = Quat(QFromAngAxis(1.0f, Point3(1, 2, -1))).MakeCanonical();
+    Matrix3 turn_matrix;
+    turn.MakeMatrix(turn_matrix);
+    for (const Point3& scale : {Point3(1, 1, 1), Point3(1e-5f, 1e-5f, 1e-5f), Point3(300, 300, 300),
+                                Point3(2, 0.5f, 7), Point3(1000, 0.5f, 1), Point3(-2, -2, -2)})
+    {
+        SCOPED_TRACE(testing::Message() << scale.x << " " << scale.y << " " << scale.z);
+        AffineParts parts;
+        decomp_affine(ScaleMatrix(scale) * turn_matrix, &parts);
+        EXPECT_NEAR(parts.q.x, turn.x, 2e-6f);
+        EXPECT_NEAR(parts.q.y, turn.y, 2e-6f);
+        EXPECT_NEAR(parts.q.z, turn.z, 2e-6f);
+        EXPECT_NEAR(parts.q.w, turn.w, 2e-6f);
+        EXPECT_EQ(parts.f, scale.x < 0 ? -1.0f : 1.0f);
+    }
 }
 
 TEST(DecompAffine, ASingularTransformStillGivesARotation)
