@@ -82,15 +82,20 @@ public:
     Field element(size_t i) const { return Field(value_[i], path_ + "[" + std::to_string(i) + "]", file_); }
 
     // Scalars.
-    long long as_integer(long long low, long long high) const
+    // Any integer, values beyond the range of long long clamped to its ends (so that they are
+    // reported as out of range, never wrapped).
+    long long as_any_integer() const
     {
         if (!value_.is_number_integer())
             fail("expected an integer");
-        const long long v =
-            value_.is_number_unsigned() && value_.get<unsigned long long>() >
-                                               (unsigned long long)std::numeric_limits<long long>::max()
-                ? std::numeric_limits<long long>::max()
-                : value_.get<long long>();
+        if (value_.is_number_unsigned())
+            return (long long)std::min<unsigned long long>(value_.get<unsigned long long>(),
+                                                           std::numeric_limits<long long>::max());
+        return value_.get<long long>();
+    }
+    long long as_integer(long long low, long long high) const
+    {
+        const long long v = as_any_integer();
         if (v < low || v > high)
             fail(std::to_string(v) + " out of range (" + std::to_string(low) + " to " + std::to_string(high) +
                  ")");
@@ -252,20 +257,13 @@ std::unique_ptr<TransformController> read_controller(const Field& f)
     return controller;
 }
 
-// Three indices below limit; what names the kind of index for the message.
+// Three indices below limit; what and things name them in the message.
 void read_triangle(const Field& f, unsigned int out[3], size_t limit, const char* what, const char* things)
 {
     f.array_size(3);
     for (int c = 0; c < 3; ++c)
     {
-        const Field corner = f.element(size_t(c));
-        if (!corner.value().is_number_integer())
-            corner.fail("expected an integer");
-        const long long index =
-            corner.value().is_number_unsigned()
-                ? (long long)std::min<unsigned long long>(corner.value().get<unsigned long long>(),
-                                                          std::numeric_limits<long long>::max())
-                : corner.value().get<long long>();
+        const long long index = f.element(size_t(c)).as_any_integer();
         if (index < 0 || (unsigned long long)index >= limit)
             f.fail(std::string(what) + " " + std::to_string(index) + " out of range (" +
                    std::to_string(limit) + " " + things + ")");
