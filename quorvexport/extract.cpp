@@ -91,7 +91,6 @@ int ExportMesh::extract(TriObject* tri, ExportStats& before, INode* node)
         return 1;
     }
     Mesh& mesh = tri->GetMesh();
-    mesh.buildNormals();
 
     const int face_count = mesh.getNumFaces();
     before.face_count = face_count;
@@ -116,20 +115,28 @@ int ExportMesh::extract(TriObject* tri, ExportStats& before, INode* node)
         return 1;
     }
 
+    // Every face is checked before the host is asked to build anything from them.
+    for (int f = 0; f < face_count; ++f)
+    {
+        const Face& face = mesh.getFace(f);
+        for (int k = 2; k >= 0; --k)
+        {
+            if (face.v[k] >= unsigned(vertex_count))
+            {
+                export_message("node \"%s\": face %d uses vertex %u of %d", node_name(node), f, face.v[k],
+                               vertex_count);
+                return 1;
+            }
+        }
+    }
+    mesh.buildNormals();
+
     // Triangles, corners reversed, and the material group of each.
     for (int f = 0; f < face_count; ++f)
     {
         const Face& face = mesh.getFace(f);
         for (int p = 0; p < 3; ++p)
-        {
-            const unsigned int d = face.v[2 - p];
-            if (d >= unsigned(vertex_count))
-            {
-                export_message("node \"%s\": face %d uses vertex %u of %d", node_name(node), f, d, vertex_count);
-                return 1;
-            }
-            indices.add(uint16_t(d));
-        }
+            indices.add(uint16_t(face.v[2 - p]));
         face_groups.add(uint16_t((face.getMatID() & 0xFFFFu) % 8u));
     }
 

@@ -52,7 +52,9 @@ TEST(BoneRecord, AddChildSortedKeepsByteOrderAndInsertionOrderForEqualNames)
         EXPECT_EQ(child_names(parent), c.expected);
         // Equal names: the first inserted comes first.
         if (c.inserted.size() == 4)
+        {
             EXPECT_EQ(parent.first_child, children[1]);
+        }
         for (BoneRecord* child : children)
             delete child;
     }

@@ -103,8 +103,12 @@ TEST(CollectBones, SpecialCaseRules)
         EXPECT_EQ(bone_names(mesh), c.bones);
         EXPECT_EQ(special_case_node, c.pelvis_found ? &pelvis : nullptr);
         for (int b = 0; b < mesh.bones.count(); ++b)
+        {
             if (mesh.bones.data()[b]->node == &bip)
+            {
                 EXPECT_EQ(mesh.bones.data()[b]->bind_tm.GetTrans(), c.parent_bound ? Point3(0, 0, 9) : Point3());
+            }
+        }
         physique.ReleaseInterface(I_PHYINTERFACE, skin);
         special_case = 0;
     }
