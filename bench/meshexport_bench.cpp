@@ -73,9 +73,8 @@ void add_skin(Scene& scene, const std::vector<SceneNode*>& bones, const char* na
         for (int y = 0; y <= rows; ++y)
             for (int i = 0; i <= seam_every; ++i)
                 mesh.texture_vertices.push_back(Point3(float(i) / seam_every, float(y) / float(rows), 0));
-    auto tv = [&](int x, int y, int patch) {
-        return unsigned((patch * (rows + 1) + y) * (seam_every + 1) + (x - patch * seam_every));
-    };
+    auto tv = [&](int x, int y, int patch)
+    { return unsigned((patch * (rows + 1) + y) * (seam_every + 1) + (x - patch * seam_every)); };
     for (int y = 0; y < rows; ++y)
         for (int x = 0; x < columns; ++x)
         {
@@ -98,7 +97,8 @@ void add_skin(Scene& scene, const std::vector<SceneNode*>& bones, const char* na
 
     auto tri = std::make_unique<SceneTriObject>(mesh, scene.ledger());
     auto derived = std::make_unique<SceneDerivedObject>(std::move(tri), scene.ledger());
-    auto& physique = static_cast<PhysiqueModifier&>(derived->add_modifier(std::make_unique<PhysiqueModifier>()));
+    auto& physique =
+        static_cast<PhysiqueModifier&>(derived->add_modifier(std::make_unique<PhysiqueModifier>()));
     physique.skinned_node = &node;
     for (int b = 0; b < bone_count; ++b)
         physique.set_bind(bones[size_t(b)], bind_of(b));
@@ -106,8 +106,8 @@ void add_skin(Scene& scene, const std::vector<SceneNode*>& bones, const char* na
         for (int x = 0; x <= columns; ++x)
         {
             const int b = (x * bone_count) / stride;
-            physique.vertices.push_back(
-                PhysiqueVertex{bones[size_t(b)], mesh.vertices[size_t(y * stride + x)] - bind_of(b).GetTrans()});
+            physique.vertices.push_back(PhysiqueVertex{
+                bones[size_t(b)], mesh.vertices[size_t(y * stride + x)] - bind_of(b).GetTrans()});
         }
     node.set_object(std::move(derived));
     skins.push_back(&node);
@@ -163,7 +163,8 @@ void counters(benchmark::State& state, const std::vector<std::unique_ptr<ExportM
     }
     state.counters["triangles"] = double(triangles);
     state.counters["vertices"] = double(vertices);
-    state.counters["triangles/s"] = benchmark::Counter(double(triangles), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["triangles/s"] =
+        benchmark::Counter(double(triangles), benchmark::Counter::kIsIterationInvariantRate);
     state.SetLabel(size_label(int(state.range(0))));
 }
 

@@ -12,8 +12,8 @@
 
 using export_test::Bytes;
 using export_test::DebugCapture;
-using export_test::ScriptedUser;
 using export_test::scene_file;
+using export_test::ScriptedUser;
 using quorv_test::read_file;
 using quorv_test::TempDir;
 
@@ -274,7 +274,8 @@ TEST(DoExport, SpecialCaseMakesTheBipedRootABoneAndFindsThePelvis)
         const ChunkAt tree = sub_chunks(file, 0)[1];
         ASSERT_EQ(tree.id, 6);
         const ChunkAt root_data = sub_chunks(file, tree.offset)[0];
-        const std::string root_name = file.substr(root_data.offset + 20, u32_at(file, root_data.offset + 16) - 1);
+        const std::string root_name =
+            file.substr(root_data.offset + 20, u32_at(file, root_data.offset + 16) - 1);
         if (on)
         {
             // Bip01 stands where its parent (the scene root, not a bone) was bound: the identity.

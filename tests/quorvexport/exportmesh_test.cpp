@@ -31,8 +31,8 @@ TEST(BoneRecord, AddChildSortedKeepsByteOrderAndInsertionOrderForEqualNames)
     const Case cases[] = {
         {{"Spine", "Head"}, "Head Spine"},
         {{"Head", "Spine"}, "Head Spine"},
-        {{"arm", "Arm"}, "Arm arm"},            // an upper-case initial sorts first
-        {{"b", "a", "c", "a"}, "a a b c"},      // the second "a" goes after the first
+        {{"arm", "Arm"}, "Arm arm"},       // an upper-case initial sorts first
+        {{"b", "a", "c", "a"}, "a a b c"}, // the second "a" goes after the first
         {{"Bone10", "Bone2", "Bone1"}, "Bone1 Bone10 Bone2"},
         {{"", "x"}, " x"},
     };

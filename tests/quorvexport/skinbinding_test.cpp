@@ -34,8 +34,8 @@ TEST(FindPhysiqueModifier, LooksDownThePipelineOfTheNodeOnly)
     EXPECT_EQ(find_physique_modifier(nullptr), nullptr);
     EXPECT_EQ(find_physique_modifier(&node), nullptr); // no object
     // Two derived objects; the skin sits in the lower one, under another modifier.
-    auto lower = std::make_unique<SceneDerivedObject>(std::make_unique<SceneTriObject>(SceneMesh(), scene.ledger()),
-                                                      scene.ledger());
+    auto lower = std::make_unique<SceneDerivedObject>(
+        std::make_unique<SceneTriObject>(SceneMesh(), scene.ledger()), scene.ledger());
     lower->add_modifier(std::make_unique<SceneModifier>(Class_ID(7, 7)));
     Modifier& skin = lower->add_modifier(std::make_unique<PhysiqueModifier>());
     auto upper = std::make_unique<SceneDerivedObject>(std::move(lower), scene.ledger());
@@ -80,8 +80,10 @@ TEST(CollectBones, SpecialCaseRules)
     };
     const Case cases[] = {
         {"off: an unbound Bip01 is no bone", 0, true, "Bip01", "Bip01 Pelvis", "Hips Bip01 Pelvis", false},
-        {"on: Bip01 takes its parent's bind", 1, true, "Bip01", "Bip01 Pelvis", "Hips Bip01 Bip01 Pelvis", true},
-        {"on: identity when the parent is unbound", 1, false, "Bip01", "Bip01 Pelvis", "Bip01 Bip01 Pelvis", true},
+        {"on: Bip01 takes its parent's bind", 1, true, "Bip01", "Bip01 Pelvis", "Hips Bip01 Bip01 Pelvis",
+         true},
+        {"on: identity when the parent is unbound", 1, false, "Bip01", "Bip01 Pelvis", "Bip01 Bip01 Pelvis",
+         true},
         {"on: letter case is ignored", 1, true, "BIP01", "bip01 PELVIS", "Hips BIP01 bip01 PELVIS", true},
     };
     for (const Case& c : cases)
@@ -106,7 +108,8 @@ TEST(CollectBones, SpecialCaseRules)
         {
             if (mesh.bones.data()[b]->node == &bip)
             {
-                EXPECT_EQ(mesh.bones.data()[b]->bind_tm.GetTrans(), c.parent_bound ? Point3(0, 0, 9) : Point3());
+                EXPECT_EQ(mesh.bones.data()[b]->bind_tm.GetTrans(),
+                          c.parent_bound ? Point3(0, 0, 9) : Point3());
             }
         }
         physique.ReleaseInterface(I_PHYINTERFACE, skin);

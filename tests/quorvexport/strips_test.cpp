@@ -104,7 +104,8 @@ TEST(Strips, DecodingTheStripGivesExactlyTheInputTrianglesWithTheirWinding)
     // A 40 x 40 grid (3,200 triangles), a fan and a few separate triangles.
     ExportMesh mesh;
     std::vector<Triangle> input;
-    auto add = [&](uint16_t a, uint16_t b, uint16_t c) {
+    auto add = [&](uint16_t a, uint16_t b, uint16_t c)
+    {
         for (uint16_t i : {a, b, c})
             mesh.indices.add(i);
         input.push_back(canonical({a, b, c}));
