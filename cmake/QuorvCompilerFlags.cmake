@@ -25,6 +25,13 @@ if(QUORV_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# Fuzz builds instrument every library for coverage and memory errors; only the fuzz
+# targets themselves link the libFuzzer driver.
+if(QUORV_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
 # A test or fuzz helper that links the plug-in's code directly uses this.
 function(quorv_warnings_as_errors target)
   if(QUORV_WERROR)

@@ -1,0 +1,222 @@
+#include "hostsdk/decomp.h"
+
+#include <algorithm>
+#include <cmath>
+
+// The 3x3 part A (row-vector convention) is split as A = S * R with S = sqrt(A * A^T)
+// symmetric positive semi-definite and R orthogonal: the stretch applies first, then R.
+// S comes from the eigenvectors W (columns, a right-handed frame) and eigenvalues k^2 of
+// A * A^T; row i of W^T * R is (w_i^T * A) / k_i. Axes with k_i = 0 carry no information
+// and are completed to a right-handed frame. R is then polished towards the exact nearest
+// orthogonal matrix, and its sign taken out as f.
+
+namespace
+{
+
+using M3 = double[3][3];
+
+void multiply(const M3 a, const M3 b, M3 out)
+{
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            out[r][c] = a[r][0] * b[0][c] + a[r][1] * b[1][c] + a[r][2] * b[2][c];
+}
+
+double determinant(const M3 a)
+{
+    return a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) - a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
+           a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
+}
+
+// The transpose of the inverse, for a matrix known to be invertible.
+void inverse_transpose(const M3 a, M3 out)
+{
+    const double det = determinant(a);
+    out[0][0] = (a[1][1] * a[2][2] - a[1][2] * a[2][1]) / det;
+    out[0][1] = (a[1][2] * a[2][0] - a[1][0] * a[2][2]) / det;
+    out[0][2] = (a[1][0] * a[2][1] - a[1][1] * a[2][0]) / det;
+    out[1][0] = (a[0][2] * a[2][1] - a[0][1] * a[2][2]) / det;
+    out[1][1] = (a[0][0] * a[2][2] - a[0][2] * a[2][0]) / det;
+    out[1][2] = (a[0][1] * a[2][0] - a[0][0] * a[2][1]) / det;
+    out[2][0] = (a[0][1] * a[1][2] - a[0][2] * a[1][1]) / det;
+    out[2][1] = (a[0][2] * a[1][0] - a[0][0] * a[1][2]) / det;
+    out[2][2] = (a[0][0] * a[1][1] - a[0][1] * a[1][0]) / det;
+}
+
+// Cyclic Jacobi on a symmetric matrix: a ends diagonal (the eigenvalues), the columns of v
+// are the eigenvectors.
+void jacobi(M3 a, M3 v)
+{
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            v[r][c] = r == c ? 1.0 : 0.0;
+    for (int sweep = 0; sweep < 64; ++sweep)
+    {
+        const double off = a[0][1] * a[0][1] + a[0][2] * a[0][2] + a[1][2] * a[1][2];
+        const double diag = a[0][0] * a[0][0] + a[1][1] * a[1][1] + a[2][2] * a[2][2];
+        if (off <= 1e-30 * diag || off == 0.0)
+            return;
+        static constexpr int pairs[3][2] = {{0, 1}, {0, 2}, {1, 2}};
+        for (const auto& pair : pairs)
+        {
+            const int p = pair[0], q = pair[1];
+            if (a[p][q] == 0.0)
+                continue;
+            const double theta = (a[q][q] - a[p][p]) / (2.0 * a[p][q]);
+            const double t = (theta >= 0.0 ? 1.0 : -1.0) / (std::fabs(theta) + std::sqrt(theta * theta + 1.0));
+            const double c = 1.0 / std::sqrt(t * t + 1.0);
+            const double s = t * c;
+            for (int k = 0; k < 3; ++k)
+            {
+                const double akp = a[k][p], akq = a[k][q];
+                a[k][p] = c * akp - s * akq;
+                a[k][q] = s * akp + c * akq;
+            }
+            for (int k = 0; k < 3; ++k)
+            {
+                const double apk = a[p][k], aqk = a[q][k];
+                a[p][k] = c * apk - s * aqk;
+                a[q][k] = s * apk + c * aqk;
+            }
+            for (int k = 0; k < 3; ++k)
+            {
+                const double vkp = v[k][p], vkq = v[k][q];
+                v[k][p] = c * vkp - s * vkq;
+                v[k][q] = s * vkp + c * vkq;
+            }
+        }
+    }
+}
+
+void cross(const double a[3], const double b[3], double out[3])
+{
+    out[0] = a[1] * b[2] - a[2] * b[1];
+    out[1] = a[2] * b[0] - a[0] * b[2];
+    out[2] = a[0] * b[1] - a[1] * b[0];
+}
+
+void normalise(double v[3])
+{
+    const double length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    if (length > 0.0)
+        for (int i = 0; i < 3; ++i)
+            v[i] /= length;
+}
+
+// A unit vector perpendicular to v (a unit vector).
+void perpendicular(const double v[3], double out[3])
+{
+    const double axis_x[3] = {1.0, 0.0, 0.0};
+    const double axis_y[3] = {0.0, 1.0, 0.0};
+    cross(v, std::fabs(v[0]) < 0.9 ? axis_x : axis_y, out);
+    normalise(out);
+}
+
+Quat rotation_quat(const M3 r)
+{
+    Matrix3 m(1);
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            m.m[i][j] = float(r[i][j]);
+    return Quat(m);
+}
+
+} // namespace
+
+void decomp_affine(const Matrix3& m, AffineParts* parts)
+{
+    parts->t = m.GetTrans();
+
+    M3 a;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            a[r][c] = m.m[r][c];
+
+    M3 s2;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            s2[r][c] = a[r][0] * a[c][0] + a[r][1] * a[c][1] + a[r][2] * a[c][2];
+    M3 w;
+    jacobi(s2, w);
+    if (determinant(w) < 0.0)
+        for (int r = 0; r < 3; ++r)
+            w[r][2] = -w[r][2];
+
+    double k[3];
+    for (int i = 0; i < 3; ++i)
+        k[i] = std::sqrt(std::max(0.0, s2[i][i]));
+    const double largest = std::max({k[0], k[1], k[2]});
+    const double tiny = largest * 1e-9;
+
+    // Rows of W^T * R.
+    double rows[3][3];
+    bool known[3];
+    int known_count = 0;
+    for (int i = 0; i < 3; ++i)
+    {
+        known[i] = k[i] > tiny && largest > 0.0;
+        for (int c = 0; c < 3; ++c)
+            rows[i][c] = known[i] ? (w[0][i] * a[0][c] + w[1][i] * a[1][c] + w[2][i] * a[2][c]) / k[i] : 0.0;
+        if (known[i])
+            ++known_count;
+    }
+    if (known_count == 0)
+    {
+        // No axis survives: R is the identity, so W^T * R = W^T.
+        for (int i = 0; i < 3; ++i)
+            for (int c = 0; c < 3; ++c)
+                rows[i][c] = w[c][i];
+    }
+    else if (known_count == 1)
+    {
+        const int n = known[0] ? 0 : (known[1] ? 1 : 2);
+        normalise(rows[n]);
+        perpendicular(rows[n], rows[(n + 1) % 3]);
+        cross(rows[n], rows[(n + 1) % 3], rows[(n + 2) % 3]);
+    }
+    else if (known_count == 2)
+    {
+        const int z = !known[0] ? 0 : (!known[1] ? 1 : 2);
+        cross(rows[(z + 1) % 3], rows[(z + 2) % 3], rows[z]);
+        normalise(rows[z]);
+    }
+
+    M3 r;
+    multiply(w, rows, r);
+    // Newton steps R = (R + R^-T) / 2 converge quadratically to the orthogonal polar factor
+    // and keep the sign of the determinant; R is already close, so a few steps suffice.
+    for (int step = 0; step < 4; ++step)
+    {
+        if (std::fabs(determinant(r)) < 1e-12)
+            break;
+        M3 it;
+        inverse_transpose(r, it);
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                r[i][j] = 0.5 * (r[i][j] + it[i][j]);
+    }
+
+    parts->f = determinant(r) < 0.0 ? -1.0f : 1.0f;
+    if (parts->f < 0.0f)
+        for (auto& row : r)
+            for (double& e : row)
+                e = -e;
+    parts->q = rotation_quat(r);
+
+    // U = W^T, so that S = Inverse(U) * K * U = W * K * W^T.
+    M3 u;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            u[i][j] = w[j][i];
+    parts->u = rotation_quat(u);
+    parts->k = Point3(float(k[0]), float(k[1]), float(k[2]));
+}
+
+void comp_affine(const AffineParts& parts, Matrix3* m)
+{
+    Matrix3 u, q;
+    parts.u.MakeMatrix(u);
+    parts.q.MakeMatrix(q);
+    *m = Inverse(u) * ScaleMatrix(parts.k) * u * q * ScaleMatrix(Point3(parts.f, parts.f, parts.f)) *
+         TransMatrix(parts.t);
+}

@@ -1,0 +1,11 @@
+#include "tristrip/tristrip.h"
+
+PrimitiveGroup::~PrimitiveGroup()
+{
+    delete[] indices;
+}
+
+void ReleasePrimitiveGroups(PrimitiveGroup* primGroups)
+{
+    delete[] primGroups;
+}
