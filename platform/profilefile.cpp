@@ -413,7 +413,8 @@ bool write_private_profile_string(const char* section, const char* key, const ch
             std::string eol = raw.size() >= 2 && raw.compare(raw.size() - 2, 2, "\r\n") == 0 ? "\r\n"
                               : !raw.empty() && raw.back() == '\n'                           ? "\n"
                                                                                              : "";
-            text.lines[found] = make_line(wanted_key + "=" + value, eol);
+            // The key keeps the spelling the file gave it.
+            text.lines[found] = make_line(text.lines[found].name + "=" + value, eol);
         }
         return save(file, text);
     }

@@ -121,11 +121,11 @@ TEST(PrivateProfile, WritingKeepsTheRestOfTheFile)
     ASSERT_TRUE(platform::write_private_profile_string("Other", "x", nullptr, ".\\w.ini"));
     ASSERT_TRUE(platform::write_private_profile_string("Third", "k", "v", ".\\w.ini"));
     EXPECT_EQ(read_file("w.ini"),
-              "; keep me\r\n[PROFILING]\r\nfrequency=2400000000\r\nQuery=-1\r\nNew=v\r\n\r\n"
+              "; keep me\r\n[PROFILING]\r\nFrequency=2400000000\r\nQuery=-1\r\nNew=v\r\n\r\n"
               "[Other]\r\n\r\n[Third]\r\nk=v\r\n");
     ASSERT_TRUE(platform::write_private_profile_string("Other", nullptr, nullptr, ".\\w.ini"));
     EXPECT_EQ(read_file("w.ini"),
-              "; keep me\r\n[PROFILING]\r\nfrequency=2400000000\r\nQuery=-1\r\nNew=v\r\n\r\n"
+              "; keep me\r\n[PROFILING]\r\nFrequency=2400000000\r\nQuery=-1\r\nNew=v\r\n\r\n"
               "[Third]\r\nk=v\r\n");
     EXPECT_EQ(get("PROFILING", "Frequency", "0", "w.ini"), "2400000000");
 }
