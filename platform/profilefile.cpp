@@ -219,7 +219,9 @@ unsigned copy_list(const std::vector<std::string>& names, char* out, unsigned si
     {
         if (used + name.size() + 1 > size - 1)
         {
-            size_t fit = size - 2 - used;
+            // `used` may already be size - 1 (every name so far fitted exactly): then nothing
+            // of this one fits.
+            size_t fit = used < size - 2 ? size - 2 - used : 0;
             std::memcpy(out + used, name.data(), fit);
             out[size - 2] = '\0';
             out[size - 1] = '\0';

@@ -110,6 +110,14 @@ TEST(PrivateProfile, ListsKeysAndSections)
     n = platform::get_private_profile_string("A", nullptr, "", out, 7, "l.ini");
     EXPECT_EQ(n, 5u);
     EXPECT_EQ(std::string(out, 7), std::string("one\0t\0\0", 7));
+    n = platform::get_private_profile_string("A", nullptr, "", out, 9, "l.ini"); // exactly fits
+    EXPECT_EQ(n, 8u);
+    EXPECT_EQ(std::string(out, 9), std::string("one\0two\0\0", 9));
+    // "ab\0" leaves one byte, for the closing zero only: the empty key after it cannot follow.
+    write_file("l.ini", "[A]\nab=1\n=2\n");
+    n = platform::get_private_profile_string("A", nullptr, "", out, 4, "l.ini");
+    EXPECT_EQ(n, 2u);
+    EXPECT_EQ(std::string(out, 4), std::string("ab\0\0", 4));
 }
 
 TEST(PrivateProfile, WritingKeepsTheRestOfTheFile)
