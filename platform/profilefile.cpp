@@ -370,10 +370,17 @@ bool write_private_profile_string(const char* section, const char* key, const ch
             if (!inside)
                 kept.lines.push_back(std::move(line));
         }
+        if (kept.lines.size() == text.lines.size())
+            return true; // no such section: the file stays as it is (or absent)
         return save(file, kept);
     }
 
     std::string wanted_key = trimmed(key);
+    // A value is one line: what follows a line end would read back as further lines (even as
+    // a section header), so it is not written. Reading back gives the same first line.
+    std::string line_value;
+    if (value)
+        line_value.assign(value, std::strcspn(value, "\r\n"));
     size_t found = text.lines.size();
     size_t last_content = text.lines.size(); // last non-blank line of the first such section
     size_t header = text.lines.size();
@@ -416,14 +423,14 @@ bool write_private_profile_string(const char* section, const char* key, const ch
                               : !raw.empty() && raw.back() == '\n'                           ? "\n"
                                                                                              : "";
             // The key keeps the spelling the file gave it.
-            text.lines[found] = make_line(text.lines[found].name + "=" + value, eol);
+            text.lines[found] = make_line(text.lines[found].name + "=" + line_value, eol);
         }
         return save(file, text);
     }
     if (!value)
         return true; // nothing to delete; the file stays as it is
 
-    Line entry = make_line(wanted_key + "=" + value, text.eol);
+    Line entry = make_line(wanted_key + "=" + line_value, text.eol);
     if (header < text.lines.size())
     {
         size_t at = last_content + 1;

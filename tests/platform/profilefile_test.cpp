@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 using quorv_test::read_file;
@@ -150,6 +151,13 @@ TEST(PrivateProfile, WritingCreatesFileAndSection)
     EXPECT_EQ(read_file("open.ini"), "[S]\na=1\nb=2\n");
     EXPECT_FALSE(platform::write_private_profile_string("S", "k", "v", ".\\no such dir\\x.ini"));
     EXPECT_FALSE(platform::write_private_profile_string(nullptr, "k", "v", "x.ini"));
+    // Deleting what is not there creates nothing.
+    EXPECT_TRUE(platform::write_private_profile_string("S", nullptr, nullptr, "absent.ini"));
+    EXPECT_TRUE(platform::write_private_profile_string("S", "k", nullptr, "absent.ini"));
+    EXPECT_EQ(std::fopen("absent.ini", "r"), nullptr);
+    // A value with a line end cannot smuggle in further lines.
+    ASSERT_TRUE(platform::write_private_profile_string("S", "b", "x\n[Other]\nk=1", "open.ini"));
+    EXPECT_EQ(read_file("open.ini"), "[S]\na=1\nb=x\n");
 }
 
 TEST(PrivateProfile, DriveRootedNamesUseTheDriveDirectory)
