@@ -5,8 +5,7 @@
 // destructor must own nothing (elements that own memory go into an ObjectArray).
 #include "basic/arraycore.h"
 
-template <class T>
-class Array : public ArrayCore<T, ArrayKind::plain>
+template <class T> class Array : public ArrayCore<T, ArrayKind::plain>
 {
 public:
     constexpr Array() = default;

@@ -16,8 +16,7 @@
 #include <new>
 #include <type_traits>
 
-template <class T, ArrayKind Kind>
-class ArrayCore
+template <class T, ArrayKind Kind> class ArrayCore
 {
     static_assert(alignof(T) <= alloc_alignment, "array elements must be aligned to 8 bytes or less");
 

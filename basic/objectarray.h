@@ -4,8 +4,7 @@
 // assignment on growth, and every slot is destroyed when the storage goes.
 #include "basic/arraycore.h"
 
-template <class T>
-class ObjectArray : public ArrayCore<T, ArrayKind::object>
+template <class T> class ObjectArray : public ArrayCore<T, ArrayKind::object>
 {
 public:
     constexpr ObjectArray() = default;

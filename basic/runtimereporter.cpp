@@ -77,7 +77,8 @@ int RunTimeReporter::report(const String& message, int line, const String& sourc
     return 0;
 }
 
-void report_failed_check(const char* message, int line, const char* source_path, bool& site_flag, int severity)
+void report_failed_check(const char* message, int line, const char* source_path, bool& site_flag,
+                         int severity)
 {
     if (site_flag)
         return;

@@ -46,4 +46,5 @@ private:
 RunTimeReporter& run_time_reporter();
 
 // The whole calling contract for a site with a literal message and source path.
-void report_failed_check(const char* message, int line, const char* source_path, bool& site_flag, int severity);
+void report_failed_check(const char* message, int line, const char* source_path, bool& site_flag,
+                         int severity);

@@ -5,8 +5,7 @@
 
 #include <type_traits>
 
-template <class T>
-class SimpleArray : public ArrayCore<T, ArrayKind::simple>
+template <class T> class SimpleArray : public ArrayCore<T, ArrayKind::simple>
 {
     static_assert(std::is_trivially_copyable_v<T>, "SimpleArray holds plain values only");
 

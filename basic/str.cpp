@@ -18,10 +18,23 @@ constexpr int compare_section = 8;
 
 constexpr int class_count = 16;
 
-// Free records and free buffers, last in, first out. Constant-initialised, so they exist
-// before any String is built; their destructors run after every dynamically built String.
-constinit Array<StringGuts*> g_record_pool;
-constinit Array<char*> g_buffer_pools[class_count];
+// Free records and free buffers, last in, first out. They are never destroyed: a String
+// destroyed late in the process's exit (another module's static) still finds them, and the
+// shutdown at the last String hands everything they hold back to the allocator.
+struct Pools
+{
+    Array<StringGuts*> records;
+    Array<char*> buffers[class_count];
+};
+union LivePools
+{
+    constexpr LivePools() : pools() {}
+    ~LivePools() {}
+    Pools pools;
+};
+constinit LivePools g_live_pools;
+Array<StringGuts*>& g_record_pool = g_live_pools.pools.records;
+Array<char*> (&g_buffer_pools)[class_count] = g_live_pools.pools.buffers;
 constinit int g_live_count = 0;
 
 constinit bool g_limit_flag = false;
@@ -117,8 +130,8 @@ int size_class(int capacity)
     int k = static_cast<int>(std::bit_width(quarter));
     if (k >= class_count)
     {
-        report_failed_check("StringGuts index is greater than allowed limit", __LINE__, "basic/str", g_limit_flag,
-                            RunTimeReporter::warning);
+        report_failed_check("StringGuts index is greater than allowed limit", __LINE__, "basic/str",
+                            g_limit_flag, RunTimeReporter::warning);
         return -1;
     }
     return k;
@@ -151,7 +164,8 @@ StringGuts* make_guts(int length, int capacity)
     if (capacity < length)
     {
         // The String operations never ask for this; the text still gets room for its length.
-        report_failed_check("StringGuts error", __LINE__, "basic/str", g_guts_error_flag, RunTimeReporter::warning);
+        report_failed_check("StringGuts error", __LINE__, "basic/str", g_guts_error_flag,
+                            RunTimeReporter::warning);
         capacity = length;
     }
     int granted = 0;

@@ -23,9 +23,9 @@ struct StringGuts
 {
     static constexpr std::uint8_t fixed_buffer = 0x01; // supplied by a caller: never reallocated or pooled
 
-    char* data;                // the character buffer, or null
-    std::int32_t end;          // characters in use from the buffer's start; a NUL follows them
-    std::int32_t capacity;     // characters that fit besides the NUL (buffer size - 1)
+    char* data;                 // the character buffer, or null
+    std::int32_t end;           // characters in use from the buffer's start; a NUL follows them
+    std::int32_t capacity;      // characters that fit besides the NUL (buffer size - 1)
     std::uint8_t extra_holders; // values sharing the record besides the first
     std::uint8_t flags;
 };
@@ -129,7 +129,8 @@ public:
     // kept, a CR before it dropped as a text-mode stream does) and returns false, the value
     // unchanged, at the end of the stream.
     bool read_line(std::FILE* stream);
-    void read_profile(const String& section, const String& key, const String& default_value, const String& file);
+    void read_profile(const String& section, const String& key, const String& default_value,
+                      const String& file);
     bool write_profile(const String& section, const String& key, const String& file) const;
 
     // Formatting and conversion. `append_format` appends at most `room` formatted characters.

@@ -117,7 +117,8 @@ int String::scale_by_ratio(int x) const
     if (b == 0)
         return 0;
     // 32-bit arithmetic that wraps as the machine does, without the language's overflow.
-    std::int32_t product = static_cast<std::int32_t>(static_cast<std::uint32_t>(x) * static_cast<std::uint32_t>(a));
+    std::int32_t product =
+        static_cast<std::int32_t>(static_cast<std::uint32_t>(x) * static_cast<std::uint32_t>(a));
     if (product == INT32_MIN && b == -1)
         return INT32_MIN;
     return product / b;

@@ -19,8 +19,8 @@ void String::read_profile(const String& section, const String& key, const String
                           const String& file)
 {
     char setting[1024];
-    unsigned n = platform::get_private_profile_string(or_empty(section), or_empty(key), or_empty(default_value),
-                                                      setting, sizeof setting, or_empty(file));
+    unsigned n = platform::get_private_profile_string(
+        or_empty(section), or_empty(key), or_empty(default_value), setting, sizeof setting, or_empty(file));
     assign(n == 0 ? "" : setting);
 }
 

@@ -79,10 +79,17 @@ char* win_gcvt(double value, int digits, char* out)
         std::strcpy(out, value < 0 ? "-1.#INF" : "1.#INF");
         return out;
     }
-    int significant = digits < 17 ? digits : 17;
-    // d.ddd...e±x from the C library: the digits and the decimal exponent.
+    // d.ddd...e±x from the C library: the digits and the decimal exponent. A request of 17
+    // digits or more gets the fewest digits that read back as the same double: the digits
+    // beyond a double's precision are zeros, not the noise of its binary expansion.
     char scientific[64];
-    std::snprintf(scientific, sizeof scientific, "%.*e", significant - 1, value);
+    int significant = digits < 17 ? digits : 1;
+    for (;; ++significant)
+    {
+        std::snprintf(scientific, sizeof scientific, "%.*e", significant - 1, value);
+        if (digits < 17 || significant >= 17 || std::strtod(scientific, nullptr) == value)
+            break;
+    }
     const char* p = scientific;
     bool negative = *p == '-';
     if (negative)

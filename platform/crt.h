@@ -25,9 +25,10 @@ PLATFORM_API char* win_itoa(int value, char* out, int radix);
 // `value` in general notation with `digits` significant digits requested, as the Windows
 // conversion writes it: fixed notation with its decimal point always present ("3.",
 // "0.25"), or d.ddde+XXX with a three-digit exponent when the decimal exponent is below -1
-// or not below `digits`; trailing zeros dropped. A double carries 17 significant digits:
-// digits requested beyond them come out as zeros (and so are dropped). `out` must hold
-// `digits` + 10 characters, and at least 330 for fixed notation of large values.
+// or not below `digits`; trailing zeros dropped. A double carries at most 17 significant
+// digits: a request for 17 or more gives the shortest digits that read back as the same
+// value, so the digits beyond its precision are zeros (0.1 gives "0.1"). `out` must hold
+// 330 characters (fixed notation of the largest doubles).
 PLATFORM_API char* win_gcvt(double value, int digits, char* out);
 
 // Optional white space, an optional sign, decimal digits up to the first other character;
