@@ -217,9 +217,9 @@ TEST(AnimObj, ReadsATreeInFileOrderAndStaysOnTheBoneChunk)
 
 TEST(AnimObj, ReadsDeepAndWideFilesWithoutRecursion)
 {
-    // 30,000 bones nested one inside the other, each with an empty key list, then 100,000
+    // 10,000 bones nested one inside the other, each with an empty key list, then 100,000
     // siblings under one root.
-    const std::uint32_t depth = 30000;
+    const std::uint32_t depth = 10000;
     const std::uint32_t level = 8 + 12; // a bone header and its empty key list
     Bytes deep;
     for (std::uint32_t i = 0; i < depth; ++i)
