@@ -45,6 +45,8 @@ public:
 
     int count() const { return count_; }
     const String& file_name() const { return file_name_; }
+    int block_count() const { return records_.block_count(); }
+    const char* first_block() const { return records_.block(0); }
 
     // Calls `visit(offset, name)` for every record in file order.
     template <class Visit>
