@@ -42,7 +42,10 @@ public:
     void free_all();
 
     int block_count() const { return blocks_.count(); }
-    char* block(int index) const { return index >= 0 && index < blocks_.count() ? blocks_.data()[index] : nullptr; }
+    char* block(int index) const
+    {
+        return index >= 0 && index < blocks_.count() ? blocks_.data()[index] : nullptr;
+    }
     int block_size() const { return block_size_; }
     int free_bytes() const { return free_; }
     int last_size() const { return last_; }

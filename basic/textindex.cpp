@@ -95,9 +95,11 @@ int TextIndex::lookup(const String& file_name, const String& entry_name) const
     if (*wanted == '#')
         ++wanted;
     int found = -1;
-    for_each([&](std::int32_t offset, const char* name) {
-        if (found < 0 && platform::win_stricmp(name, wanted) == 0)
-            found = offset;
-    });
+    for_each(
+        [&](std::int32_t offset, const char* name)
+        {
+            if (found < 0 && platform::win_stricmp(name, wanted) == 0)
+                found = offset;
+        });
     return found;
 }

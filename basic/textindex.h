@@ -49,8 +49,7 @@ public:
     const char* first_block() const { return records_.block(0); }
 
     // Calls `visit(offset, name)` for every record in file order.
-    template <class Visit>
-    void for_each(Visit visit) const;
+    template <class Visit> void for_each(Visit visit) const;
 
 private:
     void add_record(std::int32_t offset, const char* name, int length);
@@ -60,8 +59,7 @@ private:
     std::int32_t count_ = 0;
 };
 
-template <class Visit>
-void TextIndex::for_each(Visit visit) const
+template <class Visit> void TextIndex::for_each(Visit visit) const
 {
     int remaining = count_;
     for (int b = 0; b < records_.block_count() && remaining > 0; ++b)
@@ -76,7 +74,8 @@ void TextIndex::for_each(Visit visit) const
             if (offset < 0)
                 break;
             const char* name = p + sizeof offset;
-            const char* stop = static_cast<const char*>(std::memchr(name, 0, static_cast<std::size_t>(end - name)));
+            const char* stop =
+                static_cast<const char*>(std::memchr(name, 0, static_cast<std::size_t>(end - name)));
             if (!stop)
                 break;
             visit(offset, name);

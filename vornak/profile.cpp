@@ -269,8 +269,8 @@ void SectionProfiler::report_mismatch(int expected)
                                                               : String::constant("Unknown type"));
     message.append(" ---- Current Open : ");
     message.append(current >= 0 ? names_.at(current) : String::constant("Unknown type"));
-    if (run_time_reporter().report(message, mismatch_line, String::constant("vornak/profile"), g_mismatch_flag,
-                                   RunTimeReporter::error) == 1)
+    if (run_time_reporter().report(message, mismatch_line, String::constant("vornak/profile"),
+                                   g_mismatch_flag, RunTimeReporter::error) == 1)
         platform::debug_break();
 }
 

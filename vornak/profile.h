@@ -39,10 +39,10 @@ public:
     bool expanded() const { return (flags & expanded_flag) != 0; }
     bool is_open() const { return (flags & open_flag) != 0; }
 
-    std::uint64_t start = 0; // counter reading at the last opening; 0 when closed
-    std::uint64_t total = 0; // summed ticks of completed openings (and of reported open time)
-    std::int64_t max = 0;    // longest single opening
-    std::uint32_t calls = 0; // completed openings
+    std::uint64_t start = 0;         // counter reading at the last opening; 0 when closed
+    std::uint64_t total = 0;         // summed ticks of completed openings (and of reported open time)
+    std::int64_t max = 0;            // longest single opening
+    std::uint32_t calls = 0;         // completed openings
     ProfileNode* children = nullptr; // N nodes, made on the first tracked opening below this one
     ProfileNode* parent = nullptr;
     std::uint8_t flags = 0;
@@ -106,8 +106,7 @@ private:
     bool make_children(ProfileNode& node);
     void free_children(ProfileNode& node);
     void reset_node(ProfileNode& node, std::uint64_t reading);
-    void report_node(std::FILE* file, const ProfileNode& node, int section, int depth,
-                     double program_total);
+    void report_node(std::FILE* file, const ProfileNode& node, int section, int depth, double program_total);
     int section_of(const ProfileNode& node) const;
     void report_mismatch(int expected);
 

@@ -144,7 +144,8 @@ TEST_F(TextTest, GetRectReadsNameAndFourNumbersAndWarnsOnAnotherName)
     ASSERT_TRUE(text_.get_rect(rect, "name"));
     EXPECT_EQ(rect.right, 5);
     ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].rfind("VNK QUORV run time WARNING|Text::get_rect--Name (name) doesn't match entry\n\n", 0),
+    EXPECT_EQ(boxes.shown[0].rfind(
+                  "VNK QUORV run time WARNING|Text::get_rect--Name (name) doesn't match entry\n\n", 0),
               0u)
         << boxes.shown[0];
     EXPECT_FALSE(text_.get_rect(rect, nullptr)); // the entry has ended
@@ -207,9 +208,9 @@ TEST_F(TextTest, OutsideInputStaysInsideTheLineBuffer)
     std::vector<std::string> got = lines();
     ASSERT_EQ(got.size(), 3u);
     EXPECT_EQ(got[0], std::string(TextFile::max_line, 'q')); // the rest of the long line is skipped
-    EXPECT_EQ(got[1], "a");                                   // a NUL ends the line's text
-    EXPECT_EQ(got[2], "last\r");                              // only CR before LF is a line end
-    ASSERT_EQ(text_.open_entry("", "F"), 0);                  // headers at the end index at the end
+    EXPECT_EQ(got[1], "a");                                  // a NUL ends the line's text
+    EXPECT_EQ(got[2], "last\r");                             // only CR before LF is a line end
+    ASSERT_EQ(text_.open_entry("", "F"), 0);                 // headers at the end index at the end
     EXPECT_TRUE(lines().empty());
 }
 

@@ -35,8 +35,8 @@ TEST(TextIndex, RecordsUpperCaseHeadersWithTheOffsetOfTheirLine)
         const char* file;
         const char* entry;
         int offset;
-    } cases[] = {{"units", "Alpha", 0},      {"UNITS.TXT", "#alpha", 0}, {"units", "Gamma", 13},
-                 {"units", "beta", -1},      {"units", "Delta", -1},     {"other", "Alpha", -1},
+    } cases[] = {{"units", "Alpha", 0}, {"UNITS.TXT", "#alpha", 0}, {"units", "Gamma", 13},
+                 {"units", "beta", -1}, {"units", "Delta", -1},     {"other", "Alpha", -1},
                  {"units", "", -1}};
     for (const Case& c : cases)
         EXPECT_EQ(index.lookup(c.file, c.entry), c.offset) << c.file << " " << c.entry;

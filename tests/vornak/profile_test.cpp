@@ -93,9 +93,9 @@ protected:
     SectionProfiler profiler_;
 };
 
-const std::string heading = pad("  Event Name", 45) + "  " + pad("Num Calls", 12) + "  " + pad("Max Time", 12) +
-                            "  " + pad("Total Time", 12) + "  " + pad("Time Per Call", 15) + "        " +
-                            pad("% of Section", 35) + "\n";
+const std::string heading = pad("  Event Name", 45) + "  " + pad("Num Calls", 12) + "  " +
+                            pad("Max Time", 12) + "  " + pad("Total Time", 12) + "  " +
+                            pad("Time Per Call", 15) + "        " + pad("% of Section", 35) + "\n";
 
 TEST_F(ProfilerTest, OneOpeningOf1000TicksAt1MHzIsTheWholeProgram)
 {
@@ -105,9 +105,9 @@ TEST_F(ProfilerTest, OneOpeningOf1000TicksAt1MHzIsTheWholeProgram)
     profiler_.end(3);
     std::string file = report();
 
-    std::string line = pad("  Three", 45) + "  " + "           1" + "  " + "    0.001000" + " " + "    0.001000" +
-                       "  " + "  0.00100000000" + "  " + "100.00% of " + pad("Program", 35) + "  " +
-                       "100.00% of PROGRAM\n";
+    std::string line = pad("  Three", 45) + "  " + "           1" + "  " + "    0.001000" + " " +
+                       "    0.001000" + "  " + "  0.00100000000" + "  " + "100.00% of " + pad("Program", 35) +
+                       "  " + "100.00% of PROGRAM\n";
     EXPECT_EQ(file, "\n\nProfile Data:\n" + heading + line + "=== end of profile list ===\n\n");
     EXPECT_EQ(debug_, heading + line + "=== end of profile list ===\n\n");
 }
@@ -137,7 +137,8 @@ TEST_F(ProfilerTest, SectionsInsideATopLevelSectionAreUntrackedUnlessItIsExpande
     std::string file = report();
     EXPECT_NE(file.find(pad("  Three", 45) + "  " + "           2"), std::string::npos) << file;
     EXPECT_NE(file.find(pad("    Four", 45) + "  " + "           1"), std::string::npos) << file;
-    EXPECT_NE(file.find(" 16.67% of " + pad("Three", 35) + "   16.67% of PROGRAM"), std::string::npos) << file;
+    EXPECT_NE(file.find(" 16.67% of " + pad("Three", 35) + "   16.67% of PROGRAM"), std::string::npos)
+        << file;
 }
 
 TEST_F(ProfilerTest, EndOfAnotherSectionReportsTheMismatchAndClosesWhatIsOpen)
@@ -148,7 +149,8 @@ TEST_F(ProfilerTest, EndOfAnotherSectionReportsTheMismatchAndClosesWhatIsOpen)
     profiler_.end(5);
 
     ASSERT_EQ(boxes_.texts.size(), 1u);
-    EXPECT_EQ(boxes_.texts[0].rfind("Profile Stack Mismatch! Expected : Five ---- Current Open : Three\n\n", 0), 0u)
+    EXPECT_EQ(
+        boxes_.texts[0].rfind("Profile Stack Mismatch! Expected : Five ---- Current Open : Three\n\n", 0), 0u)
         << boxes_.texts[0];
     EXPECT_EQ(boxes_.captions[0], "VNK QUORV run time ERROR");
     ProfileNode* three = profiler_.child(profiler_.root(), 3);
@@ -169,7 +171,8 @@ TEST_F(ProfilerTest, ANeverClosedSectionPrintsNoLineButCountsInTheProgram)
     std::string file = report();
 
     EXPECT_EQ(file.find("Three"), std::string::npos) << file;
-    EXPECT_NE(file.find(" 25.00% of " + pad("Program", 35) + "   25.00% of PROGRAM"), std::string::npos) << file;
+    EXPECT_NE(file.find(" 25.00% of " + pad("Program", 35) + "   25.00% of PROGRAM"), std::string::npos)
+        << file;
     ProfileNode* three = profiler_.child(profiler_.root(), 3);
     EXPECT_EQ(three->total, 3000u);
     EXPECT_EQ(three->calls, 0u);
@@ -256,7 +259,7 @@ TEST_F(ProfilerTest, MemoryIsChargedToTheSectionOpenAtAllocation)
     EXPECT_EQ(profiler_.memory(3), three + 100);
     profiler_.end(3);
     std::int32_t program = profiler_.memory(0); // the section names, among others
-    void* between = allocate(40);                // nothing open: section 0, as after init
+    void* between = allocate(40);               // nothing open: section 0, as after init
     EXPECT_EQ(profiler_.memory(0), program + 40);
     release(block);
     EXPECT_EQ(profiler_.memory(3), three);
