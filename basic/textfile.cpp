@@ -32,15 +32,25 @@ void TextFile::close()
     block_ = nullptr;
     block_size_ = 0;
     block_position_ = 0;
+    at_end_mark_ = false;
 }
 
 int TextFile::get()
 {
+    constexpr int end_mark = 0x1A;
+    if (at_end_mark_)
+        return EOF;
+    int c = EOF;
     if (file_)
-        return std::getc(file_);
-    if (block_ && block_position_ < block_size_)
-        return static_cast<unsigned char>(block_[block_position_++]);
-    return EOF;
+        c = std::getc(file_);
+    else if (block_ && block_position_ < block_size_)
+        c = static_cast<unsigned char>(block_[block_position_++]);
+    if (c == end_mark)
+    {
+        at_end_mark_ = true;
+        return EOF;
+    }
+    return c;
 }
 
 void TextFile::unget(int c)
@@ -99,6 +109,7 @@ bool TextFile::seek(std::int64_t offset)
 {
     if (offset < 0)
         return false;
+    at_end_mark_ = false;
     if (file_)
         return std::fseek(file_, static_cast<long>(offset), SEEK_SET) == 0;
     if (!block_)

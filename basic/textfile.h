@@ -1,8 +1,8 @@
 #pragma once
 // A text file read line by line as a text-mode stream of the system's run-time library
-// reads it: a carriage return directly before a line feed is dropped (CRLF reads as LF),
-// every other byte comes through. The source is a file on disk (its name goes through the
-// path translation) or a block of memory that a caller hands over.
+// reads it: a carriage return directly before a line feed is dropped (CRLF reads as LF), a
+// Ctrl-Z byte (0x1A) is the end of the file, every other byte comes through. The source is a file on disk
+// (its name goes through the path translation) or a block of memory that a caller hands over.
 //
 // Lines are at most `max_line` characters: the rest of a longer line is skipped up to its
 // line feed, so a long line never turns into extra lines. A NUL byte ends the line's text
@@ -45,4 +45,5 @@ private:
     const char* block_ = nullptr;
     std::int64_t block_size_ = 0;
     std::int64_t block_position_ = 0;
+    bool at_end_mark_ = false; // a Ctrl-Z was read: the end until the next seek
 };

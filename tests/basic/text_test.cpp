@@ -214,6 +214,16 @@ TEST_F(TextTest, OutsideInputStaysInsideTheLineBuffer)
     EXPECT_TRUE(lines().empty());
 }
 
+TEST_F(TextTest, CtrlZEndsTheFileAsInTextMode)
+{
+    file("dos.txt", "#A\r\n1\r\n\x1a#B\r\n2\r\n");
+    ASSERT_EQ(text_.build_index("dos"), 0);
+    EXPECT_EQ(text_.index_for("dos.txt")->entries.count(), 1);
+    ASSERT_EQ(text_.open_entry("dos", "A"), 0);
+    EXPECT_EQ(lines(), std::vector<std::string>{"1"});
+    EXPECT_EQ(text_.open_entry("dos", "B"), 1);
+}
+
 TEST(TextFileName, GetsTxtWhenItsLastPartHasNoDot)
 {
     const char* cases[][2] = {{"units", "units.txt"},
