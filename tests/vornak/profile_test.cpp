@@ -5,6 +5,7 @@
 #include "platform/cursor.h"
 #include "platform/debugoutput.h"
 #include "platform/messagebox.h"
+#include "platform/paths.h"
 #include "platform/priority.h"
 #include "platform/profilefile.h"
 #include "platform/semaphore.h"
@@ -249,6 +250,19 @@ TEST_F(ProfilerTest, CallsBeforeInitAndEndWithNothingOpenDoNothing)
     EXPECT_TRUE(boxes_.texts.empty());
 }
 
+TEST_F(ProfilerTest, AReportFileThatCannotBeOpenedGivesNoReport)
+{
+    start();
+    readings({1000, 2000});
+    profiler_.begin(3);
+    profiler_.end(3);
+    platform::set_drive_root(dir_.file("no/such/folder").c_str());
+    profiler_.report();
+    platform::set_drive_root(nullptr);
+    EXPECT_EQ(debug_, "");
+    EXPECT_TRUE(boxes_.texts.empty());
+}
+
 TEST_F(ProfilerTest, MemoryIsChargedToTheSectionOpenAtAllocation)
 {
     start();
@@ -316,13 +330,19 @@ TEST_F(ProfilerTest, ScopesTimeASectionOnTheActiveProfiler)
     EXPECT_EQ(profiler_.child(profiler_.root(), 3)->total, 300u);
 }
 
+bool g_profiler_seen_by_next_slot = false;
+
 TEST(ProcessProfiler, IsMadeFirstAndDestroyedOnce)
 {
     install_profiler_slot();
+    set_process_slot(
+        ProcessSlot::export_meshes, [] { g_profiler_seen_by_next_slot = the_profiler() != nullptr; },
+        nullptr);
     std::int32_t untracked = untracked_bytes();
     start_process_objects();
     SectionProfiler* profiler = the_profiler();
     ASSERT_NE(profiler, nullptr);
+    EXPECT_TRUE(g_profiler_seen_by_next_slot);
     EXPECT_GT(untracked_bytes(), untracked); // made while busy: untracked
     EXPECT_FALSE(profiler_busy());
     create_profiler();
