@@ -9,7 +9,7 @@
 //   ... the descriptor's Create() for each export, the exporter given back to its own
 //   virtual destructor ...
 //   DllMain(handle, DLL_PROCESS_DETACH, null)  before it unloads the module.
-#include "hostsdk/maxtypes.h"
+#include "hostsdk/hosttypes.h"
 
 class ClassDesc;
 

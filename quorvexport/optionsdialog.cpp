@@ -2,6 +2,7 @@
 
 #include "hostsdk/hostservices.h"
 #include "platform/dialog.h"
+#include "quorvexport/exportstate.h"
 #include "quorvexport/modulehandle.h"
 #include "quorvexport/quorvexport.h"
 #include "quorvexport/resourceids.h"
@@ -18,11 +19,11 @@ bool ticked(void* dialog, int id)
 void confirm(void* dialog, QuorvExport& exporter)
 {
     if (ticked(dialog, idc_mesh))
-        exporter.file_type = 2;
+        exporter.file_type = file_type_mesh;
     if (ticked(dialog, idc_animation))
-        exporter.file_type = 1;
+        exporter.file_type = file_type_animation;
     if (ticked(dialog, idc_building))
-        exporter.file_type = 4;
+        exporter.file_type = file_type_building;
     display_stats = ticked(dialog, idc_display_stats) ? 1 : 0;
     // The strips box is hidden: strips are never made, whatever it holds.
     exporter.make_tri_strips = false;

@@ -3,10 +3,10 @@
 #include "basic/str.h"
 #include "hostsdk/hostservices.h"
 #include "platform/dialog.h"
+#include "quorvexport/exportstate.h"
 #include "quorvexport/modulehandle.h"
 #include "quorvexport/quorvexport.h"
 #include "quorvexport/resourceids.h"
-#include "quorvexport/statlabels.h"
 
 namespace
 {
@@ -29,10 +29,10 @@ std::intptr_t stats_dialog_proc(void* dialog, unsigned message, std::uintptr_t w
         const auto* exporter = reinterpret_cast<const QuorvExport*>(lparam);
         if (exporter)
         {
-            fill_line(dialog, idc_before_verts, num_verts_label(), exporter->before_stats[0]);
-            fill_line(dialog, idc_before_faces, num_faces_label(), exporter->before_stats[1]);
-            fill_line(dialog, idc_after_verts, num_verts_label(), exporter->after_stats[0]);
-            fill_line(dialog, idc_after_faces, num_faces_label(), exporter->after_stats[1]);
+            fill_line(dialog, idc_before_verts, num_verts_label(), exporter->before_stats.vert_count);
+            fill_line(dialog, idc_before_faces, num_faces_label(), exporter->before_stats.face_count);
+            fill_line(dialog, idc_after_verts, num_verts_label(), exporter->after_stats.vert_count);
+            fill_line(dialog, idc_after_faces, num_faces_label(), exporter->after_stats.face_count);
         }
         CenterWindow(dialog, platform::get_parent(dialog));
         return 0;

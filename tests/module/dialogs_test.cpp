@@ -5,6 +5,7 @@
 #include "platform/testdriver.h"
 #include "platform/window.h"
 #include "quorvexport/entrypoints.h"
+#include "quorvexport/exportstate.h"
 #include "quorvexport/optionsdialog.h"
 #include "quorvexport/quorvexport.h"
 #include "quorvexport/statsdialog.h"
@@ -231,10 +232,10 @@ TEST_F(DialogTest, OptionsThatCannotBeShownAreNotConfirmed)
 
 TEST_F(DialogTest, StatsShowBeforeAndAfterCounts)
 {
-    exporter_.before_stats[0] = 8;
-    exporter_.before_stats[1] = 12;
-    exporter_.after_stats[0] = 20;
-    exporter_.after_stats[1] = 30;
+    exporter_.before_stats.vert_count = 8;
+    exporter_.before_stats.face_count = 12;
+    exporter_.after_stats.vert_count = 20;
+    exporter_.after_stats.face_count = 30;
     driver_.expect_dialog(103,
                           [&](platform::DialogSession& dialog)
                           {

@@ -1,7 +1,7 @@
 #pragma once
 // The real QuorvExport.dle, opened with dlopen from the build's bin/ folder as the host opens
 // it, with its entry points looked up by name.
-#include "hostsdk/maxtypes.h"
+#include "hostsdk/hosttypes.h"
 
 #include <string>
 
