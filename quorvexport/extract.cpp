@@ -105,8 +105,8 @@ int ExportMesh::extract(TriObject* tri, ExportStats& before, INode* node)
     const int skin_count = verts.count();
     if (vertex_count != skin_count)
     {
-        export_message("node \"%s\": its skin has %d vertices but its mesh has %d", node_name(node),
-                       skin_count, vertex_count);
+        export_message("node \"%s\": its skin has %d vertices but its mesh has %d", node_name(node), skin_count,
+                       vertex_count);
         return 1;
     }
     if (face_count > 0x7FFFFFFF / 3 || indices.reserve(3 * face_count) != 0 ||
@@ -125,8 +125,7 @@ int ExportMesh::extract(TriObject* tri, ExportStats& before, INode* node)
             const unsigned int d = face.v[2 - p];
             if (d >= unsigned(vertex_count))
             {
-                export_message("node \"%s\": face %d uses vertex %u of %d", node_name(node), f, d,
-                               vertex_count);
+                export_message("node \"%s\": face %d uses vertex %u of %d", node_name(node), f, d, vertex_count);
                 return 1;
             }
             indices.add(uint16_t(d));
@@ -180,8 +179,7 @@ int ExportMesh::extract(TriObject* tri, ExportStats& before, INode* node)
     if (uvs.create(skin_count, false) != 0 || use_count.create(skin_count, false) != 0 ||
         first_pair.create(skin_count, false) != 0 || last_pair.create(skin_count, false) != 0)
     {
-        export_message("node \"%s\": not enough memory for %d texture coordinates", node_name(node),
-                       skin_count);
+        export_message("node \"%s\": not enough memory for %d texture coordinates", node_name(node), skin_count);
         return 1;
     }
     for (int i = 0; i < skin_count; ++i)
@@ -203,8 +201,8 @@ int ExportMesh::extract(TriObject* tri, ExportStats& before, INode* node)
                 const unsigned int t = texture_faces[f].t[k];
                 if (t >= unsigned(texture_vertex_count))
                 {
-                    export_message("node \"%s\": texture face %d uses texture vertex %u of %d",
-                                   node_name(node), f, t, texture_vertex_count);
+                    export_message("node \"%s\": texture face %d uses texture vertex %u of %d", node_name(node), f,
+                                   t, texture_vertex_count);
                     return 1;
                 }
                 const int d = int(face.v[k]);
@@ -242,8 +240,7 @@ int ExportMesh::extract(TriObject* tri, ExportStats& before, INode* node)
                     if (verts.add(position) < 0 || normals.add(normal) < 0 || uvs.add({u, v}) < 0 ||
                         vert_bones.add(bone) < 0)
                     {
-                        export_message("node \"%s\": not enough memory for its split vertices",
-                                       node_name(node));
+                        export_message("node \"%s\": not enough memory for its split vertices", node_name(node));
                         return 1;
                     }
                 }
