@@ -2,6 +2,7 @@
 
 #include "basic/processobjects.h"
 #include "hostsdk/hostservices.h"
+#include "platform/commoncontrols.h"
 #include "platform/resources.h"
 #include "quorvexport/classdesc.h"
 #include "quorvexport/modulehandle.h"

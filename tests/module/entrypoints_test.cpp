@@ -4,6 +4,7 @@
 
 #include "hostsdk/hostservices.h"
 #include "hostsdk/plugin.h"
+#include "platform/commoncontrols.h"
 #include "platform/resources.h"
 
 #include <gtest/gtest.h>
