@@ -274,8 +274,8 @@ TEST_F(LoadedModuleTest, ControlsAreInitialisedOnce)
 {
     const unsigned common_before = platform::common_controls_init_count();
     module_.attach();
-    module_.dll_main(module_.handle, 2, nullptr); // a thread attaches
-    module_.dll_main(module_.handle, 3, nullptr); // and detaches
+    module_.dll_main(module_.handle, DLL_THREAD_ATTACH, nullptr);
+    module_.dll_main(module_.handle, DLL_THREAD_DETACH, nullptr);
     ASSERT_EQ(services_.custom_controls.size(), 1u);
     EXPECT_EQ(services_.custom_controls[0], module_.handle);
     EXPECT_EQ(platform::common_controls_init_count(), common_before + 1);
@@ -283,7 +283,7 @@ TEST_F(LoadedModuleTest, ControlsAreInitialisedOnce)
 
 TEST_F(LoadedModuleTest, EveryEntryPointCallReturnsOne)
 {
-    for (unsigned reason : {1u, 2u, 3u, 0u})
+    for (unsigned reason : {DLL_PROCESS_ATTACH, DLL_THREAD_ATTACH, DLL_THREAD_DETACH, DLL_PROCESS_DETACH})
         EXPECT_EQ(module_.dll_main(module_.handle, reason, nullptr), 1) << reason;
 }
 
