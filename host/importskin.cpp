@@ -323,6 +323,14 @@ void build_skin(const aiScene& source, const SkinPlan& plan, const NodeTable& ta
         }
     }
 
+    if (members.size() > plan.joints.size())
+    {
+        std::vector<std::string> added;
+        for (size_t m = plan.joints.size(); m < members.size(); ++m)
+            added.push_back(nodes[size_t(members[m])].name);
+        report.notes.push_back(mesh_node.name + ": bones added between the skeleton's root and its joints: " +
+                               joined(added));
+    }
     if (unweighted)
         report.warnings.push_back(mesh_node.name + ": " + std::to_string(unweighted) +
                                   " vertices without weights bound to the skeleton's root " +

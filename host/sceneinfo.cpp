@@ -160,7 +160,7 @@ std::string describe_scene(const std::string& path, const Scene& const_scene, co
         const size_t triangles = mesh ? mesh->faces.size() : 0;
         const size_t split = mesh ? split_vertex_count(*mesh) : 0;
         text += "  " + node->name() + ": " + count(vertices, "vertex", "vertices") + ", " +
-                count(triangles, "triangle", "triangles") + ", " + count(joints, "joint", "joints") + ", " +
+                count(triangles, "triangle", "triangles") + ", " + count(joints, "bone", "bones") + ", " +
                 count(mesh ? material_count(*mesh) : 0, "material", "materials") + ", " +
                 std::to_string(split) + " after texture splitting";
         if (joints)
