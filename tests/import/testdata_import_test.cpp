@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 
 using namespace import_test;
 
@@ -207,6 +208,72 @@ TEST(TestdataRefusals, AFileAssimpCannotReadIsRefusedInOneLine)
         const std::string what = error.what();
         EXPECT_EQ(what.rfind(path + ": cannot be read as COLLADA", 0), 0u) << what;
         EXPECT_EQ(what.find('\n'), std::string::npos) << what;
+    }
+}
+
+} // namespace
+
+namespace
+{
+
+std::vector<Point3> obj_vertices(const std::string& path)
+{
+    std::vector<Point3> out;
+    std::istringstream in(quorv_test::read_file(path));
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("v ", 0) == 0)
+        {
+            std::istringstream v(line.substr(2));
+            float x, y, z;
+            v >> x >> y >> z;
+            out.push_back(Point3(x, -z, y)); // Y up, as the scene
+        }
+    return out;
+}
+
+// The reference meshes ufbx's tests compare against: the sausage is bound with exactly one
+// influence per vertex, so rigid binding and the source's skinning agree everywhere. With
+// the source's own key times (24 Hz, ticks 200 apart), the host's pose at a reference frame
+// is the source's keyed pose. A clip's time 0 is its take's start: "wiggle" starts at frame 1
+// (frames 10 and 18 are clip times 9/24 and 17/24 s), "spin" at 20/24 s (frames 27 and 35).
+TEST(TestdataAnimation, TheSausageLandsOnTheReferenceMeshesAtTheirFrames)
+{
+    if (quorv_test::testdata_dir().empty())
+        GTEST_SKIP() << "no shared test data beside this clone (../shared/testdata)";
+    const std::string folder = asset_path("ufbx/maya_game_sausage/");
+    struct Frame
+    {
+        const char* clip;
+        TimeValue tick;
+        const char* reference;
+    };
+    for (const Frame& frame : {Frame{"wiggle", 1800, "maya_game_sausage_wiggle_10.obj"},
+                               Frame{"wiggle", 3400, "maya_game_sausage_wiggle_18.obj"}, Frame{"spin", 1400, "maya_game_sausage_spin_7.obj"}, Frame{"spin", 3000, "maya_game_sausage_spin_15.obj"}})
+    {
+        ImportOptions options;
+        options.clip = frame.clip;
+        options.source_keys = true;
+        ImportReport report;
+        auto scene = import_assimp_scene(folder + "maya_game_sausage_7500_binary_combined.fbx", options, report);
+        SceneNode* node = skinned_node(*scene);
+        ASSERT_NE(node, nullptr);
+        PhysiqueModifier& skin = skin_of(*node);
+        std::vector<Point3> posed;
+        for (const auto& v : skin.vertices)
+            posed.push_back(v->offset * static_cast<SceneNode*>(v->bone)->world_tm(frame.tick));
+        const std::vector<Point3> reference = obj_vertices(folder + frame.reference);
+        ASSERT_FALSE(reference.empty());
+        float extent = 0;
+        for (const Point3& p : reference)
+            extent = std::max(extent, p.Length());
+        for (const Point3& expected : reference)
+        {
+            float best = INFINITY;
+            for (const Point3& p : posed)
+                best = std::min(best, largest_distance(p, expected));
+            EXPECT_LT(best, 1e-4f * extent) << frame.reference;
+        }
     }
 }
 
