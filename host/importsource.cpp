@@ -79,6 +79,15 @@ std::string glb_json(const std::string& path, const std::string& bytes)
     return document;
 }
 
+// The BIN chunk of a binary glTF whose chunks glb_json checked ("" when it has none).
+std::string glb_bin(const std::string& bytes)
+{
+    const size_t at = 12 + 8 + size_t(le32(bytes, 12));
+    if (at + 8 > bytes.size() || le32(bytes, at + 4) != 0x004E4942u) // "BIN\0"
+        return std::string();
+    return bytes.substr(at + 8, le32(bytes, at));
+}
+
 // %XX escapes of a URI reference decoded.
 std::string decode_uri(const std::string& uri)
 {
@@ -131,7 +140,124 @@ void check_uris(const std::string& path, const json& document, const char* list,
     }
 }
 
-void read_interpolations(const json& document, SourceFacts& facts)
+// The name Assimp gives a glTF node: its own, or "nodes[i]" when it has none.
+std::string gltf_node_name(const json& nodes, size_t i)
+{
+    const json& n = nodes[i];
+    if (n.is_object() && n.contains("name") && n["name"].is_string() && !n["name"].get<std::string>().empty())
+        return n["name"].get<std::string>();
+    return "nodes[" + std::to_string(i) + "]";
+}
+
+std::string decode_base64(const std::string& text)
+{
+    std::string out;
+    unsigned buffer = 0;
+    int bits = 0;
+    for (unsigned char c : text)
+    {
+        int value;
+        if (c >= 'A' && c <= 'Z')
+            value = c - 'A';
+        else if (c >= 'a' && c <= 'z')
+            value = c - 'a' + 26;
+        else if (c >= '0' && c <= '9')
+            value = c - '0' + 52;
+        else if (c == '+')
+            value = 62;
+        else if (c == '/')
+            value = 63;
+        else
+            continue;
+        buffer = (buffer << 6) | unsigned(value);
+        bits += 6;
+        if (bits >= 8)
+        {
+            bits -= 8;
+            out += char((buffer >> bits) & 0xFF);
+        }
+    }
+    return out;
+}
+
+// The bytes of the glTF buffers, read on demand (only cubic-spline curves need them).
+class GltfBuffers
+{
+public:
+    GltfBuffers(const std::string& path, const json& document, std::string bin)
+        : path_(path), document_(document), bin_(std::move(bin))
+    {
+    }
+
+    // Count elements of width floats from a float accessor; false when it is not one or
+    // does not fit its buffer.
+    bool floats(size_t accessor, size_t width, std::vector<float>& out, size_t& count)
+    {
+        if (!document_.contains("accessors") || accessor >= document_["accessors"].size())
+            return false;
+        const json& a = document_["accessors"][accessor];
+        if (a.value("componentType", 0) != 5126 || !a.contains("bufferView") || !a["bufferView"].is_number_unsigned())
+            return false;
+        static const std::map<std::string, size_t> widths = {{"SCALAR", 1}, {"VEC3", 3}, {"VEC4", 4}};
+        auto w = widths.find(a.value("type", std::string()));
+        if (w == widths.end() || w->second != width)
+            return false;
+        count = a.value("count", size_t(0));
+        const size_t view_index = a["bufferView"].get<size_t>();
+        if (!document_.contains("bufferViews") || view_index >= document_["bufferViews"].size())
+            return false;
+        const json& view = document_["bufferViews"][view_index];
+        const size_t buffer = view.value("buffer", size_t(0));
+        const std::string* bytes = load(buffer);
+        if (!bytes)
+            return false;
+        const size_t stride = view.value("byteStride", width * 4);
+        const size_t start = view.value("byteOffset", size_t(0)) + a.value("byteOffset", size_t(0));
+        const size_t view_end = view.value("byteOffset", size_t(0)) + view.value("byteLength", size_t(0));
+        if (count == 0 || stride < width * 4 || view_end > bytes->size() ||
+            start + (count - 1) * stride + width * 4 > view_end)
+            return false;
+        out.resize(count * width);
+        for (size_t i = 0; i < count; ++i)
+            std::memcpy(&out[i * width], bytes->data() + start + i * stride, width * 4);
+        return true;
+    }
+
+private:
+    const std::string* load(size_t index)
+    {
+        auto found = loaded_.find(index);
+        if (found != loaded_.end())
+            return &found->second;
+        if (!document_.contains("buffers") || index >= document_["buffers"].size())
+            return nullptr;
+        const json& buffer = document_["buffers"][index];
+        std::string bytes;
+        if (!buffer.contains("uri"))
+            bytes = bin_;
+        else
+        {
+            const std::string uri = buffer["uri"].get<std::string>();
+            if (uri.rfind("data:", 0) == 0)
+            {
+                const size_t comma = uri.find(',');
+                if (comma == std::string::npos || uri.rfind(";base64", comma) == std::string::npos)
+                    return nullptr;
+                bytes = decode_base64(uri.substr(comma + 1));
+            }
+            else // checked to lie in the scene's folder
+                bytes = read_whole((fs::path(path_).parent_path() / decode_uri(uri)).string());
+        }
+        return &(loaded_[index] = std::move(bytes));
+    }
+
+    const std::string& path_;
+    const json& document_;
+    std::string bin_;
+    std::map<size_t, std::string> loaded_;
+};
+
+void read_interpolations(const json& document, GltfBuffers& buffers, SourceFacts& facts)
 {
     if (!document.contains("animations") || !document["animations"].is_array())
         return;
@@ -156,15 +282,24 @@ void read_interpolations(const json& document, SourceFacts& facts)
             const size_t sampler = channel["sampler"].get<size_t>();
             if (!nodes || node >= nodes->size() || !samplers.is_array() || sampler >= samplers.size())
                 continue;
-            const json& n = (*nodes)[node];
-            const std::string name = n.is_object() && n.contains("name") && n["name"].is_string()
-                                         ? n["name"].get<std::string>()
-                                         : std::string();
+            const std::string name = gltf_node_name(*nodes, node);
             const json& s = samplers[sampler];
             const std::string kind = s.is_object() && s.contains("interpolation") && s["interpolation"].is_string()
                                          ? s["interpolation"].get<std::string>()
                                          : std::string("LINEAR");
-            facts.interpolation[{a, name, target["path"].get<std::string>()}] = kind;
+            const std::string path = target["path"].get<std::string>();
+            facts.interpolation[{a, name, path}] = kind;
+            if (kind != "CUBICSPLINE" || !s.contains("input") || !s.contains("output") ||
+                !s["input"].is_number_unsigned() || !s["output"].is_number_unsigned())
+                continue;
+            CubicCurve curve;
+            curve.width = path == "rotation" ? 4 : 3;
+            size_t keys = 0;
+            size_t values = 0;
+            if (buffers.floats(s["input"].get<size_t>(), 1, curve.times, keys) &&
+                buffers.floats(s["output"].get<size_t>(), size_t(curve.width), curve.data, values) &&
+                values == 3 * keys && std::is_sorted(curve.times.begin(), curve.times.end()))
+                facts.cubic[{a, name, path}] = std::move(curve);
         }
     }
 }
@@ -233,6 +368,7 @@ SourceFacts check_scene_source(const std::string& path)
     // Images are not read (only their names reach the scene), but a scene may not point
     // outside its folder at all.
     check_uris(path, document, "images", "image", false);
-    read_interpolations(document, facts);
+    GltfBuffers buffers(path, document, ext == ".glb" ? glb_bin(bytes) : std::string());
+    read_interpolations(document, buffers, facts);
     return facts;
 }
