@@ -6,7 +6,7 @@
 // would. The answering function is replaceable: the options dialog installs itself here, and
 // tests install a scripted user. Until a dialog is installed, the default answers as a user
 // who confirms the dialog untouched: Mesh, no statistics, no Special Case.
-#include "hostsdk/maxtypes.h"
+#include "hostsdk/hosttypes.h"
 
 #include <cstdint>
 

@@ -9,7 +9,7 @@
 // first use instead.
 #include "basic/array.h"
 #include "basic/str.h"
-#include "hostsdk/maxtypes.h"
+#include "hostsdk/hosttypes.h"
 
 class ExportMesh;
 class INode;

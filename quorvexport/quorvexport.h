@@ -3,7 +3,7 @@
 // Physique into an ExportMesh and writes them all into one chunked file (the mesh file for
 // Mesh and Building, the animation file for Animation).
 #include "basic/alloc.h"
-#include "hostsdk/maxtypes.h"
+#include "hostsdk/hosttypes.h"
 #include "hostsdk/plugin.h"
 #include "quorvexport/exportmesh.h"
 
