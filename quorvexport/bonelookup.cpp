@@ -17,9 +17,9 @@ int BoneLookup::build(const Array<BoneRecord*>& bones, Key key)
             entries_.add({reinterpret_cast<uintptr_t>(k), i});
     }
     // Ties by index, so among equal keys the first bone in `bones` comes first.
-    std::sort(entries_.data(), entries_.data() + entries_.count(), [](const Entry& a, const Entry& b) {
-        return a.key != b.key ? a.key < b.key : a.index < b.index;
-    });
+    std::sort(entries_.data(), entries_.data() + entries_.count(),
+              [](const Entry& a, const Entry& b)
+              { return a.key != b.key ? a.key < b.key : a.index < b.index; });
     return 0;
 }
 

@@ -61,10 +61,10 @@ public:
     // names (strcmp order); a child whose name equals an existing child's goes after it.
     void add_child_sorted(BoneRecord* child, const char* name);
 
-    int32_t first_vert = 0;  // index in verts of the bone's first vertex (set by prepare)
-    int32_t vert_count = 0;  // vertices attached to the bone (set by prepare)
-    Matrix3 bind_tm;         // bind transform in world space, as the skin returned it
-    INode* node = nullptr;   // the bone's scene node, not owned
+    int32_t first_vert = 0; // index in verts of the bone's first vertex (set by prepare)
+    int32_t vert_count = 0; // vertices attached to the bone (set by prepare)
+    Matrix3 bind_tm;        // bind transform in world space, as the skin returned it
+    INode* node = nullptr;  // the bone's scene node, not owned
     BoneRecord* parent = nullptr;
     BoneRecord* next_sibling = nullptr;
     BoneRecord* first_child = nullptr;

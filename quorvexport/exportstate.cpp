@@ -15,8 +15,7 @@ namespace
 
 // An object built and destroyed at a chosen moment instead of by static construction, whose
 // order across files is not fixed.
-template <class T>
-class ProcessObject
+template <class T> class ProcessObject
 {
 public:
     T& get()

@@ -91,7 +91,6 @@ int ExportMesh::extract(TriObject* tri, ExportStats& before, INode* node)
         return 1;
     }
     Mesh& mesh = tri->GetMesh();
-    mesh.buildNormals();
 
     const int face_count = mesh.getNumFaces();
     before.face_count = face_count;
@@ -105,8 +104,8 @@ int ExportMesh::extract(TriObject* tri, ExportStats& before, INode* node)
     const int skin_count = verts.count();
     if (vertex_count != skin_count)
     {
-        export_message("node \"%s\": its skin has %d vertices but its mesh has %d", node_name(node), skin_count,
-                       vertex_count);
+        export_message("node \"%s\": its skin has %d vertices but its mesh has %d", node_name(node),
+                       skin_count, vertex_count);
         return 1;
     }
     if (face_count > 0x7FFFFFFF / 3 || indices.reserve(3 * face_count) != 0 ||
@@ -116,20 +115,28 @@ int ExportMesh::extract(TriObject* tri, ExportStats& before, INode* node)
         return 1;
     }
 
+    // Every face is checked before the host is asked to build anything from them.
+    for (int f = 0; f < face_count; ++f)
+    {
+        const Face& face = mesh.getFace(f);
+        for (int k = 2; k >= 0; --k)
+        {
+            if (face.v[k] >= unsigned(vertex_count))
+            {
+                export_message("node \"%s\": face %d uses vertex %u of %d", node_name(node), f, face.v[k],
+                               vertex_count);
+                return 1;
+            }
+        }
+    }
+    mesh.buildNormals();
+
     // Triangles, corners reversed, and the material group of each.
     for (int f = 0; f < face_count; ++f)
     {
         const Face& face = mesh.getFace(f);
         for (int p = 0; p < 3; ++p)
-        {
-            const unsigned int d = face.v[2 - p];
-            if (d >= unsigned(vertex_count))
-            {
-                export_message("node \"%s\": face %d uses vertex %u of %d", node_name(node), f, d, vertex_count);
-                return 1;
-            }
-            indices.add(uint16_t(d));
-        }
+            indices.add(uint16_t(face.v[2 - p]));
         face_groups.add(uint16_t((face.getMatID() & 0xFFFFu) % 8u));
     }
 
@@ -179,7 +186,8 @@ int ExportMesh::extract(TriObject* tri, ExportStats& before, INode* node)
     if (uvs.create(skin_count, false) != 0 || use_count.create(skin_count, false) != 0 ||
         first_pair.create(skin_count, false) != 0 || last_pair.create(skin_count, false) != 0)
     {
-        export_message("node \"%s\": not enough memory for %d texture coordinates", node_name(node), skin_count);
+        export_message("node \"%s\": not enough memory for %d texture coordinates", node_name(node),
+                       skin_count);
         return 1;
     }
     for (int i = 0; i < skin_count; ++i)
@@ -201,8 +209,8 @@ int ExportMesh::extract(TriObject* tri, ExportStats& before, INode* node)
                 const unsigned int t = texture_faces[f].t[k];
                 if (t >= unsigned(texture_vertex_count))
                 {
-                    export_message("node \"%s\": texture face %d uses texture vertex %u of %d", node_name(node), f,
-                                   t, texture_vertex_count);
+                    export_message("node \"%s\": texture face %d uses texture vertex %u of %d",
+                                   node_name(node), f, t, texture_vertex_count);
                     return 1;
                 }
                 const int d = int(face.v[k]);
@@ -240,7 +248,8 @@ int ExportMesh::extract(TriObject* tri, ExportStats& before, INode* node)
                     if (verts.add(position) < 0 || normals.add(normal) < 0 || uvs.add({u, v}) < 0 ||
                         vert_bones.add(bone) < 0)
                     {
-                        export_message("node \"%s\": not enough memory for its split vertices", node_name(node));
+                        export_message("node \"%s\": not enough memory for its split vertices",
+                                       node_name(node));
                         return 1;
                     }
                 }

@@ -44,9 +44,10 @@ int ExportMesh::prepare()
     Array<ExportUV> new_uvs;
     SimpleArray<uint16_t> new_indices;
     Array<Matrix3> to_bone_space;
-    if (by_record.build(bones, BoneLookup::Key::record) != 0 || by_node.build(bones, BoneLookup::Key::node) != 0 ||
-        vertex_bone.create(vertex_count, false) != 0 || next_slot.create(bone_count, false) != 0 ||
-        remap.create(vertex_count, false) != 0 || to_bone_space.create(bone_count, false) != 0)
+    if (by_record.build(bones, BoneLookup::Key::record) != 0 ||
+        by_node.build(bones, BoneLookup::Key::node) != 0 || vertex_bone.create(vertex_count, false) != 0 ||
+        next_slot.create(bone_count, false) != 0 || remap.create(vertex_count, false) != 0 ||
+        to_bone_space.create(bone_count, false) != 0)
         return 1;
 
     // Which bone each vertex belongs to, and how many each bone gets.
@@ -156,10 +157,12 @@ int ExportMesh::prepare()
         NamedBone* end = children.data() + (a + 1 < bone_count ? child_count.data()[a + 1] : linked);
         if (begin == end)
             continue;
-        std::sort(begin, end, [](const NamedBone& x, const NamedBone& y) {
-            const int order = std::strcmp(x.name, y.name);
-            return order != 0 ? order < 0 : x.index < y.index;
-        });
+        std::sort(begin, end,
+                  [](const NamedBone& x, const NamedBone& y)
+                  {
+                      const int order = std::strcmp(x.name, y.name);
+                      return order != 0 ? order < 0 : x.index < y.index;
+                  });
         BoneRecord* parent = bones.data()[a];
         BoneRecord* previous = nullptr;
         for (NamedBone* c = begin; c != end; ++c)

@@ -29,6 +29,14 @@ struct SkinInterfaces
     }
 };
 
+// A bone that cannot be made or listed is left out; a vertex bound to it then fails the node.
+void add_bone(Array<BoneRecord*>& bones, INode* node, const Matrix3& bind)
+{
+    BoneRecord* bone = new BoneRecord(node, bind);
+    if (bone && bones.add(bone) < 0)
+        delete bone;
+}
+
 } // namespace
 
 Modifier* find_physique_modifier(INode* node)
@@ -65,8 +73,7 @@ int ExportMesh::collect_bones(INode* walk_node, INode* mesh_node, IPhysiqueExpor
     const int answer = skin->GetInitNodeTM(walk_node, bind);
     if (answer == 0 && walk_node != mesh_node)
     {
-        if (BoneRecord* bone = new BoneRecord(walk_node, bind))
-            bones.add(bone);
+        add_bone(bones, walk_node, bind);
     }
     else if (special_case && name.equals(biped_root_name()))
     {
@@ -74,8 +81,7 @@ int ExportMesh::collect_bones(INode* walk_node, INode* mesh_node, IPhysiqueExpor
         INode* parent = walk_node->GetParentNode();
         if (!parent || skin->GetInitNodeTM(parent, bind) != 0)
             bind.IdentityMatrix();
-        if (BoneRecord* bone = new BoneRecord(walk_node, bind))
-            bones.add(bone);
+        add_bone(bones, walk_node, bind);
     }
     if (special_case && name.equals(biped_pelvis_name()))
         special_case_node = walk_node;

@@ -31,8 +31,8 @@ TEST(BoneRecord, AddChildSortedKeepsByteOrderAndInsertionOrderForEqualNames)
     const Case cases[] = {
         {{"Spine", "Head"}, "Head Spine"},
         {{"Head", "Spine"}, "Head Spine"},
-        {{"arm", "Arm"}, "Arm arm"},            // an upper-case initial sorts first
-        {{"b", "a", "c", "a"}, "a a b c"},      // the second "a" goes after the first
+        {{"arm", "Arm"}, "Arm arm"},       // an upper-case initial sorts first
+        {{"b", "a", "c", "a"}, "a a b c"}, // the second "a" goes after the first
         {{"Bone10", "Bone2", "Bone1"}, "Bone1 Bone10 Bone2"},
         {{"", "x"}, " x"},
     };
@@ -52,7 +52,9 @@ TEST(BoneRecord, AddChildSortedKeepsByteOrderAndInsertionOrderForEqualNames)
         EXPECT_EQ(child_names(parent), c.expected);
         // Equal names: the first inserted comes first.
         if (c.inserted.size() == 4)
+        {
             EXPECT_EQ(parent.first_child, children[1]);
+        }
         for (BoneRecord* child : children)
             delete child;
     }

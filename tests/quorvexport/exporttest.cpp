@@ -101,7 +101,8 @@ PhysiqueModifier& skin_node(Scene& scene, SceneNode& node, const SceneMesh& mesh
 {
     auto tri = std::make_unique<SceneTriObject>(mesh, scene.ledger());
     auto derived = std::make_unique<SceneDerivedObject>(std::move(tri), scene.ledger());
-    auto& physique = static_cast<PhysiqueModifier&>(derived->add_modifier(std::make_unique<PhysiqueModifier>()));
+    auto& physique =
+        static_cast<PhysiqueModifier&>(derived->add_modifier(std::make_unique<PhysiqueModifier>()));
     physique.skinned_node = &node;
     node.set_object(std::move(derived));
     return physique;

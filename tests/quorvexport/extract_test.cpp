@@ -71,7 +71,8 @@ void worked_example(SceneMesh& mesh)
 {
     mesh.vertices = {Point3(0, 0, 0), Point3(1, 0, 0), Point3(1, 1, 0), Point3(0, 1, 0)};
     mesh.faces = {face(0, 1, 2), face(0, 2, 3)};
-    mesh.texture_vertices = {Point3(0, 0, 0), Point3(1, 0, 0), Point3(1, 1, 0), Point3(0.5f, 0, 0), Point3(0, 1, 0)};
+    mesh.texture_vertices = {Point3(0, 0, 0), Point3(1, 0, 0), Point3(1, 1, 0), Point3(0.5f, 0, 0),
+                             Point3(0, 1, 0)};
     mesh.texture_faces = {tvface(0, 1, 2), tvface(3, 2, 4)};
     mesh.has_texture_faces = true;
 }
@@ -163,17 +164,18 @@ TEST(Extract, RenderNormalsGiveOneDefinedNormalPerVertex)
     // Two triangles in the z = 0 plane, and vertex 4 that no face uses.
     s.mesh.vertices = {Point3(0, 0, 0), Point3(1, 0, 0), Point3(0, 1, 0), Point3(1, 1, 0), Point3(5, 5, 5)};
     s.mesh.faces = {face(0, 1, 2), face(1, 3, 2)};
-    s.mesh.render_normals = {{Point3(0, 0, 1)},                  // one: taken as it is
-                             {Point3(1, 0, 0), Point3(0, 1, 0)}, // several: their normalised average
-                             {},                                 // none: from the faces using it
+    s.mesh.render_normals = {{Point3(0, 0, 1)},                   // one: taken as it is
+                             {Point3(1, 0, 0), Point3(0, 1, 0)},  // several: their normalised average
+                             {},                                  // none: from the faces using it
                              {Point3(1, 0, 0), Point3(-1, 0, 0)}, // cancelling: the first
-                             {}};                                // none and no face: zero
+                             {}};                                 // none and no face: zero
     s.mesh.has_render_normals = true;
     s.skin();
     ExportMesh m;
     ASSERT_EQ(s.extract(m), 0);
     const float h = std::sqrt(0.5f);
-    const Point3 expected[] = {Point3(0, 0, 1), Point3(h, h, 0), Point3(0, 0, 1), Point3(1, 0, 0), Point3(0, 0, 0)};
+    const Point3 expected[] = {Point3(0, 0, 1), Point3(h, h, 0), Point3(0, 0, 1), Point3(1, 0, 0),
+                               Point3(0, 0, 0)};
     for (int i = 0; i < 5; ++i)
     {
         EXPECT_NEAR(m.normals.data()[i].x, expected[i].x, 1e-6) << i;
@@ -217,7 +219,8 @@ TEST(Extract, SplittingGivesTheSameVerticesAsSearchingEveryRecordedPair)
         const int face_count = 1 + int(random() % 200);
         for (int f = 0; f < face_count; ++f)
         {
-            s.mesh.faces.push_back(face(random() % vertex_count, random() % vertex_count, random() % vertex_count));
+            s.mesh.faces.push_back(
+                face(random() % vertex_count, random() % vertex_count, random() % vertex_count));
             s.mesh.texture_faces.push_back(tvface(random() % 30, random() % 30, random() % 30));
         }
         s.mesh.has_texture_faces = true;
@@ -291,7 +294,9 @@ TEST(Extract, BadInputFailsTheNodeWithAMessageNamingIt)
         {"skin has fewer vertices than the mesh", [](Skinned& s) { s.physique->vertices.pop_back(); },
          "node \"Body\": its skin has 3 vertices but its mesh has 4"},
         {"skin has more vertices than the mesh",
-         [](Skinned& s) { s.physique->vertices.push_back(PhysiqueVertex{&s.bone, Point3()}); },
+         [](Skinned& s) {
+             s.physique->vertices.push_back(PhysiqueVertex{&s.bone, Point3()});
+         },
          "node \"Body\": its skin has 5 vertices but its mesh has 4"},
         {"vertex without a vertex interface", [](Skinned& s) { s.physique->vertices[2].reset(); },
          "node \"Body\": skin vertex 2 has no vertex interface"},
@@ -334,7 +339,8 @@ TEST(Extract, BadMeshDataFailsTheNodeWithoutReadingOutsideIt)
          "node \"Body\": face 1 uses vertex 99 of 4"},
         {"texture vertex out of range", [](SceneMesh& m) { m.texture_faces[0].t[1] = 5; },
          "node \"Body\": texture face 0 uses texture vertex 5 of 5"},
-        {"no faces", [](SceneMesh& m) { m.faces.clear(), m.texture_faces.clear(); }, "node \"Body\" has no faces"},
+        {"no faces", [](SceneMesh& m) { m.faces.clear(), m.texture_faces.clear(); },
+         "node \"Body\" has no faces"},
     };
     for (const Case& c : cases)
     {
@@ -355,7 +361,8 @@ TEST(Extract, NodeWithoutTriangleFormFails)
     Skinned s;
     auto derived = std::make_unique<SceneDerivedObject>(std::make_unique<SceneHelperObject>(s.scene.ledger()),
                                                         s.scene.ledger());
-    auto& physique = static_cast<PhysiqueModifier&>(derived->add_modifier(std::make_unique<PhysiqueModifier>()));
+    auto& physique =
+        static_cast<PhysiqueModifier&>(derived->add_modifier(std::make_unique<PhysiqueModifier>()));
     physique.set_bind(&s.bone, Matrix3(1));
     s.body.set_object(std::move(derived));
     DebugCapture debug;
@@ -385,6 +392,6 @@ TEST(Extract, MoreThan65536VerticesAfterSplittingFailsNamingTheCount)
     DebugCapture debug;
     ExportMesh m;
     EXPECT_EQ(s.extract(m), 1);
-    EXPECT_EQ(debug.text(),
-              "QuorvExport: node \"Body\" needs 65604 vertices after texture splitting; a mesh holds at most 65536\n");
+    EXPECT_EQ(debug.text(), "QuorvExport: node \"Body\" needs 65604 vertices after texture splitting; a mesh "
+                            "holds at most 65536\n");
 }

@@ -66,8 +66,8 @@ TEST(MeshWriter, OneTriangleWithAFourLetterBoneIs243BytesByteForByte)
     expected.header(18, 5, 0).i32(3).u16(0).u16(1).u16(2);
     expected.header(65, 6, 1);
     expected.header(57, 7, 0).i32(0).i32(3).i32(5).text("Root", 5);
-    expected.f32(0).f32(0).f32(0).f32(1);  // rotation x, y, z, w
-    expected.f32(1).f32(2).f32(3).f32(0);  // translation, then the rotation's x again
+    expected.f32(0).f32(0).f32(0).f32(1); // rotation x, y, z, w
+    expected.f32(1).f32(2).f32(3).f32(0); // translation, then the rotation's x again
     ASSERT_EQ(expected.str().size(), 243u);
     EXPECT_EQ(mesh_file_of(t.mesh), expected.str());
 }
@@ -164,7 +164,8 @@ TEST(MeshWriter, ChildBoneHoldsItsTransformRelativeToItsParent)
     mesh.root_bone = parent;
 
     const std::string bytes = mesh_file_of(mesh);
-    auto float_at = [&](size_t offset) {
+    auto float_at = [&](size_t offset)
+    {
         float f;
         std::memcpy(&f, bytes.data() + offset, 4);
         return f;
@@ -174,7 +175,7 @@ TEST(MeshWriter, ChildBoneHoldsItsTransformRelativeToItsParent)
     const float h = std::sqrt(0.5f);
     EXPECT_NEAR(float_at(root_q + 0), h, 1e-6);
     EXPECT_NEAR(float_at(root_q + 12), h, 1e-6);
-    EXPECT_NEAR(float_at(root_q + 16), 10.0f, 1e-5); // world translation
+    EXPECT_NEAR(float_at(root_q + 16), 10.0f, 1e-5);        // world translation
     EXPECT_EQ(float_at(root_q + 28), float_at(root_q + 0)); // the rotation's x again
     // Child: after the root's chunk 7 (8 + 46) comes chunk 6, chunk 7 with "B".
     const size_t child_q = root_q - 12 - 2 - 8 + 54 + 8 + 8 + 12 + 2;

@@ -187,13 +187,15 @@ Prepared reference_prepare(const std::vector<SceneNode*>& nodes, const std::vect
     for (int b = 0; b < mesh.bones.count(); ++b)
     {
         const BoneRecord* r = mesh.bones.data()[b];
-        auto index_of = [&](const BoneRecord* x) {
+        auto index_of = [&](const BoneRecord* x)
+        {
             for (int i = 0; i < mesh.bones.count(); ++i)
                 if (mesh.bones.data()[i] == x)
                     return std::to_string(i);
             return std::string("-");
         };
-        out.tree.push_back(index_of(r->parent) + "/" + index_of(r->first_child) + "/" + index_of(r->next_sibling));
+        out.tree.push_back(index_of(r->parent) + "/" + index_of(r->first_child) + "/" +
+                           index_of(r->next_sibling));
     }
     return out;
 }
@@ -215,13 +217,15 @@ Prepared fast_prepare(const std::vector<SceneNode*>& nodes, const std::vector<in
         const BoneRecord* r = mesh.bones.data()[b];
         out.runs.push_back(r->first_vert);
         out.runs.push_back(r->vert_count);
-        auto index_of = [&](const BoneRecord* x) {
+        auto index_of = [&](const BoneRecord* x)
+        {
             for (int i = 0; i < mesh.bones.count(); ++i)
                 if (mesh.bones.data()[i] == x)
                     return std::to_string(i);
             return std::string("-");
         };
-        out.tree.push_back(index_of(r->parent) + "/" + index_of(r->first_child) + "/" + index_of(r->next_sibling));
+        out.tree.push_back(index_of(r->parent) + "/" + index_of(r->first_child) + "/" +
+                           index_of(r->next_sibling));
     }
     return out;
 }
