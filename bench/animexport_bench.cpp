@@ -12,16 +12,24 @@
 //
 // BM_SampleIntoSmallStream: the same dense case into a stream that starts at 1 KiB and grows
 // 1 KiB at a time, as the stream did before it was sized from the range.
+//
+// BM_LoadAnimation/<keys every>: the animation manager loading the file of the chains-of-32
+// case from disk (mapping, one walk, the AnimObj tree), a new manager each time.
 #include "basic/chunkstream.h"
+#include "basic/str.h"
 #include "host/scene.h"
 #include "hostsdk/sdk.h"
 #include "quorvexport/animsampler.h"
 #include "quorvexport/exportmesh.h"
+#include "vornak/animmgr.h"
+#include "vornak/animobj.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 namespace
@@ -117,6 +125,38 @@ void BM_SampleIntoSmallStream(benchmark::State& state)
     sample(state, stream, skeleton, 1024, 1024);
 }
 
+void BM_LoadAnimation(benchmark::State& state)
+{
+    Skeleton skeleton(32, TimeValue(state.range(0)));
+    ChunkStream stream;
+    stream.open(1024, 1024 * 1024);
+    stream.chunk_begin(0);
+    skeleton.mesh.write_animation(stream, &skeleton.scene);
+    stream.chunk_end();
+    const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                       ("animexport_bench_" + std::to_string(state.range(0)) + ".vna");
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(stream.data()), stream.size());
+    const String name(path.string().c_str());
+
+    int keys = 0;
+    for (auto _ : state)
+    {
+        AnimManager manager;
+        const int slot = manager.add_animation(name, 1);
+        if (manager.load(slot) != 0 || !manager.tree(slot))
+        {
+            state.SkipWithError("the file did not load");
+            break;
+        }
+        keys = manager.tree(slot)->keys().count();
+        benchmark::DoNotOptimize(manager.duration(slot));
+    }
+    std::filesystem::remove(path);
+    state.counters["file_bytes"] = double(stream.size());
+    state.counters["root_keys"] = keys;
+    state.SetBytesProcessed(int64_t(state.iterations()) * stream.size());
+}
+
 } // namespace
 
 BENCHMARK(BM_SampleAnimation)
@@ -124,3 +164,4 @@ BENCHMARK(BM_SampleAnimation)
     ->ArgNames({"chain", "keys_every"})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SampleIntoSmallStream)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_LoadAnimation)->ArgName("keys_every")->Arg(160)->Arg(4800)->Unit(benchmark::kMillisecond);

@@ -175,7 +175,8 @@ BoxDriver::BoxDriver()
     set_error_hook([](const std::string& problem) { ADD_FAILURE() << problem; });
 }
 
-int BoxDriver::message_box(platform::WindowHandle owner, const char* text, const char* caption, unsigned style)
+int BoxDriver::message_box(platform::WindowHandle owner, const char* text, const char* caption,
+                           unsigned style)
 {
     owners.push_back(owner);
     return TestDriver::message_box(owner, text, caption, style);

@@ -90,7 +90,8 @@ class BoxDriver : public platform::TestDriver
 {
 public:
     BoxDriver();
-    int message_box(platform::WindowHandle owner, const char* text, const char* caption, unsigned style) override;
+    int message_box(platform::WindowHandle owner, const char* text, const char* caption,
+                    unsigned style) override;
     std::vector<platform::WindowHandle> owners;
 };
 

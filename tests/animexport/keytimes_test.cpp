@@ -62,8 +62,8 @@ struct KeyCase
     TimeValue start;
     TimeValue end;
     int frame_rate;
-    int kind;       // sub-controller holding the key (-1: none)
-    TimeValue key;  // its time
+    int kind;      // sub-controller holding the key (-1: none)
+    TimeValue key; // its time
     std::vector<int64_t> times;
     std::vector<int64_t> duration_ticks;
 };
@@ -81,8 +81,14 @@ const KeyCase key_cases[] = {
     {"an end off the grid is never sampled", 0, 250, 30, subcontroller_position, 160, {0, 160}, {160, 160}},
     {"the last grid time before an off-grid end", 0, 250, 30, -1, 0, {0}, {160}},
     {"a range before zero", -640, 0, 30, subcontroller_rotation, -320, {-640, -320, 0}, {320, 320, 160}},
-    {"24 frames a second samples 30 times a second", 0, 800, 24, subcontroller_position, 320,
-     {0, 320, 800}, {320, 480, 160}},
+    {"24 frames a second samples 30 times a second",
+     0,
+     800,
+     24,
+     subcontroller_position,
+     320,
+     {0, 320, 800},
+     {320, 480, 160}},
     {"25 frames a second", 0, 480, 25, subcontroller_position, 160, {0, 160, 480}, {160, 320, 160}},
     {"a range ending at the last tick", late, INT_MAX, 30, -1, 0, {late, INT_MAX}, {320, 160}},
 };
@@ -154,8 +160,17 @@ TEST(KeyTimes, SampleStepFromTicksPerFrameAndFrameRate)
     {
         int fps, tpf, step;
     } cases[] = {
-        {30, 160, 160}, {24, 200, 160}, {25, 192, 160}, {60, 80, 160}, {15, 320, 160}, {30, 80, 80},
-        {7, 10, 2},     {1, 29, 160},   {0, 0, 160},    {-30, 160, 160}, {INT_MAX, INT_MAX, 160},
+        {30, 160, 160},
+        {24, 200, 160},
+        {25, 192, 160},
+        {60, 80, 160},
+        {15, 320, 160},
+        {30, 80, 80},
+        {7, 10, 2},
+        {1, 29, 160},
+        {0, 0, 160},
+        {-30, 160, 160},
+        {INT_MAX, INT_MAX, 160},
     };
     for (const auto& c : cases)
     {

@@ -5,6 +5,8 @@
 #include "host/jsonscene.h"
 #include "quorvexport/quorvexport.h"
 #include "support/tempdir.h"
+#include "vornak/animmgr.h"
+#include "vornak/animobj.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -33,6 +35,38 @@ std::vector<int64_t> key_times(const anim_test::FileBone& bone)
     return times;
 }
 
+// The bones of an AnimObj tree in depth-first order, the order of the mesh file's bones.
+void depth_first(const AnimObj* bone, std::vector<const AnimObj*>& out)
+{
+    for (; bone; bone = bone->next_sibling())
+    {
+        out.push_back(bone);
+        depth_first(bone->first_child(), out);
+    }
+}
+
+// The scene tick of each key of a bone as the reader holds it. Key k carries the time of key
+// k + 1 in milliseconds, each duration truncated on its own; a duration is a whole number of
+// grid steps, and the truncation loses under a millisecond of a 33 1/3 ms step, so rounding
+// to the nearest step recovers the ticks exactly.
+std::vector<int64_t> scene_times(const AnimObj& bone, int64_t start)
+{
+    std::vector<int64_t> times;
+    int64_t t = start;
+    int32_t previous_ms = 0;
+    for (int k = 0; k < bone.keys().count(); ++k)
+    {
+        times.push_back(t);
+        const int32_t ms = bone.keys().at(k).time;
+        t += std::llround((ms - previous_ms) * 4.8 / 160.0) * 160;
+        // The reader's time of key k is the scene time of key k + 1, less the truncation.
+        EXPECT_LE(ms, (t - start) / 4.8);
+        EXPECT_GT(ms, (t - start) / 4.8 - (k + 1));
+        previous_ms = ms;
+    }
+    return times;
+}
+
 } // namespace
 
 TEST(RoundTrip, KeysAfterTheBindLocalTransformGiveTheSceneLocalTransforms)
@@ -44,12 +78,14 @@ TEST(RoundTrip, KeysAfterTheBindLocalTransformGiveTheSceneLocalTransforms)
     const std::string mesh_bytes = quorv_test::read_file(mesh_name);
     ASSERT_EQ(anim_test::export_scene(*scene, mesh_name, file_type_animation), 1);
     EXPECT_EQ(quorv_test::read_file(mesh_name), mesh_bytes) << "the animation goes to its own file";
-    const std::string animation_bytes = quorv_test::read_file(dir.file("walk.vna"));
 
+    AnimManager manager;
+    const int slot = manager.add_animation(String(dir.file("walk.vna").c_str()), 1);
+    ASSERT_EQ(manager.load(slot), 0);
+    ASSERT_NE(manager.tree(slot), nullptr);
+    std::vector<const AnimObj*> bones;
+    depth_first(manager.tree(slot), bones);
     const std::vector<anim_test::FileBind> binds = anim_test::parse_mesh_bones(mesh_bytes);
-    const std::vector<anim_test::FileBone> trees = anim_test::parse_animation_file(animation_bytes);
-    ASSERT_EQ(trees.size(), 1u);
-    const std::vector<const anim_test::FileBone*> bones = anim_test::depth_first(trees[0]);
     ASSERT_EQ(binds.size(), 3u);
     ASSERT_EQ(bones.size(), binds.size());
 
@@ -66,18 +102,23 @@ TEST(RoundTrip, KeysAfterTheBindLocalTransformGiveTheSceneLocalTransforms)
         EXPECT_EQ(binds[n].name, order[n]);
         SceneNode* node = find_node(*scene, binds[n].name);
         ASSERT_NE(node, nullptr);
-        const std::vector<int64_t> times = key_times(*bones[n]);
+        const std::vector<int64_t> times = scene_times(*bones[n], 0);
         EXPECT_EQ(times, expected_times.at(binds[n].name));
         const Matrix3 bind_local = anim_test::rigid_transform(binds[n].rotation, binds[n].translation);
-        for (size_t k = 0; k < bones[n]->keys.size(); ++k)
+        for (int k = 0; k < bones[n]->keys().count(); ++k)
         {
-            const anim_test::FileKey& key = bones[n]->keys[k];
+            const AnimKey& key = bones[n]->keys().at(k);
             const Matrix3 rebuilt = anim_test::rigid_transform(key.rotation, key.translation) * bind_local;
             // Every bone's parent bone is its scene parent here (the root's is the scene root).
-            const Matrix3 local = node->local_tm(TimeValue(times[k]));
-            EXPECT_LT(anim_test::max_difference(rebuilt, local), 2e-5f) << "key " << k << " at " << times[k];
+            const Matrix3 local = node->local_tm(TimeValue(times[size_t(k)]));
+            EXPECT_LT(anim_test::max_difference(rebuilt, local), 2e-5f)
+                << "key " << k << " at " << times[size_t(k)];
         }
     }
+    // A looping animation keeps the step after its last sample: 4800 ticks and one step, each
+    // of the root's six durations (800, 800, 800, 1600, 800 and 160 ticks) truncated to whole
+    // milliseconds.
+    EXPECT_EQ(manager.duration(slot), 166 + 166 + 166 + 333 + 166 + 33);
 }
 
 namespace
