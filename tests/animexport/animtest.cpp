@@ -67,13 +67,15 @@ FileBone read_bone(ChunkReader& reader)
     return bone;
 }
 
-void read_bind(ChunkReader& reader, std::vector<FileBind>& out)
+void read_bind(ChunkReader& reader, std::vector<FileBind>& out, int parent)
 {
     EXPECT_TRUE(reader.enter());
     EXPECT_EQ(reader.id(), 7);
     const uint8_t* data = reader.data();
     const uint32_t size = reader.data_size();
     FileBind bind{};
+    bind.parent = parent;
+    const int self = int(out.size());
     const int32_t length = size >= 12 ? read_i32(data + 8) : -1;
     EXPECT_TRUE(length > 0 && size == 12u + uint32_t(length) + 32u) << "bone data of " << size << " bytes";
     if (length > 0 && size == 12u + uint32_t(length) + 32u)
@@ -90,7 +92,7 @@ void read_bind(ChunkReader& reader, std::vector<FileBind>& out)
     while (reader.enter())
     {
         EXPECT_EQ(reader.id(), 6);
-        read_bind(reader, out);
+        read_bind(reader, out, self);
         reader.leave();
     }
 }
@@ -137,7 +139,7 @@ std::vector<FileBind> parse_mesh_bones(const std::string& bytes)
     while (reader.enter())
     {
         if (reader.id() == 6)
-            read_bind(reader, out);
+            read_bind(reader, out, -1);
         reader.leave();
     }
     return out;

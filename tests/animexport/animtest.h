@@ -72,6 +72,7 @@ std::vector<const FileBone*> depth_first(const FileBone& root);
 struct FileBind
 {
     std::string name;
+    int parent; // index of the parent bone in the list, -1 for the root
     float rotation[4];
     float translation[3];
 };

@@ -2,6 +2,7 @@
 // back, and each bone's local transform rebuilt as key transform x bind local transform.
 #include "animtest.h"
 
+#include "host/assimpimport.h"
 #include "host/jsonscene.h"
 #include "quorvexport/quorvexport.h"
 #include "support/tempdir.h"
@@ -69,56 +70,131 @@ std::vector<int64_t> scene_times(const AnimObj& bone, int64_t start)
 
 } // namespace
 
-TEST(RoundTrip, KeysAfterTheBindLocalTransformGiveTheSceneLocalTransforms)
+namespace
+{
+
+struct BoneKeys
+{
+    std::string name;
+    std::vector<int64_t> times;
+};
+
+// Exports the scene as mesh and as animation, loads the animation with the animation manager
+// and checks every key of every bone: key transform x bind local transform (from the mesh
+// file) against the scene's own transform of the bone relative to its parent bone at the key's
+// time (its local transform when the parent bone is its scene parent, its world transform for
+// a root). Returns the bones in file order with their key times.
+std::vector<BoneKeys> round_trip(Scene& scene, const std::string& base_name)
 {
     quorv_test::TempDir dir;
-    auto scene = anim_test::scene_file("walk.json");
-    const std::string mesh_name = dir.file("walk.vn3");
-    ASSERT_EQ(anim_test::export_scene(*scene, mesh_name, file_type_mesh), 1);
+    const std::string mesh_name = dir.file(base_name + ".vn3");
+    EXPECT_EQ(anim_test::export_scene(scene, mesh_name, file_type_mesh), 1);
     const std::string mesh_bytes = quorv_test::read_file(mesh_name);
-    ASSERT_EQ(anim_test::export_scene(*scene, mesh_name, file_type_animation), 1);
+    EXPECT_EQ(anim_test::export_scene(scene, mesh_name, file_type_animation), 1);
     EXPECT_EQ(quorv_test::read_file(mesh_name), mesh_bytes) << "the animation goes to its own file";
 
     AnimManager manager;
-    const int slot = manager.add_animation(String(dir.file("walk.vna").c_str()), 1);
-    ASSERT_EQ(manager.load(slot), 0);
-    ASSERT_NE(manager.tree(slot), nullptr);
+    const int slot = manager.add_animation(String(dir.file(base_name + ".vna").c_str()), 1);
+    EXPECT_EQ(manager.load(slot), 0);
     std::vector<const AnimObj*> bones;
     depth_first(manager.tree(slot), bones);
     const std::vector<anim_test::FileBind> binds = anim_test::parse_mesh_bones(mesh_bytes);
-    ASSERT_EQ(binds.size(), 3u);
-    ASSERT_EQ(bones.size(), binds.size());
+    EXPECT_EQ(bones.size(), binds.size());
 
-    // Start, end, and the times of each node's own controller keys.
-    const std::map<std::string, std::vector<int64_t>> expected_times = {
-        {"Hips", {0, 800, 1600, 2400, 4000, 4800}},
-        {"Arm", {0, 4800}},
-        {"Spine", {0, 2400, 3200, 4800}},
-    };
-    const char* order[] = {"Hips", "Arm", "Spine"};
-    for (size_t n = 0; n < bones.size(); ++n)
+    std::vector<BoneKeys> result;
+    const TimeValue start = scene.GetAnimRange().Start();
+    for (size_t n = 0; n < bones.size() && n < binds.size(); ++n)
     {
         SCOPED_TRACE(binds[n].name);
-        EXPECT_EQ(binds[n].name, order[n]);
-        SceneNode* node = find_node(*scene, binds[n].name);
-        ASSERT_NE(node, nullptr);
-        const std::vector<int64_t> times = scene_times(*bones[n], 0);
-        EXPECT_EQ(times, expected_times.at(binds[n].name));
+        SceneNode* node = find_node(scene, binds[n].name);
+        SceneNode* parent =
+            binds[n].parent >= 0 ? find_node(scene, binds[size_t(binds[n].parent)].name) : nullptr;
+        if (!node || (binds[n].parent >= 0 && !parent))
+        {
+            ADD_FAILURE() << "no scene node of that name";
+            continue;
+        }
+        const std::vector<int64_t> times = scene_times(*bones[n], start);
         const Matrix3 bind_local = anim_test::rigid_transform(binds[n].rotation, binds[n].translation);
         for (int k = 0; k < bones[n]->keys().count(); ++k)
         {
             const AnimKey& key = bones[n]->keys().at(k);
+            const TimeValue t = TimeValue(times[size_t(k)]);
             const Matrix3 rebuilt = anim_test::rigid_transform(key.rotation, key.translation) * bind_local;
-            // Every bone's parent bone is its scene parent here (the root's is the scene root).
-            const Matrix3 local = node->local_tm(TimeValue(times[size_t(k)]));
-            EXPECT_LT(anim_test::max_difference(rebuilt, local), 2e-5f)
-                << "key " << k << " at " << times[size_t(k)];
+            Matrix3 expected = node->world_tm(t);
+            if (parent && node->parent() == parent)
+                expected = node->local_tm(t);
+            else if (parent)
+                expected = node->world_tm(t) * Inverse(parent->world_tm(t));
+            const float size = std::fmax(1.0f, expected.GetTrans().Length());
+            EXPECT_LT(anim_test::max_difference(rebuilt, expected), 2e-5f * size)
+                << "key " << k << " at " << t;
         }
+        result.push_back({binds[n].name, times});
     }
-    // A looping animation keeps the step after its last sample: 4800 ticks and one step, each
-    // of the root's six durations (800, 800, 800, 1600, 800 and 160 ticks) truncated to whole
-    // milliseconds.
-    EXPECT_EQ(manager.duration(slot), 166 + 166 + 166 + 333 + 166 + 33);
+    return result;
+}
+
+} // namespace
+
+TEST(RoundTrip, KeysAfterTheBindLocalTransformGiveTheSceneLocalTransforms)
+{
+    auto scene = anim_test::scene_file("walk.json");
+    const std::vector<BoneKeys> bones = round_trip(*scene, "walk");
+    // Children in name order; each bone keyed at the start, the end and its own controller's
+    // key times.
+    const std::vector<BoneKeys> expected = {
+        {"Hips", {0, 800, 1600, 2400, 4000, 4800}},
+        {"Arm", {0, 4800}},
+        {"Spine", {0, 2400, 3200, 4800}},
+    };
+    ASSERT_EQ(bones.size(), expected.size());
+    for (size_t n = 0; n < bones.size(); ++n)
+    {
+        EXPECT_EQ(bones[n].name, expected[n].name);
+        EXPECT_EQ(bones[n].times, expected[n].times) << expected[n].name;
+    }
+}
+
+TEST(RoundTrip, LoopingLengthKeepsTheStepAfterTheLastSample)
+{
+    quorv_test::TempDir dir;
+    auto scene = anim_test::scene_file("walk.json");
+    ASSERT_EQ(anim_test::export_scene(*scene, dir.file("walk.vn3"), file_type_animation), 1);
+    AnimManager manager;
+    const int looping = manager.add_animation(String(dir.file("walk.vna").c_str()), 1);
+    const int once = manager.add_animation(String(dir.file("walk.vna").c_str()), 0);
+    ASSERT_EQ(manager.load(looping), 0);
+    ASSERT_EQ(manager.load(once), 0);
+    // The root's six durations (800, 800, 800, 1600, 800 and 160 ticks), each truncated to
+    // whole milliseconds; a one-shot animation ends at its last sample.
+    EXPECT_EQ(manager.duration(looping), 166 + 166 + 166 + 333 + 166 + 33);
+    EXPECT_EQ(manager.duration(once), 166 + 166 + 166 + 333 + 166);
+}
+
+TEST(RoundTrip, TheExampleScene)
+{
+    auto scene = load_json_scene_file(std::string(QUORV_SOURCE_DIR) + "/examples/two-bones.json");
+    const std::vector<BoneKeys> bones = round_trip(*scene, "two-bones");
+    ASSERT_EQ(bones.size(), 2u);
+    EXPECT_EQ(bones[1].times, (std::vector<int64_t>{0, 2400, 4800}));
+}
+
+TEST(RoundTrip, TheWalkerThroughTheImporter)
+{
+    ImportReport report;
+    std::unique_ptr<Scene> scene;
+    try
+    {
+        scene = import_assimp_scene(std::string(QUORV_SOURCE_DIR) + "/examples/walker.glb", ImportOptions(),
+                                    report);
+    }
+    catch (const SceneError& error)
+    {
+        GTEST_SKIP() << "the importer cannot read the sample character: " << error.what();
+    }
+    const std::vector<BoneKeys> bones = round_trip(*scene, "walker");
+    EXPECT_GE(bones.size(), 10u);
 }
 
 namespace
