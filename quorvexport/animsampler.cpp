@@ -114,10 +114,13 @@ int32_t animation_file_size_hint(const Array<ExportMesh*>& meshes, Interface* ho
     return bytes < 1024 ? 1024 : int32_t(bytes < limit ? bytes : limit);
 }
 
-int ExportMesh::write_bone_animation(ChunkStream& stream, BoneRecord* bone, Interface* host)
+namespace
 {
-    if (!bone)
-        return 0;
+
+// The bone's chunk 7. Returns 0, or 1 when its keys could not be held in memory (the chunk then
+// holds the keys that could).
+int write_key_list(ChunkStream& stream, BoneRecord* bone, Interface* host)
+{
     INode* node = bone->node;
     stream.chunk_begin(7);
 
@@ -192,12 +195,21 @@ int ExportMesh::write_bone_animation(ChunkStream& stream, BoneRecord* bone, Inte
     }
     stream.chunk_end();
 
-    int status = 0;
-    if (out_of_memory)
-    {
-        export_message("bone \"%s\": not enough memory to hold its keys", node_name(node));
-        status = 1;
-    }
+    if (!out_of_memory)
+        return 0;
+    export_message("bone \"%s\": not enough memory to hold its keys", node_name(node));
+    return 1;
+}
+
+} // namespace
+
+int ExportMesh::write_bone_animation(ChunkStream& stream, BoneRecord* bone, Interface* host)
+{
+    if (!bone)
+        return 0;
+    // The key list's working arrays are gone before the children are visited, so a deep
+    // tree holds one bone's keys at a time.
+    int status = write_key_list(stream, bone, host);
     for (BoneRecord* child = bone->first_child; child; child = child->next_sibling)
     {
         stream.chunk_begin(8);
