@@ -6,6 +6,8 @@ int BoneLookup::build(const Array<BoneRecord*>& bones, Key key)
 {
     const int count = bones.count();
     entries_.reset();
+    last_key_ = 0;
+    last_index_ = -1;
     if (entries_.reserve(count) != 0)
         return 1;
     for (int i = 0; i < count; ++i)
@@ -28,8 +30,12 @@ int BoneLookup::find(const void* key) const
     if (!key)
         return -1;
     const uintptr_t k = reinterpret_cast<uintptr_t>(key);
+    if (k == last_key_)
+        return last_index_;
     const Entry* begin = entries_.data();
     const Entry* end = begin + entries_.count();
     const Entry* at = std::lower_bound(begin, end, k, [](const Entry& e, uintptr_t v) { return e.key < v; });
-    return at != end && at->key == k ? at->index : -1;
+    last_key_ = k;
+    last_index_ = at != end && at->key == k ? at->index : -1;
+    return last_index_;
 }

@@ -29,4 +29,7 @@ private:
         int32_t index;
     };
     SimpleArray<Entry> entries_;
+    // Neighbouring vertices mostly share a bone: the last answer is kept.
+    mutable uintptr_t last_key_ = 0;
+    mutable int32_t last_index_ = -1;
 };

@@ -190,7 +190,7 @@ int ExportMesh::write_bone(ChunkStream& stream, BoneRecord* bone)
 {
     stream.chunk_begin(7);
     {
-        PayloadWriter out(stream);
+        BasicPayloadWriter<64> out(stream);
         out.i32(bone->first_vert);
         out.i32(bone->vert_count);
         const char* name = bone_name(*bone);

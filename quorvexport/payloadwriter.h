@@ -7,13 +7,16 @@
 #include <cstdint>
 #include <cstring>
 
-class PayloadWriter
+// `Size` bytes are gathered before each stream write; writers that recurse (the bone tree can
+// be thousands of bones deep) take a small buffer, so the stack stays small.
+template <int Size>
+class BasicPayloadWriter
 {
 public:
-    explicit PayloadWriter(ChunkStream& stream) : stream_(stream) {}
-    ~PayloadWriter() { flush(); }
-    PayloadWriter(const PayloadWriter&) = delete;
-    PayloadWriter& operator=(const PayloadWriter&) = delete;
+    explicit BasicPayloadWriter(ChunkStream& stream) : stream_(stream) {}
+    ~BasicPayloadWriter() { flush(); }
+    BasicPayloadWriter(const BasicPayloadWriter&) = delete;
+    BasicPayloadWriter& operator=(const BasicPayloadWriter&) = delete;
 
     void u16(uint16_t value)
     {
@@ -62,6 +65,8 @@ private:
     }
 
     ChunkStream& stream_;
-    uint8_t buffer_[8192];
+    uint8_t buffer_[Size];
     int32_t used_ = 0;
 };
+
+using PayloadWriter = BasicPayloadWriter<8192>;

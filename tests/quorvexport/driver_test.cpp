@@ -126,7 +126,7 @@ TEST(DoExport, MeshesAreWrittenDepthFirstAParentBeforeItsChildren)
     QuorvExport exporter;
     ASSERT_EQ(export_scene(exporter, *scene, dir.file("out.vn3")), 1);
     const std::string file = read_file(dir.file("out.vn3"));
-    // Upper (3 vertices), its child Lower (4), then Side (6), each followed by its bone tree.
+    // Upper (3 vertices), its hidden child Lower (4), then Side (6), each followed by its bone tree.
     EXPECT_EQ(vertex_counts(file), (std::vector<int>{3, 4, 6}));
     std::vector<uint16_t> ids;
     for (const ChunkAt& c : sub_chunks(file, 0))

@@ -4,6 +4,7 @@
 #include "quorvexport/exportmesh.h"
 #include "quorvexport/quorvexport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -371,27 +372,46 @@ TEST(Extract, NodeWithoutTriangleFormFails)
     EXPECT_EQ(debug.text(), "QuorvExport: node \"Body\" cannot be turned into a triangle mesh\n");
 }
 
-TEST(Extract, MoreThan65536VerticesAfterSplittingFailsNamingTheCount)
+TEST(Extract, AtMost65536VerticesAfterSplittingFitTheIndices)
 {
-    Skinned s;
-    // 16,401 vertices, each meeting four distinct texture coordinates: 65,604 export vertices.
-    const unsigned n = 16401;
-    for (unsigned i = 0; i < n; ++i)
-        s.mesh.vertices.push_back(Point3(float(i), 0, 0));
-    for (unsigned k = 0; k < 4; ++k)
+    // n vertices, each meeting four distinct texture coordinates: 4n export vertices.
+    struct Case
     {
-        s.mesh.texture_vertices.push_back(Point3(float(k), 0, 0));
-        for (unsigned i = 0; i < n; i += 3)
+        unsigned n;
+        int result;
+        const char* message;
+    };
+    const Case cases[] = {
+        {16384, 0, ""},
+        {16385, 1,
+         "QuorvExport: node \"Body\" needs 65540 vertices after texture splitting; a mesh holds at most "
+         "65536\n"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.n);
+        Skinned s;
+        for (unsigned i = 0; i < c.n; ++i)
+            s.mesh.vertices.push_back(Point3(float(i), 0, 0));
+        for (unsigned k = 0; k < 4; ++k)
         {
-            s.mesh.faces.push_back(face(i, i + 1, i + 2));
-            s.mesh.texture_faces.push_back(tvface(k, k, k));
+            s.mesh.texture_vertices.push_back(Point3(float(k), 0, 0));
+            for (unsigned i = 0; i < c.n; i += 3)
+            {
+                s.mesh.faces.push_back(face(i, std::min(i + 1, c.n - 1), std::min(i + 2, c.n - 1)));
+                s.mesh.texture_faces.push_back(tvface(k, k, k));
+            }
+        }
+        s.mesh.has_texture_faces = true;
+        s.skin();
+        DebugCapture debug;
+        ExportMesh m;
+        EXPECT_EQ(s.extract(m), c.result);
+        EXPECT_EQ(debug.text(), c.message);
+        if (c.result == 0)
+        {
+            EXPECT_EQ(m.verts.count(), 65536);
+            EXPECT_EQ(*std::max_element(m.indices.data(), m.indices.data() + m.indices.count()), 65535);
         }
     }
-    s.mesh.has_texture_faces = true;
-    s.skin();
-    DebugCapture debug;
-    ExportMesh m;
-    EXPECT_EQ(s.extract(m), 1);
-    EXPECT_EQ(debug.text(), "QuorvExport: node \"Body\" needs 65604 vertices after texture splitting; a mesh "
-                            "holds at most 65536\n");
 }

@@ -186,3 +186,23 @@ TEST(MeshWriter, ChildBoneHoldsItsTransformRelativeToItsParent)
     EXPECT_NEAR(float_at(child_q + 24), 0.0f, 1e-5);
     EXPECT_EQ(float_at(child_q + 28), float_at(child_q + 0));
 }
+
+TEST(MeshWriter, ABoneChainThousandsDeepIsWrittenNestedToTheEnd)
+{
+    Scene scene;
+    ExportMesh mesh;
+    const int depth = 5000;
+    SceneNode* parent = nullptr;
+    for (int b = 0; b < depth; ++b)
+    {
+        parent = &scene.add_node("B", parent);
+        mesh.bones.add(new BoneRecord(parent, Matrix3(1)));
+    }
+    ASSERT_EQ(mesh.prepare(), 0);
+    const std::string bytes = mesh_file_of(mesh);
+    // Chunk 0, chunk 1, then chunk 6 and 7 per bone, each chunk 6 holding the next.
+    const size_t per_bone = 8 + 8 + 12 + 2 + 32;
+    ASSERT_EQ(bytes.size(), 16 + depth * per_bone);
+    const size_t deepest = 16 + (depth - 1) * per_bone;
+    EXPECT_EQ(bytes.substr(deepest, 8), Bytes().header(per_bone, 6, 1).str());
+}
