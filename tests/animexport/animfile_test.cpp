@@ -1,7 +1,11 @@
 // The animation file's bytes, computed by hand.
 #include "animtest.h"
 
+#include "basic/alloc.h"
+#include "basic/chunkstream.h"
+#include "platform/debugoutput.h"
 #include "quorvexport/exportmesh.h"
+#include "support/tempdir.h"
 
 #include <gtest/gtest.h>
 
@@ -103,4 +107,40 @@ TEST(AnimationFile, KeysAreRelativeToTheParentBoneNotTheSceneParent)
     EXPECT_EQ(key.translation[1], 0.0f);
     EXPECT_EQ(key.translation[2], 0.0f);
     EXPECT_EQ(key.rotation[3], 1.0f);
+}
+
+namespace
+{
+
+void* refuse(std::size_t)
+{
+    return nullptr;
+}
+
+} // namespace
+
+TEST(AnimationFile, KeysThatCannotBeHeldFailTheAnimationInsteadOfVanishing)
+{
+    quorv_test::TempDir dir(true);
+    TwoBones t;
+    ChunkStream stream;
+    ASSERT_EQ(stream.open(4096, 1024), 0);
+    stream.chunk_begin(0);
+    std::string debug;
+    platform::set_debug_sink([](const char* text, void* to) { *static_cast<std::string*>(to) += text; },
+                             &debug);
+    anim_test::BoxDriver boxes;
+    // The array's own check says it could not grow; ignoring it silences that check.
+    boxes.expect_box(platform::id_ignore, nullptr, "Array Index Out of Bounds");
+    const AllocFunctions previous = set_alloc_functions({refuse, nullptr, nullptr});
+    const int status = t.mesh.write_animation(stream, &t.scene);
+    set_alloc_functions(previous);
+    platform::set_debug_sink(nullptr, nullptr);
+    stream.chunk_end();
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(debug.find("QuorvExport: bone \"R\": not enough memory to hold its keys\n"), std::string::npos)
+        << debug;
+    EXPECT_NE(debug.find("QuorvExport: bone \"C\": not enough memory to hold its keys\n"), std::string::npos)
+        << debug;
+    EXPECT_EQ(boxes.problems(), "");
 }
