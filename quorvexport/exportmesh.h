@@ -23,6 +23,8 @@ class Interface;
 class TriObject;
 
 constexpr int max_export_vertices = 65536;
+// A chunk counts its direct sub-chunks in 16 bits.
+constexpr int max_sub_chunks = 65535;
 
 // A position in the local space of the vertex's bone; w is always 1.
 struct ExportVert

@@ -188,6 +188,16 @@ int ExportMesh::write_mesh(ChunkStream& stream, uint8_t strips)
 
 int ExportMesh::write_bone(ChunkStream& stream, BoneRecord* bone)
 {
+    // A chunk counts its sub-chunks in 16 bits: the bone's data and its children must fit.
+    int children = 0;
+    for (const BoneRecord* child = bone->first_child; child; child = child->next_sibling)
+        ++children;
+    if (children > max_sub_chunks - 1)
+    {
+        export_message("bone \"%s\" has %d child bones; at most %d fit the file", bone_name(*bone), children,
+                       max_sub_chunks - 1);
+        return 1;
+    }
     stream.chunk_begin(7);
     {
         BasicPayloadWriter<64> out(stream);
@@ -215,11 +225,12 @@ int ExportMesh::write_bone(ChunkStream& stream, BoneRecord* bone)
         out.f32(parts.q.x);
     }
     stream.chunk_end();
-    for (BoneRecord* child = bone->first_child; child; child = child->next_sibling)
+    int status = 0;
+    for (BoneRecord* child = bone->first_child; child && status == 0; child = child->next_sibling)
     {
         stream.chunk_begin(6);
-        write_bone(stream, child);
+        status = write_bone(stream, child);
         stream.chunk_end();
     }
-    return stream.failed() ? 1 : 0;
+    return status != 0 || stream.failed() ? 1 : 0;
 }

@@ -9,8 +9,7 @@
 
 // `Size` bytes are gathered before each stream write; writers that recurse (the bone tree can
 // be thousands of bones deep) take a small buffer, so the stack stays small.
-template <int Size>
-class BasicPayloadWriter
+template <int Size> class BasicPayloadWriter
 {
 public:
     explicit BasicPayloadWriter(ChunkStream& stream) : stream_(stream) {}

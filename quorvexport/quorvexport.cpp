@@ -178,6 +178,15 @@ int QuorvExport::write_export_file(const char* name, Interface* host)
             return 1;
         }
         const Array<ExportMesh*>& meshes = export_meshes();
+        int root_chunks = 0;
+        for (int m = 0; m < meshes.count(); ++m)
+            root_chunks += meshes.data()[m]->root_bone ? 2 : 1;
+        if (root_chunks > max_sub_chunks)
+        {
+            export_message("%d meshes need %d chunks; at most %d fit the file; nothing was written",
+                           meshes.count(), root_chunks, max_sub_chunks);
+            return 1;
+        }
         if (open_stream(stream, mesh_file_size_hint(meshes, grouped)) != 0)
         {
             export_message("not enough memory to build \"%s\"; nothing was written", name ? name : "");

@@ -291,3 +291,19 @@ TEST(DoExport, SpecialCaseMakesTheBipedRootABoneAndFindsThePelvis)
         }
     }
 }
+
+TEST(WriteExportFile, MoreMeshesThanTheRootChunkCanCountAreRefused)
+{
+    TempDir dir;
+    for (int m = 0; m < 65536; ++m)
+        export_meshes().add(new ExportMesh);
+    QuorvExport exporter;
+    exporter.file_type = file_type_mesh;
+    DebugCapture debug;
+    EXPECT_EQ(exporter.write_export_file(dir.file("out.vn3").c_str(), nullptr), 1);
+    destroy_export_meshes();
+    EXPECT_FALSE(platform_file_exists(dir.file("out.vn3")));
+    EXPECT_EQ(
+        debug.text(),
+        "QuorvExport: 65536 meshes need 65536 chunks; at most 65535 fit the file; nothing was written\n");
+}

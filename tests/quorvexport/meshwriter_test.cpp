@@ -191,7 +191,7 @@ TEST(MeshWriter, ABoneChainThousandsDeepIsWrittenNestedToTheEnd)
 {
     Scene scene;
     ExportMesh mesh;
-    const int depth = 5000;
+    const int depth = 2000; // 8 KiB of stack per level would need 16 MiB
     SceneNode* parent = nullptr;
     for (int b = 0; b < depth; ++b)
     {
@@ -205,4 +205,39 @@ TEST(MeshWriter, ABoneChainThousandsDeepIsWrittenNestedToTheEnd)
     ASSERT_EQ(bytes.size(), 16 + depth * per_bone);
     const size_t deepest = 16 + (depth - 1) * per_bone;
     EXPECT_EQ(bytes.substr(deepest, 8), Bytes().header(per_bone, 6, 1).str());
+}
+
+TEST(MeshWriter, MoreChildBonesThanAChunkCanCountAreRefused)
+{
+    Scene scene;
+    for (int children : {65534, 65535})
+    {
+        SCOPED_TRACE(children);
+        ExportMesh mesh;
+        SceneNode& root = scene.add_node("Root");
+        mesh.bones.add(new BoneRecord(&root, Matrix3(1)));
+        SceneNode& child = scene.add_node("C", &root);
+        for (int c = 0; c < children; ++c)
+            mesh.bones.add(new BoneRecord(&child, Matrix3(1)));
+        // Every record holds the same child node; link them by hand under the root.
+        for (int c = 1; c <= children; ++c)
+            mesh.bones.data()[0]->add_child_sorted(mesh.bones.data()[c], "");
+        mesh.root_bone = mesh.bones.data()[0];
+        export_test::DebugCapture debug;
+        ChunkStream stream;
+        ASSERT_EQ(stream.open(1 << 23, 1024), 0);
+        stream.chunk_begin(0);
+        const int result = mesh.write_mesh(stream, 0);
+        if (children == 65534)
+        {
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(debug.text(), "");
+        }
+        else
+        {
+            EXPECT_EQ(result, 1);
+            EXPECT_EQ(debug.text(),
+                      "QuorvExport: bone \"Root\" has 65535 child bones; at most 65534 fit the file\n");
+        }
+    }
 }

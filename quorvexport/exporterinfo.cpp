@@ -1,4 +1,4 @@
-// What the exporter tells the host about itself.
+// What QuorvExport tells the host about itself; the export itself is the driver's.
 #include "quorvexport/quorvexport.h"
 
 int QuorvExport::ExtCount()
@@ -6,14 +6,15 @@ int QuorvExport::ExtCount()
     return 2;
 }
 
+// 0: the mesh file, 1: the animation file.
 const char* QuorvExport::Ext(int n)
 {
     switch (n)
     {
     case 0:
-        return "vn3"; // the mesh file
+        return "vn3";
     case 1:
-        return "vna"; // the animation file
+        return "vna";
     default:
         return nullptr;
     }
@@ -21,7 +22,7 @@ const char* QuorvExport::Ext(int n)
 
 const char* QuorvExport::LongDesc()
 {
-    return "Plugin for exporting mesh and/or animation files to be used in the quorv-engine of Vornak.";
+    return "Plugin for exporting mesh and/or animation files to be used in the quorv-engine of Zanthor.";
 }
 
 const char* QuorvExport::ShortDesc()
@@ -56,8 +57,8 @@ unsigned int QuorvExport::Version()
 
 void QuorvExport::ShowAbout(HWND) {}
 
+// Only "export the selected nodes" (bit 0) is declared; the extension is not looked at.
 int QuorvExport::SupportsOptions(int, unsigned int options)
 {
-    // Only "export selected" may be asked for (the whole scene is exported either way).
     return (options & ~SCENE_EXPORT_SELECTED) == 0 ? 1 : 0;
 }
