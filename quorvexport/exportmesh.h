@@ -111,6 +111,8 @@ public:
 
     // Writes the animation of the bone tree (the animation sampler's; writeanimation.cpp).
     int write_animation(ChunkStream& stream, Interface* host);
+    // Writes the bone's key list chunk 7 and a chunk 8 per child bone (animsampler.cpp).
+    int write_bone_animation(ChunkStream& stream, BoneRecord* bone, Interface* host);
 
     // Destroys every BoneRecord of `bones`; bones and vert_bones keep their storage, count 0.
     void free_bones();

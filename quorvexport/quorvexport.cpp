@@ -6,6 +6,7 @@
 #include "hostsdk/inode.h"
 #include "hostsdk/interface.h"
 #include "hostsdk/object.h"
+#include "quorvexport/animsampler.h"
 #include "quorvexport/exportmessage.h"
 #include "quorvexport/exportoptions.h"
 #include "quorvexport/exportstate.h"
@@ -213,7 +214,7 @@ int QuorvExport::write_export_file(const char* name, Interface* host)
         String animation_name(name);
         if (animation_name.length() > 0)
             animation_name.set_char_at(animation_name.length() - 1, 'a');
-        if (open_stream(stream, stream_step) != 0)
+        if (open_stream(stream, animation_file_size_hint(export_meshes(), host)) != 0)
         {
             export_message("not enough memory to build \"%s\"; nothing was written", animation_name.chars());
             return 1;

@@ -1,0 +1,220 @@
+// Sampling one bone's motion into its key list, and its child bones' after it.
+#include "quorvexport/animsampler.h"
+
+#include "basic/chunkstream.h"
+#include "basic/str.h"
+#include "hostsdk/control.h"
+#include "hostsdk/decomp.h"
+#include "hostsdk/hostservices.h"
+#include "hostsdk/inode.h"
+#include "hostsdk/interface.h"
+#include "platform/messagebox.h"
+#include "quorvexport/exportmesh.h"
+#include "quorvexport/exportmessage.h"
+#include "quorvexport/exportstate.h"
+#include "quorvexport/payloadwriter.h"
+
+namespace
+{
+
+// The usual step: 4800 ticks a second sampled 30 times a second.
+constexpr int32_t default_sample_step = TIME_TICKSPERSEC / 30;
+// Position, rotation and scale keys all count.
+constexpr unsigned int any_key = KEYAT_POSITION | KEYAT_ROTATION | KEYAT_SCALE;
+
+constexpr int32_t key_record_bytes = 36;
+
+// One key as the file stores it.
+struct SampledKey
+{
+    float duration = 0.0f;
+    float rotation[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    float translation[3] = {0.0f, 0.0f, 0.0f};
+};
+
+void show_missing_controller(INode* node)
+{
+    String text("No Controller in:");
+    text.append(node_name(node));
+    platform::message_box(nullptr, text.chars(), "Error", platform::mb::ok);
+}
+
+// The key rule for grid time t of the node. A missing sub-controller (the special-case node
+// standing in when it is set) shows the message and makes t no key.
+bool is_key_time(INode* node, TimeValue t, TimeValue start, TimeValue end)
+{
+    for (int kind = subcontroller_position; kind <= subcontroller_scale; ++kind)
+    {
+        Control* control = get_transform_subcontroller(kind, node);
+        if (!control && special_case_node)
+            control = get_transform_subcontroller(kind, special_case_node);
+        if (!control)
+        {
+            show_missing_controller(node);
+            return false;
+        }
+        if (t == start || t == end || control->IsKeyAtTime(t, any_key))
+            return true;
+    }
+    return false;
+}
+
+// The grid of the range. The time runs in 64 bits so that a range ending near the largest
+// tick value still ends instead of wrapping round.
+class Grid
+{
+public:
+    Grid(Interval range, int32_t step) : start_(range.Start()), end_(range.End()), step_(step) {}
+    TimeValue start() const { return start_; }
+    TimeValue end() const { return end_; }
+    int32_t step() const { return step_; }
+    // How many grid times the range holds (0 for a range that ends before it starts).
+    int64_t size() const { return end_ < start_ ? 0 : (int64_t(end_) - start_) / step_ + 1; }
+    TimeValue at(int64_t i) const { return TimeValue(start_ + i * step_); }
+
+private:
+    TimeValue start_;
+    TimeValue end_;
+    int32_t step_;
+};
+
+} // namespace
+
+Control* get_transform_subcontroller(int kind, INode* node)
+{
+    Control* transform = node ? node->GetTMController() : nullptr;
+    if (!transform)
+        return nullptr;
+    switch (kind)
+    {
+    case subcontroller_position:
+        return transform->GetPositionController();
+    case subcontroller_rotation:
+        return transform->GetRotationController();
+    case subcontroller_scale:
+        return transform->GetScaleController();
+    default:
+        return transform;
+    }
+}
+
+int32_t animation_sample_step()
+{
+    const int64_t step = int64_t(GetTicksPerFrame()) * GetFrameRate() / 30;
+    return step > 0 && step <= INT32_MAX ? int32_t(step) : default_sample_step;
+}
+
+int32_t animation_file_size_hint(const Array<ExportMesh*>& meshes, Interface* host)
+{
+    const Grid grid(host ? host->GetAnimRange() : Interval(), animation_sample_step());
+    int64_t bytes = 8;
+    for (int m = 0; m < meshes.count(); ++m)
+        bytes += int64_t(meshes.data()[m]->bones.count()) * (8 + 8 + 4 + key_record_bytes * grid.size());
+    const int64_t limit = int64_t(1) << 30;
+    return bytes < 1024 ? 1024 : int32_t(bytes < limit ? bytes : limit);
+}
+
+namespace
+{
+
+// The bone's chunk 7. Returns 0, or 1 when its keys could not be held in memory (the chunk then
+// holds the keys that could).
+int write_key_list(ChunkStream& stream, BoneRecord* bone, Interface* host)
+{
+    INode* node = bone->node;
+    stream.chunk_begin(7);
+
+    // Without a host there is no range: the bone gets an empty key list.
+    const Grid grid(host ? host->GetAnimRange() : Interval(0, -1), animation_sample_step());
+
+    // The bind transform relative to the parent bone's: the mesh file stores the same product.
+    Matrix3 bind_local = bone->bind_tm;
+    if (bone->parent)
+        bind_local = bone->bind_tm * Inverse(bone->parent->bind_tm);
+    const Matrix3 from_bind_local = Inverse(bind_local);
+
+    // First pass: the duration list, entry i the seconds from key i to key i + 1.
+    Array<float> durations;
+    bool out_of_memory = false;
+    TimeValue previous = 0;
+    for (int64_t g = 0; g < grid.size(); ++g)
+    {
+        const TimeValue t = grid.at(g);
+        if (!is_key_time(node, t, grid.start(), grid.end()))
+            continue;
+        if (t != grid.start())
+            out_of_memory |= durations.add(float(double(int64_t(t) - previous) / TIME_TICKSPERSEC)) < 0;
+        previous = t;
+    }
+    const float last_duration = float(double(grid.step()) / TIME_TICKSPERSEC);
+    out_of_memory |= durations.add(last_duration) < 0;
+
+    // Second pass: the keys, by the same rule (and with the same messages). The count is
+    // written once they are gathered, so it always equals the records that follow; with a
+    // host that answers both passes alike it is the first pass's count.
+    Array<SampledKey> keys;
+    for (int64_t g = 0; g < grid.size(); ++g)
+    {
+        const TimeValue t = grid.at(g);
+        if (!is_key_time(node, t, grid.start(), grid.end()))
+            continue;
+        Matrix3 tm = node ? node->GetNodeTM(t) : Matrix3(1);
+        // The parent in the bone tree, which need not be the node's parent in the scene.
+        if (bone->parent && bone->parent->node)
+            tm = tm * Inverse(bone->parent->node->GetNodeTM(t));
+        tm = tm * from_bind_local;
+        AffineParts parts;
+        decomp_affine(tm, &parts);
+
+        SampledKey key;
+        const int i = keys.count();
+        key.duration = i < durations.count() ? durations.data()[i] : last_duration;
+        key.rotation[0] = parts.q.x;
+        key.rotation[1] = parts.q.y;
+        key.rotation[2] = parts.q.z;
+        key.rotation[3] = parts.q.w;
+        key.translation[0] = parts.t.x;
+        key.translation[1] = parts.t.y;
+        key.translation[2] = parts.t.z;
+        out_of_memory |= keys.add(key) < 0;
+    }
+
+    {
+        PayloadWriter out(stream);
+        out.i32(keys.count());
+        for (int i = 0; i < keys.count(); ++i)
+        {
+            const SampledKey& key = keys.data()[i];
+            out.f32(key.duration);
+            for (float r : key.rotation)
+                out.f32(r);
+            for (float p : key.translation)
+                out.f32(p);
+            out.f32(key.rotation[0]);
+        }
+    }
+    stream.chunk_end();
+
+    if (!out_of_memory)
+        return 0;
+    export_message("bone \"%s\": not enough memory to hold its keys", node_name(node));
+    return 1;
+}
+
+} // namespace
+
+int ExportMesh::write_bone_animation(ChunkStream& stream, BoneRecord* bone, Interface* host)
+{
+    if (!bone)
+        return 0;
+    // The key list's working arrays are gone before the children are visited, so a deep
+    // tree holds one bone's keys at a time.
+    int status = write_key_list(stream, bone, host);
+    for (BoneRecord* child = bone->first_child; child; child = child->next_sibling)
+    {
+        stream.chunk_begin(8);
+        status |= write_bone_animation(stream, child, host);
+        stream.chunk_end();
+    }
+    return status;
+}

@@ -1,0 +1,115 @@
+#pragma once
+// Helpers of the animation export tests: the two files read back as plain data, boxes
+// scripted and recorded, the export options answered, small scenes built in memory.
+#include "host/scene.h"
+#include "hostsdk/matrix3.h"
+#include "platform/testdriver.h"
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+class ChunkStream;
+class ExportMesh;
+
+namespace anim_test
+{
+
+// Little-endian bytes written field by field, as a reader of the layout lists them.
+class Bytes
+{
+public:
+    Bytes& i32(int32_t v) { return u32(uint32_t(v)); }
+    Bytes& u32(uint32_t v)
+    {
+        for (int i = 0; i < 4; ++i)
+            text_.push_back(char((v >> (8 * i)) & 0xFF));
+        return *this;
+    }
+    Bytes& u16(uint16_t v)
+    {
+        text_.push_back(char(v & 0xFF));
+        text_.push_back(char(v >> 8));
+        return *this;
+    }
+    Bytes& f32(float f)
+    {
+        uint32_t bits;
+        std::memcpy(&bits, &f, 4);
+        return u32(bits);
+    }
+    // A chunk header: total size, id, direct sub-chunk count.
+    Bytes& header(uint32_t size, uint16_t id, uint16_t count) { return u32(size).u16(id).u16(count); }
+    const std::string& str() const { return text_; }
+
+private:
+    std::string text_;
+};
+
+// One key record of an animation file.
+struct FileKey
+{
+    float duration;
+    float rotation[4];
+    float translation[4];
+};
+
+// One bone of an animation file (a chunk 8), children in file order.
+struct FileBone
+{
+    std::vector<FileKey> keys;
+    std::vector<FileBone> children;
+};
+
+// The bones of every chunk 8 under the root; the test fails when the layout is broken.
+std::vector<FileBone> parse_animation_file(const std::string& bytes);
+// A bone tree in depth-first order, the order of the mesh file's bone chunks.
+std::vector<const FileBone*> depth_first(const FileBone& root);
+
+// A bone of the mesh file (a chunk 7 under a chunk 6), in depth-first order.
+struct FileBind
+{
+    std::string name;
+    int parent; // index of the parent bone in the list, -1 for the root
+    float rotation[4];
+    float translation[3];
+};
+std::vector<FileBind> parse_mesh_bones(const std::string& bytes);
+
+// The transform a rotation and a translation describe (rotation first).
+Matrix3 rigid_transform(const float rotation[4], const float translation[3]);
+// The largest difference between two matrices' elements.
+float max_difference(const Matrix3& a, const Matrix3& b);
+
+// What write_animation writes for the mesh inside chunk 0.
+std::string animation_file_of(ExportMesh& mesh, Interface& host);
+
+// The test driver, which also keeps the owner window of every box.
+class BoxDriver : public platform::TestDriver
+{
+public:
+    BoxDriver();
+    int message_box(platform::WindowHandle owner, const char* text, const char* caption,
+                    unsigned style) override;
+    std::vector<platform::WindowHandle> owners;
+};
+
+// Answers the export options with a file type and the Special Case flag while it lives.
+class ExportChoice
+{
+public:
+    explicit ExportChoice(int32_t file_type, int special_case = 0);
+    ~ExportChoice();
+};
+
+// Runs DoExport on the scene (frame rate installed as the host's); returns its result.
+int export_scene(Scene& scene, const std::string& name, int32_t file_type, int special_case = 0);
+
+std::unique_ptr<Scene> scene_file(const std::string& name); // tests/animexport/scenes/NAME
+
+// A node with a transform controller holding its three sub-controllers.
+SceneNode& animated_node(Scene& scene, const std::string& name, SceneNode* parent = nullptr);
+
+} // namespace anim_test
