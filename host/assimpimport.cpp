@@ -24,7 +24,10 @@ namespace
 class FolderIOSystem final : public Assimp::DefaultIOSystem
 {
 public:
-    FolderIOSystem(std::string scene, std::string folder) : scene_(std::move(scene)), folder_(std::move(folder)) {}
+    FolderIOSystem(std::string scene, std::string folder)
+        : scene_(std::move(scene)), folder_(std::move(folder))
+    {
+    }
 
     bool Exists(const char* file) const override { return allowed(file) && DefaultIOSystem::Exists(file); }
     Assimp::IOStream* Open(const char* file, const char* mode) override
@@ -49,7 +52,8 @@ private:
         std::string relative = file;
         const std::filesystem::path p(relative);
         if (p.is_absolute())
-            relative = p.lexically_relative(std::filesystem::absolute(folder_.empty() ? "." : folder_)).string();
+            relative =
+                p.lexically_relative(std::filesystem::absolute(folder_.empty() ? "." : folder_)).string();
         else if (!folder_.empty() && relative.rfind(folder_ + "/", 0) == 0)
             relative = relative.substr(folder_.size() + 1);
         return lies_in_folder(folder_, relative);
@@ -107,8 +111,8 @@ std::unique_ptr<Scene> import_assimp_scene(const std::string& path, const Import
     auto* io = new FolderIOSystem(path, std::filesystem::path(path).parent_path().string());
     importer.SetIOHandler(io); // the importer owns it
     // No join of identical vertices: the welding by position and joint is ours.
-    const aiScene* source =
-        importer.ReadFile(path, aiProcess_Triangulate | aiProcess_SortByPType | aiProcess_ValidateDataStructure);
+    const aiScene* source = importer.ReadFile(path, aiProcess_Triangulate | aiProcess_SortByPType |
+                                                        aiProcess_ValidateDataStructure);
     if (!source)
     {
         if (!io->refused().empty())
@@ -116,7 +120,8 @@ std::unique_ptr<Scene> import_assimp_scene(const std::string& path, const Import
                              "' outside the scene's folder (external files are read only from there)");
         std::string why = importer.GetErrorString();
         std::replace(why.begin(), why.end(), '\n', ' ');
-        throw SceneError(path + ": cannot be read as " + format_name(facts.format) + (why.empty() ? "" : ": " + why));
+        throw SceneError(path + ": cannot be read as " + format_name(facts.format) +
+                         (why.empty() ? "" : ": " + why));
     }
     if (!source->mRootNode)
         throw SceneError(path + ": the file holds no scene");

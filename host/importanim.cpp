@@ -97,7 +97,8 @@ std::vector<float> evaluate(const CubicCurve& curve, double seconds)
         return out;
     }
     const size_t k = size_t(std::upper_bound(curve.times.begin(), curve.times.end(), float(seconds)) -
-                            curve.times.begin()) - 1;
+                            curve.times.begin()) -
+                     1;
     const double span = double(curve.times[k + 1]) - curve.times[k];
     const double s = span > 0 ? (seconds - curve.times[k]) / span : 0.0;
     const double s2 = s * s;
@@ -161,7 +162,8 @@ std::string joined(const std::vector<std::string>& names)
 
 bool all_digits(const std::string& s)
 {
-    return !s.empty() && s.size() < 10 && std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); });
+    return !s.empty() && s.size() < 10 &&
+           std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); });
 }
 
 TimeValue to_ticks(double source_time, double tps)
@@ -201,8 +203,9 @@ int choose_clip(const aiScene& scene, const std::string& clip, const std::string
     for (unsigned i = 0; i < count; ++i)
         known += std::string(i ? ", " : "") + "'" + scene.mAnimations[i]->mName.C_Str() + "'";
     throw SceneError(path + ": no clip '" + clip + "' (" +
-                     (count ? "the clips are " + known + ", or an index from 0 to " + std::to_string(count - 1)
-                            : std::string("the file has no clips")) +
+                     (count
+                          ? "the clips are " + known + ", or an index from 0 to " + std::to_string(count - 1)
+                          : std::string("the file has no clips")) +
                      ")");
 }
 
@@ -337,7 +340,8 @@ void import_clip(const aiScene& source, int index, const NodeTable& table, const
             else if (ch.mNumScalingKeys)
                 s = evaluate(ch.mScalingKeys, ch.mNumScalingKeys, time, scale_curve);
             const Matrix3 local = axes.transform(to_matrix3(aiMatrix4x4(s, q, p))) * node.folded;
-            const Matrix3 placed = parts_matrix(rigid_local(local, node.parent_scale)) * host.correction[size_t(entry)];
+            const Matrix3 placed =
+                parts_matrix(rigid_local(local, node.parent_scale)) * host.correction[size_t(entry)];
             AffineParts parts;
             decomp_affine(placed, &parts);
             if (key_position)
@@ -351,16 +355,18 @@ void import_clip(const aiScene& source, int index, const NodeTable& table, const
     report.notes.push_back(clip_name + (source_keys ? ": the source's own key times kept"
                                                     : ": baked at every 1/30 s from the source's curves"));
     if (!cubic.empty())
-        report.warnings.push_back(clip_name +
-                                  ": cubic-spline curves whose tangents could not be read, evaluated linearly "
-                                  "between their keys: " +
-                                  joined(cubic));
+        report.warnings.push_back(
+            clip_name +
+            ": cubic-spline curves whose tangents could not be read, evaluated linearly "
+            "between their keys: " +
+            joined(cubic));
     if (!scaled.empty())
         report.warnings.push_back(clip_name + ": animated scale is not exported: " + joined(scaled));
     if (!unknown.empty())
-        report.warnings.push_back(clip_name + ": channels of nodes not in the scene ignored: " + joined(unknown));
-    if (!pinned.empty())
         report.warnings.push_back(clip_name +
-                                  ": motion of skinned mesh nodes not used (their meshes follow their bones): " +
-                                  joined(pinned));
+                                  ": channels of nodes not in the scene ignored: " + joined(unknown));
+    if (!pinned.empty())
+        report.warnings.push_back(
+            clip_name +
+            ": motion of skinned mesh nodes not used (their meshes follow their bones): " + joined(pinned));
 }

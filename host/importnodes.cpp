@@ -147,10 +147,12 @@ void NodeTable::report_scales(const std::vector<bool>& pinned, ImportReport& rep
             baked.push_back(node.name + " (" + scale_text(node.scale) + ")");
     }
     if (!baked.empty())
-        report.notes.push_back("uniform scale baked into translations and vertex positions: " + name_list(baked));
+        report.notes.push_back("uniform scale baked into translations and vertex positions: " +
+                               name_list(baked));
     if (!uneven.empty())
-        report.warnings.push_back("non-uniform scale cannot be baked exactly (rotation and translation kept): " +
-                                  name_list(uneven));
+        report.warnings.push_back(
+            "non-uniform scale cannot be baked exactly (rotation and translation kept): " +
+            name_list(uneven));
     if (!mirrored.empty())
         report.warnings.push_back("mirroring transforms cannot be presented (turned into rotations): " +
                                   name_list(mirrored));

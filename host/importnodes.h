@@ -23,12 +23,12 @@ struct ImportedNode
 {
     const aiNode* source = nullptr; // null for a mesh holder
     std::string name;
-    int parent = -1;   // index of the parent entry; -1: a child of the host's root
-    Matrix3 local;     // the source's local rest transform in host axes, scale included
-    Matrix3 folded{1}; // pivot helpers folded into the node, applied after its own transform
-    float scale = 1;   // the uniform scale of local
+    int parent = -1;        // index of the parent entry; -1: a child of the host's root
+    Matrix3 local;          // the source's local rest transform in host axes, scale included
+    Matrix3 folded{1};      // pivot helpers folded into the node, applied after its own transform
+    float scale = 1;        // the uniform scale of local
     float parent_scale = 1; // the product of the ancestors' uniform scales
-    Matrix3 world;     // the source's world rest transform in host axes, scale included
+    Matrix3 world;          // the source's world rest transform in host axes, scale included
 };
 
 struct RigidParts

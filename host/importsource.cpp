@@ -21,7 +21,8 @@ namespace
 std::string lower_extension(const std::string& path)
 {
     std::string ext = fs::path(path).extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
     return ext;
 }
 
@@ -196,7 +197,8 @@ public:
         if (!document_.contains("accessors") || accessor >= document_["accessors"].size())
             return false;
         const json& a = document_["accessors"][accessor];
-        if (a.value("componentType", 0) != 5126 || !a.contains("bufferView") || !a["bufferView"].is_number_unsigned())
+        if (a.value("componentType", 0) != 5126 || !a.contains("bufferView") ||
+            !a["bufferView"].is_number_unsigned())
             return false;
         static const std::map<std::string, size_t> widths = {{"SCALAR", 1}, {"VEC3", 3}, {"VEC4", 4}};
         auto w = widths.find(a.value("type", std::string()));
@@ -261,7 +263,8 @@ void read_interpolations(const json& document, GltfBuffers& buffers, SourceFacts
 {
     if (!document.contains("animations") || !document["animations"].is_array())
         return;
-    const json* nodes = document.contains("nodes") && document["nodes"].is_array() ? &document["nodes"] : nullptr;
+    const json* nodes =
+        document.contains("nodes") && document["nodes"].is_array() ? &document["nodes"] : nullptr;
     unsigned index = 0;
     for (const json& animation : document["animations"])
     {
@@ -284,9 +287,10 @@ void read_interpolations(const json& document, GltfBuffers& buffers, SourceFacts
                 continue;
             const std::string name = gltf_node_name(*nodes, node);
             const json& s = samplers[sampler];
-            const std::string kind = s.is_object() && s.contains("interpolation") && s["interpolation"].is_string()
-                                         ? s["interpolation"].get<std::string>()
-                                         : std::string("LINEAR");
+            const std::string kind =
+                s.is_object() && s.contains("interpolation") && s["interpolation"].is_string()
+                    ? s["interpolation"].get<std::string>()
+                    : std::string("LINEAR");
             const std::string path = target["path"].get<std::string>();
             facts.interpolation[{a, name, path}] = kind;
             if (kind != "CUBICSPLINE" || !s.contains("input") || !s.contains("output") ||

@@ -58,9 +58,12 @@ TEST(ImportBadInput, EachRefusalNamesTheFileAndTheFault)
         {dir.file("garbage.fbx"), std::string(200, 'x'), "cannot be read as FBX"},
         {dir.file("broken.gltf"), "{\"asset\": ", "not valid JSON"},
         {dir.file("scene/up.gltf"), gltf_with_buffer("../outside.bin"), "lies outside the scene's folder"},
-        {dir.file("scene/escaped.gltf"), gltf_with_buffer("%2E%2E/outside.bin"), "lies outside the scene's folder"},
-        {dir.file("scene/absolute.gltf"), gltf_with_buffer(dir.file("outside.bin")), "lies outside the scene's folder"},
-        {dir.file("scene/scheme.gltf"), gltf_with_buffer("file:///etc/hostname"), "lies outside the scene's folder"},
+        {dir.file("scene/escaped.gltf"), gltf_with_buffer("%2E%2E/outside.bin"),
+         "lies outside the scene's folder"},
+        {dir.file("scene/absolute.gltf"), gltf_with_buffer(dir.file("outside.bin")),
+         "lies outside the scene's folder"},
+        {dir.file("scene/scheme.gltf"), gltf_with_buffer("file:///etc/hostname"),
+         "lies outside the scene's folder"},
         {dir.file("scene/lost.gltf"), gltf_with_buffer("lost.bin"), "buffer 'lost.bin' is missing"},
     };
     for (const Case& c : cases)

@@ -15,8 +15,8 @@ std::unique_ptr<Scene> import_clip(const char* clip, ImportReport& report)
 {
     ImportOptions options;
     options.clip = clip;
-    return import_assimp_scene(quorv_test::testdata_dir() + "/khronos/InterpolationTest/interpolation_test.gltf",
-                               options, report);
+    return import_assimp_scene(
+        quorv_test::testdata_dir() + "/khronos/InterpolationTest/interpolation_test.gltf", options, report);
 }
 
 TEST(GltfCurves, CubicSplinesFollowTheirTangentsAndStepsHold)

@@ -18,7 +18,8 @@ TEST(SceneInfo, TheWalkerReportNamesItsMeshClipsAndConventions)
              "nodes (17):\n",
              "\n  Walker\n    Hips  (bone)\n      Spine  (bone)\n",
              "    Body  (skinned mesh)\n",
-             "  Body: 136 vertices, 204 triangles, 15 bones, 2 materials, 238 after texture splitting, 2 to 31 "
+             "  Body: 136 vertices, 204 triangles, 15 bones, 2 materials, 238 after texture splitting, 2 to "
+             "31 "
              "keys per bone\n",
              "  0 'Walk': 1 s, ",
              " (imported: ticks 0 to 4800)\n",

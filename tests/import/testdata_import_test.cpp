@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <sstream>
 
 using namespace import_test;
@@ -23,12 +24,12 @@ namespace
 struct Asset
 {
     const char* path;
-    size_t joints;    // the skin's joints (the manifest's count)
-    size_t bones;     // the nodes answering the bind query: the joints and the nodes between them
-    size_t vertices;  // welded by position and joint
+    size_t joints;   // the skin's joints (the manifest's count)
+    size_t bones;    // the nodes answering the bind query: the joints and the nodes between them
+    size_t vertices; // welded by position and joint
     size_t triangles;
     size_t clips;
-    bool z_up;        // stored Z up (no axis turn)
+    bool z_up; // stored Z up (no axis turn)
 };
 
 // Vertex counts differ from the manifest's on purpose: the manifest counts the file's
@@ -45,6 +46,12 @@ const Asset kAssets[] = {
     {"ozz/pab/skeleton.fbx", 53, 53, 1415, 2811, 1, false},
     {"ozz/pab/skeleton.dae", 147, 148, 1037, 1008, 1, false},
 };
+
+// Test names and messages show the asset's path.
+void PrintTo(const Asset& asset, std::ostream* out)
+{
+    *out << asset.path;
+}
 
 std::string asset_path(const char* relative)
 {
@@ -80,9 +87,10 @@ TEST_P(TestdataImport, CountsBindPoseAndRestPoseAgreeWithTheSource)
     EXPECT_EQ(mesh.vertices.size(), asset.vertices);
     EXPECT_EQ(mesh.faces.size(), asset.triangles);
     EXPECT_EQ(report.clips.size(), asset.clips);
-    const bool added_note = std::any_of(report.notes.begin(), report.notes.end(), [](const std::string& n) {
-        return n.find("bones added between the skeleton's root and its joints") != std::string::npos;
-    });
+    const bool added_note = std::any_of(
+        report.notes.begin(), report.notes.end(),
+        [](const std::string& n)
+        { return n.find("bones added between the skeleton's root and its joints") != std::string::npos; });
     EXPECT_EQ(added_note, asset.bones > asset.joints);
 
     // One tree: every bone but the first reaches the first through bones.
@@ -144,8 +152,8 @@ TEST_P(TestdataImport, CountsBindPoseAndRestPoseAgreeWithTheSource)
             if (influences[v] != 1)
                 continue;
             const aiBone& bone = *source_mesh.mBones[sole[v]];
-            const aiVector3D p =
-                source_world(source->mRootNode->FindNode(bone.mName)) * bone.mOffsetMatrix * source_mesh.mVertices[v];
+            const aiVector3D p = source_world(source->mRootNode->FindNode(bone.mName)) * bone.mOffsetMatrix *
+                                 source_mesh.mVertices[v];
             const Point3 expected = asset.z_up ? Point3(p.x, p.y, p.z) : Point3(p.x, -p.z, p.y);
             // The nearest host vertex, searched in a window of x.
             float best = INFINITY;
@@ -161,7 +169,8 @@ TEST_P(TestdataImport, CountsBindPoseAndRestPoseAgreeWithTheSource)
 }
 
 INSTANTIATE_TEST_SUITE_P(Assets, TestdataImport, ::testing::ValuesIn(kAssets),
-                         [](const ::testing::TestParamInfo<Asset>& info) {
+                         [](const ::testing::TestParamInfo<Asset>& info)
+                         {
                              std::string name = info.param.path;
                              name = name.substr(name.rfind('/') + 1);
                              for (char& c : name)
@@ -249,13 +258,16 @@ TEST(TestdataAnimation, TheSausageLandsOnTheReferenceMeshesAtTheirFrames)
         const char* reference;
     };
     for (const Frame& frame : {Frame{"wiggle", 1800, "maya_game_sausage_wiggle_10.obj"},
-                               Frame{"wiggle", 3400, "maya_game_sausage_wiggle_18.obj"}, Frame{"spin", 1400, "maya_game_sausage_spin_7.obj"}, Frame{"spin", 3000, "maya_game_sausage_spin_15.obj"}})
+                               Frame{"wiggle", 3400, "maya_game_sausage_wiggle_18.obj"},
+                               Frame{"spin", 1400, "maya_game_sausage_spin_7.obj"},
+                               Frame{"spin", 3000, "maya_game_sausage_spin_15.obj"}})
     {
         ImportOptions options;
         options.clip = frame.clip;
         options.source_keys = true;
         ImportReport report;
-        auto scene = import_assimp_scene(folder + "maya_game_sausage_7500_binary_combined.fbx", options, report);
+        auto scene =
+            import_assimp_scene(folder + "maya_game_sausage_7500_binary_combined.fbx", options, report);
         SceneNode* node = skinned_node(*scene);
         ASSERT_NE(node, nullptr);
         PhysiqueModifier& skin = skin_of(*node);
