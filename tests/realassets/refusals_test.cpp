@@ -1,0 +1,57 @@
+// The shared characters an export refuses, each with its one-line reason: a file this Assimp
+// cannot read is refused at import; a scene without a skinned mesh imports (quorv info shows
+// it) and its export is refused before the plug-in is asked for anything.
+#include "host/assimpimport.h"
+#include "host/sceneinfo.h"
+#include "support/tempdir.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+struct Refusal
+{
+    const char* path;
+    bool imports;       // the scene can be read; only its export is refused
+    const char* reason; // what follows "FILE: "
+};
+
+const Refusal kRefusals[] = {
+    // Assimp 5.2 fails on COLLADA files that split their animation into <animation_clip>s.
+    {"assimp/collada/library_animation_clips.dae", false, "cannot be read as COLLADA"},
+    // A skeleton with three takes and no mesh at all.
+    {"ozz/pab/locomotions.fbx", true, "no skinned mesh to export"},
+    // Animated nodes, no skin.
+    {"khronos/InterpolationTest/interpolation_test.gltf", true, "no skinned mesh to export"},
+};
+
+TEST(RealAssetRefusals, EachRefusalIsOneLineNamingTheFile)
+{
+    if (quorv_test::testdata_dir().empty())
+        GTEST_SKIP() << "no shared test data beside this clone (../shared/testdata)";
+    for (const Refusal& refusal : kRefusals)
+    {
+        SCOPED_TRACE(refusal.path);
+        const std::string path = quorv_test::testdata_dir() + "/" + refusal.path;
+        std::string what;
+        try
+        {
+            ImportReport report;
+            std::unique_ptr<Scene> scene = import_assimp_scene(path, ImportOptions{}, report);
+            EXPECT_TRUE(refusal.imports) << "read although Assimp 5.2 could not: is this a newer Assimp?";
+            const std::string info = describe_scene(path, *scene, report);
+            EXPECT_NE(info.find("export: refused"), std::string::npos) << info;
+            require_skinned_mesh(path, *scene);
+            ADD_FAILURE() << "the export was not refused";
+        }
+        catch (const SceneError& error)
+        {
+            what = error.what();
+        }
+        EXPECT_EQ(what.rfind(path + ": " + refusal.reason, 0), 0u) << what;
+        EXPECT_EQ(what.find('\n'), std::string::npos) << what;
+    }
+}
+
+} // namespace
