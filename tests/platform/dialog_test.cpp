@@ -280,6 +280,8 @@ TEST_F(Dialogs, ItemOperationsFollowTheSystem)
                              EXPECT_FALSE(show_window(flag, sw_show));
                              EXPECT_EQ(get_window_long_ptr(d, 0), 0);
                              EXPECT_EQ(last_error(), error_invalid_parameter);
+                             EXPECT_FALSE(destroy_window(d)) << "a running dialog ends with end_dialog";
+                             EXPECT_FALSE(destroy_window(get_parent(d))) << "nor goes with its owner";
                              EXPECT_TRUE(dialog.click(id_cancel));
                          });
     Record record;
