@@ -70,15 +70,16 @@ PluginModule::PluginModule(const std::string& path) : path_(path)
     auto lib_class_desc = reinterpret_cast<LibClassDescFn>(symbol("LibClassDesc"));
     symbol("LibDescription");
 
-    // The system's loader calls the entry point as part of loading; this host does the same
-    // right after dlopen, with the handle dlopen gave.
-    entry_point_(handle_, process_attach, nullptr);
-    attached_ = true;
-
+    // The version comes first: a module built for another protocol is not even attached.
     const unsigned int version = lib_version();
     if (version != host_lib_version)
         throw fail("plug-in interface version " + hex(version) + " is not this host's " +
                    hex(host_lib_version));
+
+    // The system's loader calls the entry point as part of loading; this host does it once
+    // the module is known to speak its protocol, with the handle dlopen gave.
+    entry_point_(handle_, process_attach, nullptr);
+    attached_ = true;
     if (lib_number_classes() < 1)
         throw fail("the module publishes no class");
     descriptor_ = lib_class_desc(0);

@@ -1,7 +1,7 @@
 #pragma once
-// Loads the exporter module the way the modelling host does: dlopen, the loader's entry
-// point ("attach"), the plug-in protocol's version check before anything else, the class
-// count and descriptor 0; the exporter is created through the descriptor and destroyed by
+// Loads the exporter module the way the modelling host does: dlopen, the plug-in protocol's
+// version check before anything else, the loader's entry point ("attach"), the class count
+// and descriptor 0; the exporter is created through the descriptor and destroyed by
 // the module's own (virtual) destructor; "detach" and dlclose when the module goes.
 #include "hostsdk/plugin.h"
 
