@@ -18,19 +18,33 @@ struct OptionSpec
 };
 
 constexpr OptionSpec export_options[] = {
-    {"-o", true},          {"--output", true},   {"--type", true},        {"--stats", false},
-    {"--special-case", false}, {"--clip", true}, {"--keep-axes", false},  {"--source-keys", false},
-    {"--verbose", false},  {"--interactive", false}, {"--answer", true},  {"--module", true},
+    {"-o", true},
+    {"--output", true},
+    {"--type", true},
+    {"--stats", false},
+    {"--special-case", false},
+    {"--clip", true},
+    {"--keep-axes", false},
+    {"--source-keys", false},
+    {"--verbose", false},
+    {"--interactive", false},
+    {"--answer", true},
+    {"--module", true},
     {"--help", false},
 };
 constexpr OptionSpec info_options[] = {
-    {"--clip", true}, {"--keep-axes", false}, {"--source-keys", false}, {"--help", false},
+    {"--clip", true},
+    {"--keep-axes", false},
+    {"--source-keys", false},
+    {"--help", false},
 };
 constexpr OptionSpec demo_options[] = {
     {"-o", true}, {"--out", true}, {"--verbose", false}, {"--module", true}, {"--help", false},
 };
 constexpr OptionSpec top_options[] = {
-    {"--help", false}, {"--version", false}, {"--module", true},
+    {"--help", false},
+    {"--version", false},
+    {"--module", true},
 };
 constexpr const char* commands[] = {"export", "info", "demo"};
 
@@ -159,7 +173,8 @@ Settings parse_command(const std::string& command, Command kind, const OptionSpe
                 throw usage_error(name + ": needs a value");
         }
         check_known(name, known, command);
-        auto takes_value = [&] {
+        auto takes_value = [&]
+        {
             for (const OptionSpec& spec : known)
                 if (name == spec.name)
                     return spec.takes_value;
@@ -225,9 +240,9 @@ Settings parse_command(const std::string& command, Command kind, const OptionSpe
     if (is_json_scene_file(settings.scene))
     {
         const char* option = !settings.import.clip.empty() ? "--clip"
-                             : settings.import.keep_axes    ? "--keep-axes"
-                             : settings.import.source_keys  ? "--source-keys"
-                                                            : nullptr;
+                             : settings.import.keep_axes   ? "--keep-axes"
+                             : settings.import.source_keys ? "--source-keys"
+                                                           : nullptr;
         if (option)
             throw usage_error(settings.scene + ": " + option +
                               " applies to glTF, FBX and COLLADA scenes, not to a JSON scene");

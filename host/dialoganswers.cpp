@@ -5,6 +5,11 @@ DialogAnswers::DialogAnswers(platform::UiDriver& user, bool show_answered)
 {
 }
 
+void DialogAnswers::print(int template_id, std::FILE* out)
+{
+    printed_[template_id] = out;
+}
+
 void DialogAnswers::answer(int template_id, std::vector<std::string> clicks)
 {
     answers_[template_id] = std::move(clicks);
@@ -19,9 +24,8 @@ int DialogAnswers::message_box(platform::WindowHandle owner, const char* text, c
 void DialogAnswers::run_dialog(platform::DialogSession& dialog)
 {
     const int id = dialog.template_id();
-    auto record = [&] {
-        results_[id] = dialog.ended() ? std::optional<std::intptr_t>(dialog.result()) : std::nullopt;
-    };
+    auto record = [&]
+    { results_[id] = dialog.ended() ? std::optional<std::intptr_t>(dialog.result()) : std::nullopt; };
 
     auto script = answers_.find(id);
     if (script != answers_.end())
@@ -50,9 +54,59 @@ void DialogAnswers::run_dialog(platform::DialogSession& dialog)
             return;
         }
     }
+    auto printed = printed_.find(id);
+    if (printed != printed_.end() && !show_answered_)
+    {
+        std::fflush(stdout);
+        std::fputs(grouped_picture(dialog).c_str(), printed->second);
+        std::fflush(printed->second);
+        if (!dialog.ended())
+            dialog.press_default();
+        record();
+        return;
+    }
     if (!dialog.ended())
         user_.run_dialog(dialog);
     record();
+}
+
+std::string grouped_picture(const platform::DialogSession& dialog)
+{
+    using platform::ControlKind;
+    auto inside = [](const platform::Rect& inner, const platform::Rect& outer)
+    {
+        return inner.left >= outer.left && inner.right <= outer.right && inner.top >= outer.top &&
+               inner.bottom <= outer.bottom;
+    };
+    std::vector<platform::ControlView> groups, texts;
+    for (unsigned i = 0; i < dialog.control_count(); ++i)
+    {
+        platform::ControlView control = dialog.control(i);
+        if (!control.visible)
+            continue;
+        if (control.kind == ControlKind::group_box)
+            groups.push_back(control);
+        else if (control.kind == ControlKind::static_text && !control.text.empty())
+            texts.push_back(control);
+    }
+    std::string picture = dialog.caption() + "\n";
+    std::vector<bool> placed(texts.size(), false);
+    for (const platform::ControlView& group : groups)
+    {
+        std::string line;
+        for (size_t t = 0; t < texts.size(); ++t)
+            if (!placed[t] && inside(texts[t].rect, group.rect))
+            {
+                line += (line.empty() ? "" : ", ") + texts[t].text;
+                placed[t] = true;
+            }
+        if (!line.empty())
+            picture += "  " + group.text + ": " + line + "\n";
+    }
+    for (size_t t = 0; t < texts.size(); ++t)
+        if (!placed[t])
+            picture += "  " + texts[t].text + "\n";
+    return picture;
 }
 
 std::optional<std::intptr_t> DialogAnswers::last_result(int template_id) const

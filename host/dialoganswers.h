@@ -8,6 +8,7 @@
 #include "platform/dialog.h"
 #include "platform/messagebox.h"
 
+#include <cstdio>
 #include <map>
 #include <optional>
 #include <string>
@@ -22,8 +23,13 @@ public:
 
     // Clicks, in order, on the controls with these texts whenever dialog `template_id` runs.
     void answer(int template_id, std::vector<std::string> clicks);
+    // Dialog `template_id` is a report (the statistics): unless answered dialogs are shown,
+    // its caption and, per group box, the texts inside it go to `out` ("  Before: Num Verts: 4,
+    // Num Faces: 2"), and it is confirmed with Enter.
+    void print(int template_id, std::FILE* out);
 
-    int message_box(platform::WindowHandle owner, const char* text, const char* caption, unsigned style) override;
+    int message_box(platform::WindowHandle owner, const char* text, const char* caption,
+                    unsigned style) override;
     void run_dialog(platform::DialogSession& dialog) override;
 
     // Why a scripted click was not taken ("... "Building" is disabled"); the dialog was
@@ -37,9 +43,15 @@ private:
     platform::UiDriver& user_;
     bool show_answered_;
     std::map<int, std::vector<std::string>> answers_;
+    std::map<int, std::FILE*> printed_;
     std::map<int, std::optional<std::intptr_t>> results_;
     std::string refusal_;
 };
+
+// The dialog as its group boxes and the visible texts inside each, in template order: the
+// caption, then one line per group box that holds any text. Texts outside every group box
+// get a line of their own.
+std::string grouped_picture(const platform::DialogSession& dialog);
 
 // Installs a driver for as long as the object lives, then puts back the one before.
 class InstalledDriver

@@ -7,12 +7,12 @@
 enum ExitCode : int
 {
     exit_ok = 0,
-    exit_usage = 1,          // an unknown option, a missing argument, "Building" asked for
-    exit_scene = 2,          // the scene cannot be read
+    exit_usage = 1, // an unknown option, a missing argument, "Building" asked for
+    exit_scene = 2, // the scene cannot be read
     // 3 belongs to the exporter itself: a confirmed abort or the heap notice ends the process.
-    exit_export = 4,         // DoExport returned 0
-    exit_output_folder = 5,  // the output folder cannot be written
-    exit_module = 6,         // the exporter module cannot be loaded
+    exit_export = 4,        // DoExport returned 0
+    exit_output_folder = 5, // the output folder cannot be written
+    exit_module = 6,        // the exporter module cannot be loaded
 };
 
 // One line for the user, "FILE: what is wrong" where there is a file to name; main prints it

@@ -26,6 +26,7 @@ namespace
 
 // The exporter's options dialog and the texts of the controls the command line clicks.
 constexpr int options_dialog = 102;
+constexpr int stats_dialog = 103;
 constexpr const char* mesh_button = "Mesh";
 constexpr const char* animation_button = "Animation";
 constexpr const char* stats_box = "Display Stats";
@@ -131,6 +132,7 @@ std::string export_with_module(const PluginModule& module, Scene& scene, const E
     if (request.special_case)
         clicks.push_back(special_case_box);
     answers.answer(options_dialog, clicks);
+    answers.print(stats_dialog, stdout);
     InstalledDriver installed(answers);
 
     MainWindow window;
@@ -148,7 +150,8 @@ std::string export_with_module(const PluginModule& module, Scene& scene, const E
     scene.set_main_window(nullptr);
 
     if (!answers.refusal().empty())
-        throw CommandError(exit_usage, "the exporter's options dialog refused a choice: " + answers.refusal());
+        throw CommandError(exit_usage,
+                           "the exporter's options dialog refused a choice: " + answers.refusal());
 
     const bool there = fs::exists(written, error);
     if (result == 0)
@@ -165,8 +168,8 @@ std::string export_with_module(const PluginModule& module, Scene& scene, const E
         throw CommandError(exit_export, request.scene_name + ": the export failed: " + reason);
     }
     if (!there)
-        throw CommandError(exit_export, request.scene_name + ": the exporter reported success but " + written +
-                                            " was not written");
+        throw CommandError(exit_export, request.scene_name + ": the exporter reported success but " +
+                                            written + " was not written");
     return written;
 }
 

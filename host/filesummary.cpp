@@ -10,8 +10,8 @@ namespace
 
 struct Chunk
 {
-    size_t start;   // the header's position
-    size_t end;     // just after the chunk
+    size_t start; // the header's position
+    size_t end;   // just after the chunk
     uint16_t id;
 };
 
@@ -94,27 +94,32 @@ std::optional<MeshFileSummary> summarise_mesh_file(const std::string& bytes)
     if (!root)
         return std::nullopt;
     MeshFileSummary s;
-    std::function<bool(const Chunk&)> bone = [&](const Chunk& c) {
+    std::function<bool(const Chunk&)> bone = [&](const Chunk& c)
+    {
         if (c.id != 6)
             return true;
         ++s.bones;
         return for_each_child(bytes, c, bone);
     };
-    bool ok = for_each_child(bytes, *root, [&](const Chunk& c) {
-        if (c.id == 6)
-            return bone(c);
-        if (c.id != 1)
-            return true;
-        ++s.meshes;
-        return for_each_child(bytes, c, [&](const Chunk& part) {
-            const int64_t count = leading_count(bytes, part);
-            if (part.id == 2 && count > 0)
-                s.vertices += count;
-            if (part.id == 5 && count > 0)
-                s.triangles += count / 3;
-            return true;
-        });
-    });
+    bool ok = for_each_child(bytes, *root,
+                             [&](const Chunk& c)
+                             {
+                                 if (c.id == 6)
+                                     return bone(c);
+                                 if (c.id != 1)
+                                     return true;
+                                 ++s.meshes;
+                                 return for_each_child(bytes, c,
+                                                       [&](const Chunk& part)
+                                                       {
+                                                           const int64_t count = leading_count(bytes, part);
+                                                           if (part.id == 2 && count > 0)
+                                                               s.vertices += count;
+                                                           if (part.id == 5 && count > 0)
+                                                               s.triangles += count / 3;
+                                                           return true;
+                                                       });
+                             });
     return ok ? std::optional<MeshFileSummary>(s) : std::nullopt;
 }
 
@@ -124,7 +129,8 @@ std::optional<AnimationFileSummary> summarise_animation_file(const std::string& 
     if (!root)
         return std::nullopt;
     AnimationFileSummary s;
-    std::function<bool(const Chunk&)> bone = [&](const Chunk& c) {
+    std::function<bool(const Chunk&)> bone = [&](const Chunk& c)
+    {
         if (c.id == 7)
         {
             const int64_t count = leading_count(bytes, c);
@@ -137,11 +143,13 @@ std::optional<AnimationFileSummary> summarise_animation_file(const std::string& 
         ++s.bones;
         return for_each_child(bytes, c, bone);
     };
-    bool ok = for_each_child(bytes, *root, [&](const Chunk& c) {
-        if (c.id == 8)
-            ++s.bone_trees;
-        return c.id == 8 ? bone(c) : true;
-    });
+    bool ok = for_each_child(bytes, *root,
+                             [&](const Chunk& c)
+                             {
+                                 if (c.id == 8)
+                                     ++s.bone_trees;
+                                 return c.id == 8 ? bone(c) : true;
+                             });
     return ok ? std::optional<AnimationFileSummary>(s) : std::nullopt;
 }
 
@@ -160,8 +168,9 @@ std::string describe_written_file(const std::string& path, bool animation)
     }
     else if (auto s = summarise_mesh_file(bytes))
     {
-        text += ": " + counted(s->meshes, "mesh", "meshes") + ", " + counted(s->vertices, "vertex", "vertices") +
-                ", " + counted(s->triangles, "triangle", "triangles") + ", " + counted(s->bones, "bone", "bones");
+        text += ": " + counted(s->meshes, "mesh", "meshes") + ", " +
+                counted(s->vertices, "vertex", "vertices") + ", " +
+                counted(s->triangles, "triangle", "triangles") + ", " + counted(s->bones, "bone", "bones");
     }
     return text;
 }

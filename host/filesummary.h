@@ -8,10 +8,10 @@
 
 struct MeshFileSummary
 {
-    int meshes = 0;    // chunks 1 under the root chunk 0
+    int meshes = 0;        // chunks 1 under the root chunk 0
     int64_t vertices = 0;  // counts of the position lists (chunk 2)
     int64_t triangles = 0; // plain index counts (chunk 5) / 3
-    int bones = 0;     // bone chunks 6, at any depth
+    int bones = 0;         // bone chunks 6, at any depth
 };
 
 struct AnimationFileSummary

@@ -39,7 +39,8 @@ std::string hex(unsigned int value)
 
 PluginModule::PluginModule(const std::string& path) : path_(path)
 {
-    auto fail = [&](const std::string& what) {
+    auto fail = [&](const std::string& what)
+    {
         unload();
         return CommandError(exit_module, path_ + ": " + what);
     };
@@ -55,7 +56,8 @@ PluginModule::PluginModule(const std::string& path) : path_(path)
         throw fail(std::string("cannot be loaded: ") + (reason ? reason : "unknown reason"));
     }
 
-    auto symbol = [&](const char* name) {
+    auto symbol = [&](const char* name)
+    {
         dlerror();
         void* address = dlsym(handle_, name);
         if (!address)
