@@ -55,7 +55,7 @@ void DialogAnswers::run_dialog(platform::DialogSession& dialog)
         }
     }
     auto printed = printed_.find(id);
-    if (printed != printed_.end() && !show_answered_)
+    if (printed != printed_.end())
     {
         std::fflush(stdout);
         std::fputs(grouped_picture(dialog).c_str(), printed->second);

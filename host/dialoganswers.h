@@ -23,9 +23,9 @@ public:
 
     // Clicks, in order, on the controls with these texts whenever dialog `template_id` runs.
     void answer(int template_id, std::vector<std::string> clicks);
-    // Dialog `template_id` is a report (the statistics): unless answered dialogs are shown,
-    // its caption and, per group box, the texts inside it go to `out` ("  Before: Num Verts: 4,
-    // Num Faces: 2"), and it is confirmed with Enter.
+    // Dialog `template_id` is a report (the statistics): its caption and, per group box, the
+    // texts inside it go to `out` ("  Before: Num Verts: 4, Num Faces: 2"), and it is
+    // confirmed with Enter, without the user's driver.
     void print(int template_id, std::FILE* out);
 
     int message_box(platform::WindowHandle owner, const char* text, const char* caption,

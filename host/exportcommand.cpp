@@ -132,7 +132,9 @@ std::string export_with_module(const PluginModule& module, Scene& scene, const E
     if (request.special_case)
         clicks.push_back(special_case_box);
     answers.answer(options_dialog, clicks);
-    answers.print(stats_dialog, stdout);
+    // The statistics are what --stats asked to see: on standard output, in every batch run.
+    if (!request.interactive)
+        answers.print(stats_dialog, stdout);
     InstalledDriver installed(answers);
 
     MainWindow window;
