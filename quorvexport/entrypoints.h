@@ -37,7 +37,7 @@ QUORV_ENTRY_POINT int DllMain(HINSTANCE module, unsigned int reason, void* reser
 QUORV_ENTRY_POINT const char* LibDescription();
 // 1: the module publishes one class.
 QUORV_ENTRY_POINT int LibNumberClasses();
-// The class descriptor for 0, null for any other index (and outside attach and detach).
+// The class descriptor for 0, null for any other index (and before the attach or after the detach).
 QUORV_ENTRY_POINT ClassDesc* LibClassDesc(int i);
 // quorv_lib_version.
 QUORV_ENTRY_POINT unsigned int LibVersion();

@@ -28,7 +28,9 @@ void show_with_stats_dialog(QuorvExport& exporter, HWND)
 void start_module_objects()
 {
     // Slots are filled here, every time, rather than by static registrars, so which objects
-    // exist never depends on which object files the linker kept or on their order.
+    // exist never depends on which object files the linker kept or on their order. The fillers
+    // may come in any order: the slots give the order of construction (profiler first; the log
+    // and the preferences before the reporter).
     register_export_state(); // the export mesh list and the export strings
     set_process_slot(ProcessSlot::class_descriptor, make_class_descriptor, destroy_class_descriptor);
     start_process_objects();
