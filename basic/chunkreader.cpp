@@ -60,8 +60,8 @@ bool ChunkReader::leave()
     if (!block_ || enclosing_.count() == 0)
         return false;
     cursor_ = current_ + chunk_size(current_);
-    uint32_t parent = enclosing_.at(enclosing_.count() - 1);
-    enclosing_.remove(parent); // positions on the stack strictly increase: this drops the top
+    uint32_t parent = 0;
+    enclosing_.take_last(parent);
     current_ = parent;
     return true;
 }

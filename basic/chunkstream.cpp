@@ -125,8 +125,8 @@ void ChunkStream::chunk_end()
         platform::output_debug_string("Extra chunk_end!!");
         return;
     }
-    // Header offsets grow strictly, so removing the last one by value drops exactly it.
-    open_chunks_.remove(open_chunks_.at(open_chunks_.count() - 1));
+    int32_t innermost = 0;
+    open_chunks_.take_last(innermost);
 }
 
 int ChunkStream::write(const void* data, int32_t length)
