@@ -5,12 +5,13 @@
 #include "platform/messagebox.h"
 
 #include <algorithm>
-#include <cstring>
+#include <iterator>
+#include <type_traits>
 
 namespace
 {
 
-// The options each command takes; "=" marks one that takes a value.
+// The options each command takes, and whether a value follows each.
 struct OptionSpec
 {
     const char* name;
@@ -290,6 +291,8 @@ Settings parse_command_line(int argc, const char* const* argv)
         {
             name = word.substr(0, equals);
             inline_value = word.substr(equals + 1);
+            if (inline_value.empty())
+                throw usage_error(name + ": needs a value");
         }
         check_known(name, top_options, "");
         if (name == "--help")
