@@ -142,11 +142,10 @@ std::string export_with_module(const PluginModule& module, Scene& scene, const E
     SceneServices services(scene.frame_rate());
 
     ExporterPtr exporter = module.create_exporter();
-    int result = 0;
     DebugCapture capture(request.verbose);
-    {
-        result = exporter->DoExport(request.output.c_str(), nullptr, &scene, 0, 0);
-    }
+    // The export interface, the prompt suppression and the options word are not consulted by
+    // the exporter: its options dialog is asked on every export.
+    const int result = exporter->DoExport(request.output.c_str(), nullptr, &scene, 0, 0);
     exporter.reset();
     batch.flush();
     scene.set_main_window(nullptr);
