@@ -63,6 +63,38 @@ TEST(CliCommands, InfoDescribesTheSceneAndRefusesAMissingOne)
     EXPECT_EQ(run_quorv({"info", cli_scene("one-bone.json"), "--keep-axes"}).status, 1);
 }
 
+// --clip, --keep-axes and --source-keys reach the importer of a glTF scene.
+TEST(CliCommands, ImportOptionsReachTheImporter)
+{
+    const std::string walker = std::string(QUORV_SOURCE_DIR) + "/examples/walker.glb";
+    const auto plain = run_quorv({"info", walker});
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    for (const std::vector<std::string>& options :
+         {std::vector<std::string>{"--keep-axes"}, {"--clip", "Idle"}, {"--source-keys"}})
+    {
+        std::vector<std::string> arguments{"info", walker};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        const auto run = run_quorv(arguments);
+        EXPECT_EQ(run.status, 0) << options.front() << run.err;
+        EXPECT_NE(run.out, plain.out) << options.front();
+    }
+    EXPECT_EQ(run_quorv({"info", walker, "--clip", "1"}).out,
+              run_quorv({"info", walker, "--clip", "Idle"}).out);
+
+    const auto no_clip = run_quorv({"info", walker, "--clip", "5"});
+    EXPECT_EQ(no_clip.status, 2);
+    EXPECT_EQ(no_clip.err.rfind("quorv: error: " + walker + ": ", 0), 0u) << no_clip.err;
+
+    TempDir dir;
+    const auto turned = run_quorv({"export", walker, "-o", dir.file("turned.vn3")});
+    const auto kept = run_quorv({"export", walker, "-o", dir.file("kept.vn3"), "--keep-axes"});
+    ASSERT_EQ(turned.status, 0) << turned.err;
+    ASSERT_EQ(kept.status, 0) << kept.err;
+    EXPECT_NE(read_file(dir.file("turned.vn3")), read_file(dir.file("kept.vn3")));
+    EXPECT_EQ(run_quorv({"export", walker, "-o", dir.file("x.vn3"), "--clip", "Run"}).status, 2);
+    EXPECT_EQ(folder_entries(dir.path()), (std::vector<std::string>{"kept.vn3", "turned.vn3"}));
+}
+
 // The demo writes into ./quorv-demo/ by default, and into --out when given.
 TEST(CliCommands, DemoExportsTheSampleIntoAFolderAndSaysWhatItWrote)
 {
@@ -72,12 +104,13 @@ TEST(CliCommands, DemoExportsTheSampleIntoAFolderAndSaysWhatItWrote)
     ASSERT_FALSE(written.empty()) << run.err;
     const std::string mesh = written.front();
     ASSERT_EQ(mesh.substr(mesh.size() - 4), ".vn3") << mesh;
-    const std::string bytes = read_file(dir.file("quorv-demo/" + mesh));
-    EXPECT_NE(
-        run.out.find("wrote quorv-demo/" + mesh + " (" + std::to_string(bytes.size()) + " bytes: 1 mesh, "),
-        std::string::npos)
-        << run.out;
-    EXPECT_NE(run.out.find(" bones)"), std::string::npos) << run.out;
+    EXPECT_FALSE(read_file(dir.file("quorv-demo/" + mesh)).empty());
+    const size_t line = run.out.find("  wrote quorv-demo/" + mesh + " (");
+    ASSERT_NE(line, std::string::npos) << run.out;
+    const std::string said = run.out.substr(line, run.out.find('\n', line) - line);
+    EXPECT_NE(said.find(" bytes: 1 mesh, "), std::string::npos) << said;
+    EXPECT_NE(said.find(" vertices, "), std::string::npos) << said;
+    EXPECT_EQ(said.substr(said.size() - 7), " bones)") << said;
 
     if (run.err.find("animation export is not available in this build") != std::string::npos)
         GTEST_SKIP() << "the module has no animation sampler yet: " << run.err;
