@@ -73,10 +73,12 @@ TEST(CliExport, AnimationIsWrittenUnderTheNameEndingInA)
         GTEST_SKIP() << "the module has no animation sampler yet: " << run.err;
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(quorv_test::folder_entries(dir.path()), std::vector<std::string>{"walk.vna"});
-    EXPECT_EQ(run.out.rfind("wrote " + dir.file("walk.vna") + " (", 0), 0u) << run.out;
+    // Keys where the controller has them on the 30 Hz grid (0 and 320): chunk 0 (8) + the
+    // bone's chunk 8 (8) + its key list chunk 7 (8 + count 4 + 2 x 36) = 100 bytes.
+    EXPECT_EQ(run.out, "wrote " + dir.file("walk.vna") + " (100 bytes: 1 bone, 2 keys)\n");
     const std::string bytes = read_file(dir.file("walk.vna"));
-    ASSERT_GE(bytes.size(), 8u);
-    EXPECT_EQ(bytes.substr(4, 2), std::string("\x00\x00", 2)); // the root chunk 0
+    ASSERT_EQ(bytes.size(), 100u);
+    EXPECT_EQ(bytes.substr(0, 8), std::string("\x64\x00\x00\x00\x00\x00\x01\x00", 8)); // chunk 0
 }
 
 TEST(CliExport, AnimationWithStatsWarnsThatNoStatisticsAreShown)
