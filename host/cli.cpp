@@ -12,13 +12,13 @@ namespace
 {
 
 // The options each command takes, and whether a value follows each.
-struct OptionSpec
+struct KnownOption
 {
     const char* name;
     bool takes_value;
 };
 
-constexpr OptionSpec export_options[] = {
+constexpr KnownOption export_options[] = {
     {"-o", true},
     {"--output", true},
     {"--type", true},
@@ -33,16 +33,16 @@ constexpr OptionSpec export_options[] = {
     {"--module", true},
     {"--help", false},
 };
-constexpr OptionSpec info_options[] = {
+constexpr KnownOption info_options[] = {
     {"--clip", true},
     {"--keep-axes", false},
     {"--source-keys", false},
     {"--help", false},
 };
-constexpr OptionSpec demo_options[] = {
+constexpr KnownOption demo_options[] = {
     {"-o", true}, {"--out", true}, {"--verbose", false}, {"--module", true}, {"--help", false},
 };
-constexpr OptionSpec top_options[] = {
+constexpr KnownOption top_options[] = {
     {"--help", false},
     {"--version", false},
     {"--module", true},
@@ -81,7 +81,7 @@ template <typename List> std::string suggestion(const std::string& word, const L
     for (const auto& entry : names)
     {
         std::string name;
-        if constexpr (std::is_same_v<std::decay_t<decltype(entry)>, OptionSpec>)
+        if constexpr (std::is_same_v<std::decay_t<decltype(entry)>, KnownOption>)
             name = entry.name;
         else
             name = entry;
@@ -121,10 +121,10 @@ private:
 };
 
 template <size_t N>
-void check_known(const std::string& name, const OptionSpec (&known)[N], const std::string& command)
+void check_known(const std::string& name, const KnownOption (&known)[N], const std::string& command)
 {
-    for (const OptionSpec& spec : known)
-        if (name == spec.name)
+    for (const KnownOption& option : known)
+        if (name == option.name)
             return;
     throw usage_error("unknown option " + name + (command.empty() ? "" : " for " + command) +
                       suggestion(name, known) + " (see quorv " + (command.empty() ? "" : command + " ") +
@@ -152,7 +152,7 @@ int parse_answer(const std::string& value)
 }
 
 template <size_t N>
-Settings parse_command(const std::string& command, Command kind, const OptionSpec (&known)[N], Words& words)
+Settings parse_command(const std::string& command, Command kind, const KnownOption (&known)[N], Words& words)
 {
     Settings settings;
     settings.command = kind;
@@ -176,9 +176,9 @@ Settings parse_command(const std::string& command, Command kind, const OptionSpe
         check_known(name, known, command);
         auto takes_value = [&]
         {
-            for (const OptionSpec& spec : known)
-                if (name == spec.name)
-                    return spec.takes_value;
+            for (const KnownOption& option : known)
+                if (name == option.name)
+                    return option.takes_value;
             return false;
         }();
         if (!takes_value && !inline_value.empty())
