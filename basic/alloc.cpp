@@ -57,9 +57,12 @@ void* allocate(std::size_t size)
         return nullptr;
     BlockHeader* header = static_cast<BlockHeader*>(block);
     header->size = static_cast<std::int32_t>(size);
-    Profiler* active = active_profiler();
-    header->section = active ? active->current_section() : -1;
-    if (Profiler* profiler = accounting_profiler())
+    // The header's section says where the block was charged: a block counted in the
+    // untracked total records -1 (also while the profiler is busy or has no open section),
+    // so that its release is taken from the same place.
+    Profiler* profiler = accounting_profiler();
+    header->section = profiler ? profiler->current_section() : -1;
+    if (header->section >= 0)
         profiler->memory_alloc(header->size);
     else
         g_untracked += header->size;

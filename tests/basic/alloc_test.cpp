@@ -116,10 +116,11 @@ TEST(Alloc, ActiveProfilerAccountsBySectionUnlessBusy)
     EXPECT_EQ(profiler.freed, 40);
 
     set_profiler_busy(true);
-    void* own = allocate(12);
-    release(own);
+    void* own = allocate(12); // the profiler's own block: untracked, and released as such
     set_profiler_busy(false);
+    release(own);
     EXPECT_EQ(profiler.allocated, 40);
+    EXPECT_EQ(profiler.freed, 40);
 
     set_active_profiler(nullptr);
     EXPECT_EQ(untracked_bytes(), before);
