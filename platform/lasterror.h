@@ -13,11 +13,15 @@ enum ErrorCode : unsigned
     error_file_not_found = 2,
     error_path_not_found = 3,
     error_access_denied = 5,
+    error_invalid_handle = 6,
     error_not_enough_memory = 8,
     error_sharing_violation = 32,
     error_invalid_parameter = 87,
     error_disk_full = 112,
     error_file_invalid = 1006, // the file cannot be mapped (for example it is empty)
+    error_invalid_window_handle = 1400,
+    error_control_id_not_found = 1421,
+    error_resource_name_not_found = 1814,
     error_other_base = 0x20000000,
 };
 

@@ -54,17 +54,31 @@ enum DialogResult : int
 // The answer a box gives when nobody is asked: its default button.
 PLATFORM_API int default_answer(unsigned style);
 
+// The buttons of a box's button set, left to right, into `out`; returns how many (1 to 3).
+PLATFORM_API int box_buttons(unsigned style, int out[3]);
+// "OK", "Cancel", "Abort", "Retry", "Ignore", "Yes", "No"; "?" for anything else.
+PLATFORM_API const char* button_name(int answer);
+// The answer a button name stands for (letter case ignored), 0 when none.
+PLATFORM_API int answer_from_name(const char* name);
+
+class DialogSession;
+
 // The object that shows boxes and dialogs to a user, or answers them for one.
 class PLATFORM_API UiDriver
 {
 public:
     virtual ~UiDriver();
     virtual int message_box(WindowHandle owner, const char* text, const char* caption, unsigned style) = 0;
+    // Operates a running modal dialog (dialog.h) until it ends; if it returns with the dialog
+    // still open, the dialog is closed from its frame. By default Enter is pressed.
+    virtual void run_dialog(DialogSession& dialog);
 };
 
 // Installs the driver (null restores the batch behaviour) and returns the previous one.
 PLATFORM_API UiDriver* set_ui_driver(UiDriver* driver);
 PLATFORM_API UiDriver* ui_driver();
+// The driver in force: the installed one, or the process's batch driver (batchdriver.h).
+PLATFORM_API UiDriver& active_ui_driver();
 
 // Shows a modal box and returns the button it was closed with (a DialogResult).
 PLATFORM_API int message_box(WindowHandle owner, const char* text, const char* caption, unsigned style);
