@@ -60,11 +60,19 @@ Log::~Log()
 
 String Log::derive_auxiliary_name(const String& main_name)
 {
+    // The extension is that of the file's own name: a "." in a folder name (".\game",
+    // "run.d/game") is not one, or the companion would land in another folder.
+    int separator = main_name.find_last('/');
+    int backslash = main_name.find_last('\\');
+    if (backslash > separator)
+        separator = backslash;
     String name(main_name);
-    name.remove_extension();
+    if (main_name.find_last('.', 1, -1) > separator)
+        name.remove_extension();
     name.append("_aux");
     name.append('.');
-    name.append(main_name.extension());
+    if (main_name.find_last('.') > separator)
+        name.append(main_name.extension());
     return name;
 }
 

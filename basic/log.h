@@ -111,7 +111,8 @@ public:
     bool main_file_open() const { return main_file_ != nullptr; }
     bool auxiliary_file_open() const { return auxiliary_file_ != nullptr; }
 
-    // The companion of a main name: "game.log" gives "game_aux.log", "game" gives "game_aux.".
+    // The companion of a main name: "game.log" gives "game_aux.log", "game" gives "game_aux.";
+    // only a "." in the file's own name, not in a folder name, starts an extension.
     static String derive_auxiliary_name(const String& main_name);
 
 private:

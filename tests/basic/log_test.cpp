@@ -36,6 +36,11 @@ TEST(Log, AuxiliaryNameSitsBesideTheMainName)
         {"game", "game_aux."}, // no "." in the name
         {"run.1.txt", "run.1_aux.txt"},
         {"logs/game.log", "logs/game_aux.log"},
+        {"game.", "game._aux."}, // a "." at the very end is not cut
+        // A "." in a folder name starts no extension: the companion stays in the folder.
+        {".\\game", ".\\game_aux."},
+        {"run.d/game", "run.d/game_aux."},
+        {"run.d\\game.", "run.d\\game._aux."},
     };
     for (const auto& c : cases)
         EXPECT_STREQ(Log::derive_auxiliary_name(String(c.main)).chars(), c.auxiliary) << c.main;
@@ -45,7 +50,7 @@ TEST(Log, BeginSayEndGiveThreeIndentedLines)
 {
     TempDir dir(true);
     Log log;
-    ASSERT_EQ(log.open(String("game.log"), 0, false), Log::opened);
+    ASSERT_EQ(log.open(String(".\\game.log"), 0, false), Log::opened); // the current directory
     EXPECT_EQ(log.flags(), Log::enabled);
     log.begin(String("load"));
     log.say(String("x"));
