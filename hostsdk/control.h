@@ -1,7 +1,7 @@
 #pragma once
 // Animation controllers.
 #include "hostsdk/api.h"
-#include "hostsdk/maxtypes.h"
+#include "hostsdk/hosttypes.h"
 
 // Flags of IsKeyAtTime: which kinds of key count.
 constexpr unsigned int KEYAT_POSITION = 1u;

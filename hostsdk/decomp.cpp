@@ -7,8 +7,8 @@
 // symmetric positive semi-definite and R orthogonal: the stretch applies first, then R.
 // S comes from the eigenvectors W (columns, a right-handed frame) and eigenvalues k^2 of
 // A * A^T; row i of W^T * R is (w_i^T * A) / k_i. Axes with k_i = 0 carry no information
-// and are completed to a right-handed frame. R is then polished towards the exact nearest
-// orthogonal matrix, and its sign taken out as f.
+// and are completed to a right-handed frame. A well-conditioned A skips the eigenvectors: R
+// is found by Newton's iteration on A. The sign of R's determinant is taken out as f.
 
 namespace
 {
@@ -24,7 +24,8 @@ void multiply(const M3 a, const M3 b, M3 out)
 
 double determinant(const M3 a)
 {
-    return a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) - a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
+    return a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) -
+           a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
            a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
 }
 
@@ -63,7 +64,8 @@ void jacobi(M3 a, M3 v)
             if (a[p][q] == 0.0)
                 continue;
             const double theta = (a[q][q] - a[p][p]) / (2.0 * a[p][q]);
-            const double t = (theta >= 0.0 ? 1.0 : -1.0) / (std::fabs(theta) + std::sqrt(theta * theta + 1.0));
+            const double t =
+                (theta >= 0.0 ? 1.0 : -1.0) / (std::fabs(theta) + std::sqrt(theta * theta + 1.0));
             const double c = 1.0 / std::sqrt(t * t + 1.0);
             const double s = t * c;
             for (int k = 0; k < 3; ++k)
@@ -182,18 +184,38 @@ void decomp_affine(const Matrix3& m, AffineParts* parts)
     }
 
     M3 r;
-    multiply(w, rows, r);
-    // Newton steps R = (R + R^-T) / 2 converge quadratically to the orthogonal polar factor
-    // and keep the sign of the determinant; R is already close, so a few steps suffice.
-    for (int step = 0; step < 4; ++step)
+    const double smallest = std::min({k[0], k[1], k[2]});
+    if (smallest > largest * 1e-4)
+    {
+        // Well conditioned: Newton's iteration R = (R + R^-T) / 2 from A itself converges
+        // quadratically to the orthogonal polar factor, more accurately than the eigenvectors.
+        // Starting from A / largest keeps the determinant away from the singular test below.
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                r[i][j] = a[i][j] / largest;
+    }
+    else
+    {
+        // Nearly singular: take the factor from the eigenvectors and complete it; the
+        // iteration below then only makes it exactly orthogonal.
+        multiply(w, rows, r);
+    }
+    for (int step = 0; step < 64; ++step)
     {
         if (std::fabs(determinant(r)) < 1e-12)
             break;
         M3 it;
         inverse_transpose(r, it);
+        double change = 0.0;
         for (int i = 0; i < 3; ++i)
             for (int j = 0; j < 3; ++j)
-                r[i][j] = 0.5 * (r[i][j] + it[i][j]);
+            {
+                const double next = 0.5 * (r[i][j] + it[i][j]);
+                change = std::max(change, std::fabs(next - r[i][j]));
+                r[i][j] = next;
+            }
+        if (change < 1e-14)
+            break;
     }
 
     parts->f = determinant(r) < 0.0 ? -1.0f : 1.0f;

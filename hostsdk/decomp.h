@@ -20,11 +20,11 @@
 
 struct AffineParts
 {
-    Point3 t;     // translation
-    Quat q;       // essential rotation
-    Quat u;       // stretch rotation
-    Point3 k;     // stretch factors
-    float f = 1;  // sign of the determinant
+    Point3 t;    // translation
+    Quat q;      // essential rotation
+    Quat u;      // stretch rotation
+    Point3 k;    // stretch factors
+    float f = 1; // sign of the determinant
 };
 
 HOSTSDK_API void decomp_affine(const Matrix3& m, AffineParts* parts);

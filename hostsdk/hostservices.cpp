@@ -15,7 +15,10 @@ HostServices& defaults()
 
 HostServices::~HostServices() = default;
 
-int HostServices::frame_rate() { return 30; }
+int HostServices::frame_rate()
+{
+    return 30;
+}
 
 int HostServices::ticks_per_frame()
 {
@@ -34,9 +37,24 @@ HostServices* set_host_services(HostServices* services)
     return previous;
 }
 
-HostServices& host_services() { return installed ? *installed : defaults(); }
+HostServices& host_services()
+{
+    return installed ? *installed : defaults();
+}
 
-int GetTicksPerFrame() { return host_services().ticks_per_frame(); }
-int GetFrameRate() { return host_services().frame_rate(); }
-void CenterWindow(HWND window, HWND parent) { host_services().center_window(window, parent); }
-void InitCustomControls(HINSTANCE module) { host_services().init_custom_controls(module); }
+int GetTicksPerFrame()
+{
+    return host_services().ticks_per_frame();
+}
+int GetFrameRate()
+{
+    return host_services().frame_rate();
+}
+void CenterWindow(HWND window, HWND parent)
+{
+    host_services().center_window(window, parent);
+}
+void InitCustomControls(HINSTANCE module)
+{
+    host_services().init_custom_controls(module);
+}

@@ -6,7 +6,7 @@
 // start; before that (and after set_host_services(nullptr)) a default one answers: 30 frames
 // per second, 160 ticks per frame, and windows are neither moved nor controls initialised.
 #include "hostsdk/api.h"
-#include "hostsdk/maxtypes.h"
+#include "hostsdk/hosttypes.h"
 
 class HOSTSDK_API HostServices
 {

@@ -2,7 +2,7 @@
 // A scene node.
 #include "hostsdk/api.h"
 #include "hostsdk/matrix3.h"
-#include "hostsdk/maxtypes.h"
+#include "hostsdk/hosttypes.h"
 #include "hostsdk/object.h"
 
 class Control;

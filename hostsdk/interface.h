@@ -1,7 +1,7 @@
 #pragma once
 // The host's interface to a plug-in during an export.
 #include "hostsdk/api.h"
-#include "hostsdk/maxtypes.h"
+#include "hostsdk/hosttypes.h"
 
 class INode;
 

@@ -23,7 +23,10 @@ void store(const Rows in, Matrix3& out)
 
 } // namespace
 
-Matrix3::Matrix3() { Zero(); }
+Matrix3::Matrix3()
+{
+    Zero();
+}
 
 Matrix3::Matrix3(int init)
 {
@@ -62,7 +65,10 @@ void Matrix3::NoTrans()
     flags |= POS_IDENT;
 }
 
-void Matrix3::Invert() { *this = Inverse(*this); }
+void Matrix3::Invert()
+{
+    *this = Inverse(*this);
+}
 
 void Matrix3::SetRow(int i, const Point3& p)
 {
@@ -72,13 +78,31 @@ void Matrix3::SetRow(int i, const Point3& p)
     flags &= i == 3 ? ~POS_IDENT : ~(ROT_IDENT | SCL_IDENT);
 }
 
-void Matrix3::SetTrans(const Point3& p) { SetRow(3, p); }
+void Matrix3::SetTrans(const Point3& p)
+{
+    SetRow(3, p);
+}
 
-void Matrix3::Translate(const Point3& p) { *this = *this * TransMatrix(p); }
-void Matrix3::RotateX(float radians) { *this = *this * RotateXMatrix(radians); }
-void Matrix3::RotateY(float radians) { *this = *this * RotateYMatrix(radians); }
-void Matrix3::RotateZ(float radians) { *this = *this * RotateZMatrix(radians); }
-void Matrix3::Scale(const Point3& s) { *this = *this * ScaleMatrix(s); }
+void Matrix3::Translate(const Point3& p)
+{
+    *this = *this * TransMatrix(p);
+}
+void Matrix3::RotateX(float radians)
+{
+    *this = *this * RotateXMatrix(radians);
+}
+void Matrix3::RotateY(float radians)
+{
+    *this = *this * RotateYMatrix(radians);
+}
+void Matrix3::RotateZ(float radians)
+{
+    *this = *this * RotateZMatrix(radians);
+}
+void Matrix3::Scale(const Point3& s)
+{
+    *this = *this * ScaleMatrix(s);
+}
 
 Matrix3 Matrix3::operator*(const Matrix3& b) const
 {
@@ -96,7 +120,10 @@ Matrix3 Matrix3::operator*(const Matrix3& b) const
     return result;
 }
 
-Matrix3& Matrix3::operator*=(const Matrix3& b) { return *this = *this * b; }
+Matrix3& Matrix3::operator*=(const Matrix3& b)
+{
+    return *this = *this * b;
+}
 
 bool Matrix3::operator==(const Matrix3& b) const
 {
@@ -197,6 +224,15 @@ Matrix3 plane_rotation(int i, int j, float radians)
 
 } // namespace
 
-Matrix3 RotateXMatrix(float radians) { return plane_rotation(1, 2, radians); }
-Matrix3 RotateYMatrix(float radians) { return plane_rotation(2, 0, radians); }
-Matrix3 RotateZMatrix(float radians) { return plane_rotation(0, 1, radians); }
+Matrix3 RotateXMatrix(float radians)
+{
+    return plane_rotation(1, 2, radians);
+}
+Matrix3 RotateYMatrix(float radians)
+{
+    return plane_rotation(2, 0, radians);
+}
+Matrix3 RotateZMatrix(float radians)
+{
+    return plane_rotation(0, 1, radians);
+}

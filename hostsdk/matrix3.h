@@ -75,8 +75,14 @@ public:
 static_assert(sizeof(Matrix3) == 52, "4 rows of 3 floats and a flags word");
 
 // p * M, translation included.
-inline Point3 operator*(const Point3& p, const Matrix3& m) { return m.PointTransform(p); }
-inline Point3 VectorTransform(const Matrix3& m, const Point3& p) { return m.VectorTransform(p); }
+inline Point3 operator*(const Point3& p, const Matrix3& m)
+{
+    return m.PointTransform(p);
+}
+inline Point3 VectorTransform(const Matrix3& m, const Point3& p)
+{
+    return m.VectorTransform(p);
+}
 
 // The inverse of an affine transform: Inverse(M) * M and M * Inverse(M) are the identity.
 // A matrix whose 3x3 part is singular (or not finite) has no inverse; the identity is

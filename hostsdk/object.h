@@ -1,7 +1,7 @@
 #pragma once
 // Scene objects, the modifier pipeline and the triangle object.
 #include "hostsdk/api.h"
-#include "hostsdk/maxtypes.h"
+#include "hostsdk/hosttypes.h"
 
 class Mesh;
 class Object;

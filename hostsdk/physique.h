@@ -8,7 +8,7 @@
 // Every interface handed out is given back through the matching release operation.
 #include "hostsdk/api.h"
 #include "hostsdk/matrix3.h"
-#include "hostsdk/maxtypes.h"
+#include "hostsdk/hosttypes.h"
 #include "hostsdk/object.h"
 #include "hostsdk/point3.h"
 

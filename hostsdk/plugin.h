@@ -1,7 +1,7 @@
 #pragma once
 // Plug-in bases: the class descriptor a module publishes and the scene exporter it creates.
 #include "hostsdk/api.h"
-#include "hostsdk/maxtypes.h"
+#include "hostsdk/hosttypes.h"
 
 class ExpInterface;
 class Interface;

@@ -30,8 +30,14 @@ public:
     float LengthSquared() const { return x * x + y * y + z * z; }
 };
 
-inline Point3 operator*(float f, const Point3& p) { return p * f; }
-inline float DotProd(const Point3& a, const Point3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+inline Point3 operator*(float f, const Point3& p)
+{
+    return p * f;
+}
+inline float DotProd(const Point3& a, const Point3& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 inline Point3 CrossProd(const Point3& a, const Point3& b)
 {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};

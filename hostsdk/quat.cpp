@@ -115,7 +115,10 @@ Quat QFromAngAxis(float radians, const Point3& axis)
     return {float(unit.x * s), float(unit.y * s), float(unit.z * s), float(std::cos(half))};
 }
 
-float QuatDot(const Quat& a, const Quat& b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
+float QuatDot(const Quat& a, const Quat& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+}
 
 Quat Slerp(const Quat& a, const Quat& b, float t)
 {

@@ -238,7 +238,7 @@ std::intptr_t dialog_box(ModuleHandle module, int template_id, WindowHandle pare
     }
     std::intptr_t result = run.result;
     frame->dialog = nullptr;
-    destroy_window(frame);
+    destroy_window(frame); // refused only while a dialog it owns still runs, which cannot be here
     return result;
 }
 

@@ -17,6 +17,7 @@ enum ErrorCode : unsigned
     error_not_enough_memory = 8,
     error_sharing_violation = 32,
     error_invalid_parameter = 87,
+    error_insufficient_buffer = 122,
     error_disk_full = 112,
     error_file_invalid = 1006, // the file cannot be mapped (for example it is empty)
     error_invalid_window_handle = 1400,

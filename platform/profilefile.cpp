@@ -219,7 +219,9 @@ unsigned copy_list(const std::vector<std::string>& names, char* out, unsigned si
     {
         if (used + name.size() + 1 > size - 1)
         {
-            size_t fit = size - 2 - used;
+            // `used` may already be size - 1 (every name so far fitted exactly): then nothing
+            // of this one fits.
+            size_t fit = used < size - 2 ? size - 2 - used : 0;
             std::memcpy(out + used, name.data(), fit);
             out[size - 2] = '\0';
             out[size - 1] = '\0';
@@ -368,10 +370,17 @@ bool write_private_profile_string(const char* section, const char* key, const ch
             if (!inside)
                 kept.lines.push_back(std::move(line));
         }
+        if (kept.lines.size() == text.lines.size())
+            return true; // no such section: the file stays as it is (or absent)
         return save(file, kept);
     }
 
     std::string wanted_key = trimmed(key);
+    // A value is one line: what follows a line end would read back as further lines (even as
+    // a section header), so it is not written. Reading back gives the same first line.
+    std::string line_value;
+    if (value)
+        line_value.assign(value, std::strcspn(value, "\r\n"));
     size_t found = text.lines.size();
     size_t last_content = text.lines.size(); // last non-blank line of the first such section
     size_t header = text.lines.size();
@@ -413,14 +422,15 @@ bool write_private_profile_string(const char* section, const char* key, const ch
             std::string eol = raw.size() >= 2 && raw.compare(raw.size() - 2, 2, "\r\n") == 0 ? "\r\n"
                               : !raw.empty() && raw.back() == '\n'                           ? "\n"
                                                                                              : "";
-            text.lines[found] = make_line(wanted_key + "=" + value, eol);
+            // The key keeps the spelling the file gave it.
+            text.lines[found] = make_line(text.lines[found].name + "=" + line_value, eol);
         }
         return save(file, text);
     }
     if (!value)
         return true; // nothing to delete; the file stays as it is
 
-    Line entry = make_line(wanted_key + "=" + value, text.eol);
+    Line entry = make_line(wanted_key + "=" + line_value, text.eol);
     if (header < text.lines.size())
     {
         size_t at = last_content + 1;

@@ -36,8 +36,6 @@ const ModuleData* find_module(ModuleHandle module)
     return &found->second;
 }
 
-unsigned g_common_controls = 0;
-
 const char* or_empty(const char* text)
 {
     return text ? text : "";
@@ -136,16 +134,6 @@ const DialogData* find_dialog_template(ModuleHandle module, int template_id)
             return &dialog;
     set_last_error(error_resource_name_not_found);
     return nullptr;
-}
-
-void init_common_controls()
-{
-    ++g_common_controls;
-}
-
-unsigned common_controls_init_count()
-{
-    return g_common_controls;
 }
 
 } // namespace platform

@@ -169,9 +169,4 @@ struct DialogData
 // Null when the module or the template is unknown; valid as module_version's result is.
 PLATFORM_API const DialogData* find_dialog_template(ModuleHandle module, int template_id);
 
-// The common controls' initialisation: nothing to set up here, but counted so start-up code
-// that must do it once can be checked.
-PLATFORM_API void init_common_controls();
-PLATFORM_API unsigned common_controls_init_count();
-
 } // namespace platform

@@ -25,6 +25,16 @@ Rect& screen()
     return rect;
 }
 
+bool runs_dialog(const Window* window)
+{
+    if (window->dialog)
+        return true;
+    for (const Window* child : window->children)
+        if (runs_dialog(child))
+            return true;
+    return false;
+}
+
 void destroy_tree(Window* window)
 {
     for (Window* child : window->children)
@@ -72,6 +82,12 @@ bool destroy_window(WindowHandle handle)
     Window* window = window_from_handle(handle);
     if (!window)
         return false;
+    // A modal dialog goes with end_dialog, never from under its own loop.
+    if (runs_dialog(window))
+    {
+        set_last_error(error_access_denied);
+        return false;
+    }
     if (window->parent)
     {
         auto& siblings = window->parent->children;

@@ -38,11 +38,14 @@ TEST(DecompAffine, RecomposesWhatItDecomposes)
         {"uniform scale", ScaleMatrix(Point3(2, 2, 2)) * rotation(0.4f, Point3(0, 0, 1))},
         {"non-uniform scale", ScaleMatrix(Point3(1, 3, 0.25f)) * rotation(-0.9f, Point3(1, -2, 0.5f)) *
                                   TransMatrix(Point3(-1, 0, 2))},
-        {"stretch along a rotated axis", rotation(0.6f, Point3(1, 0, 0)) * ScaleMatrix(Point3(4, 1, 1)) *
-                                             rotation(1.2f, Point3(0, 1, 0))},
+        {"stretch along a rotated axis",
+         rotation(0.6f, Point3(1, 0, 0)) * ScaleMatrix(Point3(4, 1, 1)) * rotation(1.2f, Point3(0, 1, 0))},
         {"mirror", ScaleMatrix(Point3(-1, 1, 1)) * rotation(0.8f, Point3(0, 0, 1))},
-        {"mirror with scale", ScaleMatrix(Point3(2, -3, 1)) * rotation(-2.0f, Point3(1, 1, 1)) *
-                                  TransMatrix(Point3(7, 8, 9))},
+        {"tiny scale", ScaleMatrix(Point3(1e-5f, 2e-5f, 1e-5f)) * rotation(1.0f, Point3(0, 1, 0))},
+        {"large ill-conditioned scale",
+         ScaleMatrix(Point3(1000, 0.5f, 1)) * rotation(-0.4f, Point3(3, 1, 2))},
+        {"mirror with scale",
+         ScaleMatrix(Point3(2, -3, 1)) * rotation(-2.0f, Point3(1, 1, 1)) * TransMatrix(Point3(7, 8, 9))},
     };
     for (const Case& c : cases)
     {
@@ -65,7 +68,8 @@ TEST(DecompAffine, KnownPartsOfSimpleTransforms)
     AffineParts parts;
 
     // Scale, then 90 degrees about Z, then a move: each part comes back as itself.
-    decomp_affine(ScaleMatrix(Point3(2, 3, 4)) * RotateZMatrix(kHalfPi) * TransMatrix(Point3(1, 2, 3)), &parts);
+    decomp_affine(ScaleMatrix(Point3(2, 3, 4)) * RotateZMatrix(kHalfPi) * TransMatrix(Point3(1, 2, 3)),
+                  &parts);
     EXPECT_EQ(parts.t, Point3(1, 2, 3));
     EXPECT_NEAR(parts.q.x, 0.0f, 1e-6f);
     EXPECT_NEAR(parts.q.y, 0.0f, 1e-6f);
@@ -75,8 +79,8 @@ TEST(DecompAffine, KnownPartsOfSimpleTransforms)
     Matrix3 stretch_rotation;
     parts.u.MakeMatrix(stretch_rotation);
     // k follows the stretch axes: the x axis is scaled by 2, whichever order u chose.
-    const Point3 stretched_x = VectorTransform(Inverse(stretch_rotation) * ScaleMatrix(parts.k) * stretch_rotation,
-                                               Point3(1, 0, 0));
+    const Point3 stretched_x =
+        VectorTransform(Inverse(stretch_rotation) * ScaleMatrix(parts.k) * stretch_rotation, Point3(1, 0, 0));
     EXPECT_NEAR(stretched_x.x, 2.0f, 1e-5f);
 
     // A mirror of x: sign -1, and the rotation is the half turn about x that -M is.
@@ -90,6 +94,25 @@ TEST(DecompAffine, KnownPartsOfSimpleTransforms)
     decomp_affine(Matrix3(1), &parts);
     EXPECT_EQ(parts.q, Quat(0, 0, 0, 1));
     EXPECT_FALSE(std::signbit(parts.q.x));
+}
+
+TEST(DecompAffine, TheRotationComesBackWhateverTheScale)
+{
+    const Quat turn = Quat(QFromAngAxis(1.0f, Point3(1, 2, -1))).MakeCanonical();
+    Matrix3 turn_matrix;
+    turn.MakeMatrix(turn_matrix);
+    for (const Point3& scale : {Point3(1, 1, 1), Point3(1e-5f, 1e-5f, 1e-5f), Point3(300, 300, 300),
+                                Point3(2, 0.5f, 7), Point3(1000, 0.5f, 1), Point3(-2, -2, -2)})
+    {
+        SCOPED_TRACE(testing::Message() << scale.x << " " << scale.y << " " << scale.z);
+        AffineParts parts;
+        decomp_affine(ScaleMatrix(scale) * turn_matrix, &parts);
+        EXPECT_NEAR(parts.q.x, turn.x, 2e-6f);
+        EXPECT_NEAR(parts.q.y, turn.y, 2e-6f);
+        EXPECT_NEAR(parts.q.z, turn.z, 2e-6f);
+        EXPECT_NEAR(parts.q.w, turn.w, 2e-6f);
+        EXPECT_EQ(parts.f, scale.x < 0 ? -1.0f : 1.0f);
+    }
 }
 
 TEST(DecompAffine, ASingularTransformStillGivesARotation)

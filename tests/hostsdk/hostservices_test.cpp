@@ -1,4 +1,5 @@
 #include "hostsdk/hostservices.h"
+#include "hostsdk/sdk.h"
 
 #include <gtest/gtest.h>
 

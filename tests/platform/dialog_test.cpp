@@ -1,7 +1,10 @@
 #include "platform/dialog.h"
 #include "platform/lasterror.h"
 #include "platform/resources.h"
+#include "platform/terminaldriver.h"
 #include "platform/testdriver.h"
+
+#include <cstdio>
 
 #include <gtest/gtest.h>
 
@@ -209,6 +212,36 @@ TEST_F(Dialogs, BatchDriverConfirmsWithEnter)
     EXPECT_EQ(record.messages, (std::vector<unsigned>{wm_initdialog, id_ok}));
 }
 
+TEST_F(Dialogs, TerminalDriverReadsClicksUntilTheDialogEnds)
+{
+    std::FILE* in = std::tmpfile();
+    std::FILE* out = std::tmpfile();
+    std::fputs("locked\nnothing\nflag\n\n", in); // refused, unknown, a click, then Enter
+    std::rewind(in);
+    TerminalDriver terminal(in, out);
+    UiDriver* scripted = set_ui_driver(&terminal);
+    Record confirmed, closed;
+    std::intptr_t first = run(confirmed);
+    std::intptr_t second = run(closed); // end of input closes it
+    set_ui_driver(scripted);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(confirmed.flag, bst_checked);
+    EXPECT_EQ(second, 0);
+    EXPECT_EQ(closed.messages, (std::vector<unsigned>{wm_initdialog, wm_close, id_cancel}));
+
+    std::rewind(out);
+    std::string shown;
+    char chunk[256];
+    while (std::fgets(chunk, sizeof chunk, out))
+        shown += chunk;
+    EXPECT_NE(shown.find("refused: dialog 102 \"Tiny\": control 1003 \"Locked\" is disabled"),
+              std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find("no such control: nothing"), std::string::npos);
+    std::fclose(in);
+    std::fclose(out);
+}
+
 TEST_F(Dialogs, UnknownTemplateOrProcedureFails)
 {
     Record record;
@@ -247,6 +280,8 @@ TEST_F(Dialogs, ItemOperationsFollowTheSystem)
                              EXPECT_FALSE(show_window(flag, sw_show));
                              EXPECT_EQ(get_window_long_ptr(d, 0), 0);
                              EXPECT_EQ(last_error(), error_invalid_parameter);
+                             EXPECT_FALSE(destroy_window(d)) << "a running dialog ends with end_dialog";
+                             EXPECT_FALSE(destroy_window(get_parent(d))) << "nor goes with its owner";
                              EXPECT_TRUE(dialog.click(id_cancel));
                          });
     Record record;

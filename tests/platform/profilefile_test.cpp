@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 using quorv_test::read_file;
@@ -110,6 +111,14 @@ TEST(PrivateProfile, ListsKeysAndSections)
     n = platform::get_private_profile_string("A", nullptr, "", out, 7, "l.ini");
     EXPECT_EQ(n, 5u);
     EXPECT_EQ(std::string(out, 7), std::string("one\0t\0\0", 7));
+    n = platform::get_private_profile_string("A", nullptr, "", out, 9, "l.ini"); // exactly fits
+    EXPECT_EQ(n, 8u);
+    EXPECT_EQ(std::string(out, 9), std::string("one\0two\0\0", 9));
+    // "ab\0" leaves one byte, for the closing zero only: the empty key after it cannot follow.
+    write_file("l.ini", "[A]\nab=1\n=2\n");
+    n = platform::get_private_profile_string("A", nullptr, "", out, 4, "l.ini");
+    EXPECT_EQ(n, 2u);
+    EXPECT_EQ(std::string(out, 4), std::string("ab\0\0", 4));
 }
 
 TEST(PrivateProfile, WritingKeepsTheRestOfTheFile)
@@ -121,11 +130,11 @@ TEST(PrivateProfile, WritingKeepsTheRestOfTheFile)
     ASSERT_TRUE(platform::write_private_profile_string("Other", "x", nullptr, ".\\w.ini"));
     ASSERT_TRUE(platform::write_private_profile_string("Third", "k", "v", ".\\w.ini"));
     EXPECT_EQ(read_file("w.ini"),
-              "; keep me\r\n[PROFILING]\r\nfrequency=2400000000\r\nQuery=-1\r\nNew=v\r\n\r\n"
+              "; keep me\r\n[PROFILING]\r\nFrequency=2400000000\r\nQuery=-1\r\nNew=v\r\n\r\n"
               "[Other]\r\n\r\n[Third]\r\nk=v\r\n");
     ASSERT_TRUE(platform::write_private_profile_string("Other", nullptr, nullptr, ".\\w.ini"));
     EXPECT_EQ(read_file("w.ini"),
-              "; keep me\r\n[PROFILING]\r\nfrequency=2400000000\r\nQuery=-1\r\nNew=v\r\n\r\n"
+              "; keep me\r\n[PROFILING]\r\nFrequency=2400000000\r\nQuery=-1\r\nNew=v\r\n\r\n"
               "[Third]\r\nk=v\r\n");
     EXPECT_EQ(get("PROFILING", "Frequency", "0", "w.ini"), "2400000000");
 }
@@ -142,6 +151,13 @@ TEST(PrivateProfile, WritingCreatesFileAndSection)
     EXPECT_EQ(read_file("open.ini"), "[S]\na=1\nb=2\n");
     EXPECT_FALSE(platform::write_private_profile_string("S", "k", "v", ".\\no such dir\\x.ini"));
     EXPECT_FALSE(platform::write_private_profile_string(nullptr, "k", "v", "x.ini"));
+    // Deleting what is not there creates nothing.
+    EXPECT_TRUE(platform::write_private_profile_string("S", nullptr, nullptr, "absent.ini"));
+    EXPECT_TRUE(platform::write_private_profile_string("S", "k", nullptr, "absent.ini"));
+    EXPECT_EQ(std::fopen("absent.ini", "r"), nullptr);
+    // A value with a line end cannot smuggle in further lines.
+    ASSERT_TRUE(platform::write_private_profile_string("S", "b", "x\n[Other]\nk=1", "open.ini"));
+    EXPECT_EQ(read_file("open.ini"), "[S]\na=1\nb=x\n");
 }
 
 TEST(PrivateProfile, DriveRootedNamesUseTheDriveDirectory)

@@ -1,0 +1,78 @@
+#pragma once
+// Transform controllers of the scene model: a position/rotation/scale controller with one
+// keyed sub-controller per part.
+//
+// A sub-controller holds keys at tick times in increasing order. Between keys it
+// interpolates (position and scale linearly, rotation by slerp along the shorter arc); before
+// the first key it holds the first value and after the last key the last value. A
+// sub-controller without keys yields the node's rest value for its part.
+#include "hostsdk/control.h"
+#include "hostsdk/point3.h"
+#include "hostsdk/quat.h"
+
+#include <memory>
+#include <vector>
+
+template <class Value> struct ControllerKey
+{
+    TimeValue time;
+    Value value;
+};
+
+template <class Value, unsigned int KeyKind> class KeyController final : public Control
+{
+public:
+    using Key = ControllerKey<Value>;
+
+    // Adds a key, keeping the keys in time order; a key at the same time is replaced.
+    void add_key(TimeValue time, const Value& value);
+    const std::vector<Key>& keys() const { return keys_; }
+    bool has_key_at(TimeValue time) const;
+    // The value at time, or rest when there are no keys.
+    Value value_at(TimeValue time, const Value& rest) const;
+
+    Control* GetPositionController() override { return nullptr; }
+    Control* GetRotationController() override { return nullptr; }
+    Control* GetScaleController() override { return nullptr; }
+    int IsKeyAtTime(TimeValue t, unsigned int flags) override { return (flags & KeyKind) && has_key_at(t); }
+
+private:
+    std::vector<Key> keys_;
+};
+
+using PositionController = KeyController<Point3, KEYAT_POSITION>;
+using RotationController = KeyController<Quat, KEYAT_ROTATION>;
+using ScaleController = KeyController<Point3, KEYAT_SCALE>;
+
+extern template class KeyController<Point3, KEYAT_POSITION>;
+extern template class KeyController<Quat, KEYAT_ROTATION>;
+extern template class KeyController<Point3, KEYAT_SCALE>;
+
+class TransformController final : public Control
+{
+public:
+    // With all three sub-controllers (no keys yet), as the host gives every new node.
+    TransformController();
+
+    PositionController* position() { return position_.get(); }
+    RotationController* rotation() { return rotation_.get(); }
+    ScaleController* scale() { return scale_.get(); }
+    const PositionController* position() const { return position_.get(); }
+    const RotationController* rotation() const { return rotation_.get(); }
+    const ScaleController* scale() const { return scale_.get(); }
+    // Null removes the sub-controller (a node "missing" that part).
+    void set_position(std::unique_ptr<PositionController> c) { position_ = std::move(c); }
+    void set_rotation(std::unique_ptr<RotationController> c) { rotation_ = std::move(c); }
+    void set_scale(std::unique_ptr<ScaleController> c) { scale_ = std::move(c); }
+
+    Control* GetPositionController() override { return position_.get(); }
+    Control* GetRotationController() override { return rotation_.get(); }
+    Control* GetScaleController() override { return scale_.get(); }
+    // True when a sub-controller of a kind flags asks for has a key at t.
+    int IsKeyAtTime(TimeValue t, unsigned int flags) override;
+
+private:
+    std::unique_ptr<PositionController> position_;
+    std::unique_ptr<RotationController> rotation_;
+    std::unique_ptr<ScaleController> scale_;
+};

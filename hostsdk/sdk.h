@@ -1,0 +1,15 @@
+#pragma once
+// Everything a plug-in sees of the host, in one include.
+#include "hostsdk/control.h"
+#include "hostsdk/decomp.h"
+#include "hostsdk/hostservices.h"
+#include "hostsdk/hosttypes.h"
+#include "hostsdk/inode.h"
+#include "hostsdk/interface.h"
+#include "hostsdk/matrix3.h"
+#include "hostsdk/mesh.h"
+#include "hostsdk/object.h"
+#include "hostsdk/physique.h"
+#include "hostsdk/plugin.h"
+#include "hostsdk/point3.h"
+#include "hostsdk/quat.h"
