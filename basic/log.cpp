@@ -2,7 +2,7 @@
 
 #include "basic/runtimereporter.h"
 #include "platform/debugoutput.h"
-#include "platform/paths.h"
+#include "platform/openfile.h"
 
 namespace
 {
@@ -36,7 +36,7 @@ std::FILE* open_file(const String& name, const char* mode)
 {
     if (name.is_empty())
         return nullptr;
-    return std::fopen(platform::native_path(name.chars()).c_str(), mode);
+    return platform::open_file(name.chars(), mode);
 }
 
 void close_file(std::FILE*& file)
