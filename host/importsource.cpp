@@ -213,11 +213,17 @@ public:
         const std::string* bytes = load(buffer);
         if (!bytes)
             return false;
+        // Every size is checked against the buffer before any sum or product of them.
+        const size_t size = bytes->size();
         const size_t stride = view.value("byteStride", width * 4);
-        const size_t start = view.value("byteOffset", size_t(0)) + a.value("byteOffset", size_t(0));
-        const size_t view_end = view.value("byteOffset", size_t(0)) + view.value("byteLength", size_t(0));
-        if (count == 0 || stride < width * 4 || view_end > bytes->size() ||
-            start + (count - 1) * stride + width * 4 > view_end)
+        const size_t view_offset = view.value("byteOffset", size_t(0));
+        const size_t view_length = view.value("byteLength", size_t(0));
+        const size_t offset = a.value("byteOffset", size_t(0));
+        if (count == 0 || stride < width * 4 || stride > size || view_offset > size ||
+            view_length > size - view_offset || offset > view_length || count > size / stride + 1)
+            return false;
+        const size_t start = view_offset + offset;
+        if ((count - 1) * stride + width * 4 > view_offset + view_length - start)
             return false;
         out.resize(count * width);
         for (size_t i = 0; i < count; ++i)
@@ -237,6 +243,8 @@ private:
         std::string bytes;
         if (!buffer.contains("uri"))
             bytes = bin_;
+        else if (!buffer["uri"].is_string())
+            return nullptr;
         else
         {
             const std::string uri = buffer["uri"].get<std::string>();
@@ -373,6 +381,15 @@ SourceFacts check_scene_source(const std::string& path)
     // outside its folder at all.
     check_uris(path, document, "images", "image", false);
     GltfBuffers buffers(path, document, ext == ".glb" ? glb_bin(bytes) : std::string());
-    read_interpolations(document, buffers, facts);
+    try
+    {
+        read_interpolations(document, buffers, facts);
+    }
+    catch (const json::exception&)
+    {
+        // A field of the wrong type: Assimp judges the file; its curves are read as it reads them.
+        facts.interpolation.clear();
+        facts.cubic.clear();
+    }
     return facts;
 }
