@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <filesystem>
 
 namespace
@@ -144,6 +145,16 @@ std::unique_ptr<Scene> import_assimp_scene(const std::string& path, const Import
     else
         report.warnings.push_back("the source's up axis is neither +Y nor +Z: axes kept as stored");
 
+    // No unit is converted: the exporter's files store lengths as the scene gives them.
+    float unit = 0.0f;
+    if (facts.format == SourceFormat::fbx && source->mMetaData &&
+        source->mMetaData->Get("UnitScaleFactor", unit))
+    {
+        char text[64];
+        std::snprintf(text, sizeof text, "%g", double(unit));
+        report.notes.push_back(std::string("lengths kept in the file's units (1 unit = ") + text + " cm)");
+    }
+
     NodeTable table(*source, axes, report);
     std::vector<SkinPlan> plans = plan_skins(*source, table, report);
     std::vector<int> parent(table.nodes().size());
@@ -157,7 +168,17 @@ std::unique_ptr<Scene> import_assimp_scene(const std::string& path, const Import
         parent[size_t(plan.node)] = plan.parent;
         pinned[size_t(plan.node)] = true;
     }
-    table.report_scales(pinned, report);
+    // Scale matters on the skeletons (every node holding a joint) and the skinned meshes; a
+    // scene without skins reports on every node.
+    std::vector<bool> relevant(table.nodes().size(), plans.empty());
+    for (const SkinPlan& plan : plans)
+    {
+        relevant[size_t(plan.source)] = true;
+        for (int joint : plan.joints)
+            for (int n = joint; n >= 0; n = table.nodes()[size_t(n)].parent)
+                relevant[size_t(n)] = true;
+    }
+    table.report_scales(relevant, pinned, report);
 
     auto scene = std::make_unique<Scene>();
     const HostNodes host = create_host_nodes(table, parent, pinned, *scene);

@@ -122,7 +122,8 @@ void NodeTable::visit(const aiNode& node, int parent, const Matrix3& folded, con
         visit(*node.mChildren[i], index, Matrix3(1), axes);
 }
 
-void NodeTable::report_scales(const std::vector<bool>& pinned, ImportReport& report) const
+void NodeTable::report_scales(const std::vector<bool>& relevant, const std::vector<bool>& pinned,
+                              ImportReport& report) const
 {
     std::vector<std::string> baked;
     std::vector<std::string> uneven;
@@ -130,7 +131,7 @@ void NodeTable::report_scales(const std::vector<bool>& pinned, ImportReport& rep
     for (size_t i = 0; i < nodes_.size(); ++i)
     {
         const ImportedNode& node = nodes_[i];
-        if (!node.source)
+        if (!node.source || !relevant[i])
             continue;
         AffineParts parts;
         decomp_affine(node.local, &parts);

@@ -54,9 +54,11 @@ public:
 
     // Source null: a mesh holder (see add_mesh_holder).
 
-    // Warnings and notes about the scale of the nodes; the scale of a pinned node (a skinned
-    // mesh node, whose mesh is stored in world space) is baked exactly whatever it is.
-    void report_scales(const std::vector<bool>& pinned, ImportReport& report) const;
+    // Warnings and notes about the scale of the nodes that matter to an export (relevant);
+    // the scale of a pinned node (a skinned mesh node, whose mesh is stored in world space)
+    // is baked exactly whatever it is.
+    void report_scales(const std::vector<bool>& relevant, const std::vector<bool>& pinned,
+                       ImportReport& report) const;
     // A node of its own for the skinned mesh of entry `of` (same name, no source node),
     // for a mesh node that is also one of its skeleton's bones.
     int add_mesh_holder(int of);

@@ -1,5 +1,7 @@
 #include "host/importsource.h"
 
+#include "host/gltfbuffers.h"
+#include "host/gltfcheck.h"
 #include "host/jsonscene.h"
 
 #include <nlohmann/json.hpp>
@@ -89,24 +91,6 @@ std::string glb_bin(const std::string& bytes)
     return bytes.substr(at + 8, le32(bytes, at));
 }
 
-// %XX escapes of a URI reference decoded.
-std::string decode_uri(const std::string& uri)
-{
-    std::string out;
-    for (size_t i = 0; i < uri.size(); ++i)
-    {
-        if (uri[i] == '%' && i + 2 < uri.size() && std::isxdigit((unsigned char)uri[i + 1]) &&
-            std::isxdigit((unsigned char)uri[i + 2]))
-        {
-            out += char(std::stoi(uri.substr(i + 1, 2), nullptr, 16));
-            i += 2;
-        }
-        else
-            out += uri[i];
-    }
-    return out;
-}
-
 // A URI with a scheme ("file:", "http:", ...) other than an embedded "data:" one.
 bool has_scheme(const std::string& uri)
 {
@@ -149,115 +133,6 @@ std::string gltf_node_name(const json& nodes, size_t i)
         return n["name"].get<std::string>();
     return "nodes[" + std::to_string(i) + "]";
 }
-
-std::string decode_base64(const std::string& text)
-{
-    std::string out;
-    unsigned buffer = 0;
-    int bits = 0;
-    for (unsigned char c : text)
-    {
-        int value;
-        if (c >= 'A' && c <= 'Z')
-            value = c - 'A';
-        else if (c >= 'a' && c <= 'z')
-            value = c - 'a' + 26;
-        else if (c >= '0' && c <= '9')
-            value = c - '0' + 52;
-        else if (c == '+')
-            value = 62;
-        else if (c == '/')
-            value = 63;
-        else
-            continue;
-        buffer = (buffer << 6) | unsigned(value);
-        bits += 6;
-        if (bits >= 8)
-        {
-            bits -= 8;
-            out += char((buffer >> bits) & 0xFF);
-        }
-    }
-    return out;
-}
-
-// The bytes of the glTF buffers, read on demand (only cubic-spline curves need them).
-class GltfBuffers
-{
-public:
-    GltfBuffers(const std::string& path, const json& document, std::string bin)
-        : path_(path), document_(document), bin_(std::move(bin))
-    {
-    }
-
-    // Count elements of width floats from a float accessor; false when it is not one or
-    // does not fit its buffer.
-    bool floats(size_t accessor, size_t width, std::vector<float>& out, size_t& count)
-    {
-        if (!document_.contains("accessors") || accessor >= document_["accessors"].size())
-            return false;
-        const json& a = document_["accessors"][accessor];
-        if (a.value("componentType", 0) != 5126 || !a.contains("bufferView") ||
-            !a["bufferView"].is_number_unsigned())
-            return false;
-        static const std::map<std::string, size_t> widths = {{"SCALAR", 1}, {"VEC3", 3}, {"VEC4", 4}};
-        auto w = widths.find(a.value("type", std::string()));
-        if (w == widths.end() || w->second != width)
-            return false;
-        count = a.value("count", size_t(0));
-        const size_t view_index = a["bufferView"].get<size_t>();
-        if (!document_.contains("bufferViews") || view_index >= document_["bufferViews"].size())
-            return false;
-        const json& view = document_["bufferViews"][view_index];
-        const size_t buffer = view.value("buffer", size_t(0));
-        const std::string* bytes = load(buffer);
-        if (!bytes)
-            return false;
-        const size_t stride = view.value("byteStride", width * 4);
-        const size_t start = view.value("byteOffset", size_t(0)) + a.value("byteOffset", size_t(0));
-        const size_t view_end = view.value("byteOffset", size_t(0)) + view.value("byteLength", size_t(0));
-        if (count == 0 || stride < width * 4 || view_end > bytes->size() ||
-            start + (count - 1) * stride + width * 4 > view_end)
-            return false;
-        out.resize(count * width);
-        for (size_t i = 0; i < count; ++i)
-            std::memcpy(&out[i * width], bytes->data() + start + i * stride, width * 4);
-        return true;
-    }
-
-private:
-    const std::string* load(size_t index)
-    {
-        auto found = loaded_.find(index);
-        if (found != loaded_.end())
-            return &found->second;
-        if (!document_.contains("buffers") || index >= document_["buffers"].size())
-            return nullptr;
-        const json& buffer = document_["buffers"][index];
-        std::string bytes;
-        if (!buffer.contains("uri"))
-            bytes = bin_;
-        else
-        {
-            const std::string uri = buffer["uri"].get<std::string>();
-            if (uri.rfind("data:", 0) == 0)
-            {
-                const size_t comma = uri.find(',');
-                if (comma == std::string::npos || uri.rfind(";base64", comma) == std::string::npos)
-                    return nullptr;
-                bytes = decode_base64(uri.substr(comma + 1));
-            }
-            else // checked to lie in the scene's folder
-                bytes = read_whole((fs::path(path_).parent_path() / decode_uri(uri)).string());
-        }
-        return &(loaded_[index] = std::move(bytes));
-    }
-
-    const std::string& path_;
-    const json& document_;
-    std::string bin_;
-    std::map<size_t, std::string> loaded_;
-};
 
 void read_interpolations(const json& document, GltfBuffers& buffers, SourceFacts& facts)
 {
@@ -373,6 +248,23 @@ SourceFacts check_scene_source(const std::string& path)
     // outside its folder at all.
     check_uris(path, document, "images", "image", false);
     GltfBuffers buffers(path, document, ext == ".glb" ? glb_bin(bytes) : std::string());
-    read_interpolations(document, buffers, facts);
+    try
+    {
+        check_gltf_document(path, document, buffers);
+    }
+    catch (const json::exception&)
+    {
+        throw SceneError(path + ": the glTF document has a field of the wrong type");
+    }
+    try
+    {
+        read_interpolations(document, buffers, facts);
+    }
+    catch (const json::exception&)
+    {
+        // A field of the wrong type: Assimp judges the file; its curves are read as it reads them.
+        facts.interpolation.clear();
+        facts.cubic.clear();
+    }
     return facts;
 }

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <ostream>
 #include <sstream>
 
@@ -285,6 +286,92 @@ TEST(TestdataAnimation, TheSausageLandsOnTheReferenceMeshesAtTheirFrames)
             for (const Point3& p : posed)
                 best = std::min(best, largest_distance(p, expected));
             EXPECT_LT(best, 1e-4f * extent) << frame.reference;
+        }
+    }
+}
+
+} // namespace
+
+namespace
+{
+
+template <class Key> size_t key_before(const Key* keys, unsigned count, double time)
+{
+    size_t i = 0;
+    while (i + 1 < count && keys[i + 1].mTime <= time)
+        ++i;
+    return i;
+}
+
+aiVector3D sample(const aiVectorKey* keys, unsigned count, double time)
+{
+    const size_t i = key_before(keys, count, time);
+    if (i + 1 >= count || time <= keys[i].mTime)
+        return keys[i].mValue;
+    const float f = float((time - keys[i].mTime) / (keys[i + 1].mTime - keys[i].mTime));
+    return keys[i].mValue + (keys[i + 1].mValue - keys[i].mValue) * f;
+}
+
+aiQuaternion sample(const aiQuatKey* keys, unsigned count, double time)
+{
+    const size_t i = key_before(keys, count, time);
+    if (i + 1 >= count || time <= keys[i].mTime)
+        return keys[i].mValue;
+    aiQuaternion out;
+    aiQuaternion::Interpolate(out, keys[i].mValue, keys[i + 1].mValue,
+                              float((time - keys[i].mTime) / (keys[i + 1].mTime - keys[i].mTime)));
+    return out.Normalize();
+}
+
+// At grid times the host's bones stand where the source's linearly interpolated curves put
+// its nodes (world positions, after the axis turn and the scale baking).
+TEST(TestdataAnimation, BakedBonesFollowTheSourceCurvesAtGridTimes)
+{
+    if (quorv_test::testdata_dir().empty())
+        GTEST_SKIP() << "no shared test data beside this clone (../shared/testdata)";
+    for (const char* relative : {"khronos/CesiumMan/CesiumMan.gltf", "assimp/fbx/huesitos.fbx",
+                                 "assimp/fbx/animation_with_skeleton.fbx", "ozz/pab/skeleton.fbx"})
+    {
+        const std::string path = asset_path(relative);
+        ImportReport report;
+        auto scene = import_assimp_scene(path, ImportOptions{}, report);
+        Assimp::Importer importer;
+        importer.SetPropertyBool(AI_CONFIG_IMPORT_FBX_PRESERVE_PIVOTS, false);
+        const aiScene* source = importer.ReadFile(path, 0);
+        ASSERT_NE(source, nullptr);
+        ASSERT_GT(source->mNumAnimations, 0u);
+        const aiAnimation& clip = *source->mAnimations[0];
+        const double tps = clip.mTicksPerSecond > 0 ? clip.mTicksPerSecond : 25.0;
+        PhysiqueModifier& skin = skin_of(*skinned_node(*scene));
+        float extent = 0;
+        for (const Point3& p : mesh_of(*skinned_node(*scene)).vertices)
+            extent = std::max(extent, p.Length());
+        for (TimeValue t :
+             {TimeValue(0), TimeValue(480), TimeValue(1600), scene->GetAnimRange().End() / 160 * 160})
+        {
+            const double time = double(t) / 4800.0 * tps;
+            std::map<std::string, aiMatrix4x4> posed;
+            for (unsigned c = 0; c < clip.mNumChannels; ++c)
+            {
+                const aiNodeAnim& ch = *clip.mChannels[c];
+                posed[ch.mNodeName.C_Str()] =
+                    aiMatrix4x4(ch.mNumScalingKeys ? sample(ch.mScalingKeys, ch.mNumScalingKeys, time)
+                                                   : aiVector3D(1, 1, 1),
+                                sample(ch.mRotationKeys, ch.mNumRotationKeys, time),
+                                sample(ch.mPositionKeys, ch.mNumPositionKeys, time));
+            }
+            for (SceneNode* bone : bones_of(*scene, skin))
+            {
+                aiMatrix4x4 world;
+                for (const aiNode* n = source->mRootNode->FindNode(bone->name().c_str()); n; n = n->mParent)
+                {
+                    auto it = posed.find(n->mName.C_Str());
+                    world = (it == posed.end() ? n->mTransformation : it->second) * world;
+                }
+                const Point3 expected(world.a4, -world.c4, world.b4);
+                EXPECT_LT(largest_distance(bone->world_tm(t).GetTrans(), expected), 1e-5f * extent)
+                    << relative << " " << bone->name() << " at " << t;
+            }
         }
     }
 }
