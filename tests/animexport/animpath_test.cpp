@@ -1,6 +1,8 @@
 // The Animation choice of the export driver: the file it writes and its name.
 #include "animtest.h"
 
+#include "platform/debugoutput.h"
+#include "quorvexport/exportstate.h"
 #include "quorvexport/quorvexport.h"
 #include "support/tempdir.h"
 
@@ -43,4 +45,33 @@ TEST(AnimationPath, TheLastCharacterOfTheNameBecomesA)
         const auto trees = anim_test::parse_animation_file(quorv_test::read_file(dir.file(c.written)));
         EXPECT_EQ(trees.size(), 1u);
     }
+}
+
+TEST(AnimationPath, MoreBoneTreesThanTheRootChunkCanCountAreRefused)
+{
+    quorv_test::TempDir dir;
+    Scene scene;
+    SceneNode& node = anim_test::animated_node(scene, "Bone");
+    for (int m = 0; m < 65536; ++m)
+    {
+        ExportMesh* mesh = new ExportMesh;
+        mesh->bones.add(new BoneRecord(&node, Matrix3(1)));
+        mesh->root_bone = mesh->bones.data()[0];
+        export_meshes().add(mesh);
+    }
+    // A mesh without a bone tree adds no chunk.
+    export_meshes().add(new ExportMesh);
+    QuorvExport exporter;
+    exporter.file_type = file_type_animation;
+    std::string debug;
+    platform::set_debug_sink([](const char* text, void* to) { *static_cast<std::string*>(to) += text; },
+                             &debug);
+    const int result = exporter.write_export_file(dir.file("out.vn3").c_str(), &scene);
+    platform::set_debug_sink(nullptr, nullptr);
+    destroy_export_meshes();
+    EXPECT_EQ(result, 1);
+    EXPECT_TRUE(files_in(dir.path()).empty());
+    EXPECT_EQ(debug,
+              "QuorvExport: 65536 bone trees need as many chunks; at most 65535 fit the file; nothing was "
+              "written\n");
 }
