@@ -6,6 +6,8 @@
 #include "quorvexport/exportstate.h"
 #include "quorvexport/optionsdialog.h"
 #include "quorvexport/statsdialog.h"
+#include "vornak/animmgr.h"
+#include "vornak/profile.h"
 
 namespace
 {
@@ -31,8 +33,10 @@ void start_module_objects()
     // exist never depends on which object files the linker kept or on their order. The fillers
     // may come in any order: the slots give the order of construction (profiler first; the log
     // and the preferences before the reporter).
+    install_profiler_slot();
     register_export_state(); // the export mesh list and the export strings
     set_process_slot(ProcessSlot::class_descriptor, make_class_descriptor, destroy_class_descriptor);
+    fill_anim_manager_slot();
     start_process_objects();
 
     set_export_options_function(answer_with_options_dialog);
