@@ -75,3 +75,32 @@ TEST(AnimationPath, MoreBoneTreesThanTheRootChunkCanCountAreRefused)
               "QuorvExport: 65536 bone trees need as many chunks; at most 65535 fit the file; nothing was "
               "written\n");
 }
+
+TEST(AnimationPath, OneBoneTreePerMeshInMeshOrder)
+{
+    quorv_test::TempDir dir;
+    Scene scene;
+    SceneNode& a = anim_test::animated_node(scene, "A");
+    SceneNode& b = anim_test::animated_node(scene, "B");
+    SceneNode& c = anim_test::animated_node(scene, "C", &b);
+    ExportMesh* first = new ExportMesh;
+    first->bones.add(new BoneRecord(&a, Matrix3(1)));
+    first->root_bone = first->bones.data()[0];
+    ExportMesh* second = new ExportMesh;
+    second->bones.add(new BoneRecord(&b, Matrix3(1)));
+    second->bones.add(new BoneRecord(&c, Matrix3(1)));
+    second->bones.data()[0]->add_child_sorted(second->bones.data()[1], "C");
+    second->root_bone = second->bones.data()[0];
+    export_meshes().add(first);
+    export_meshes().add(new ExportMesh); // no bone tree: no chunk
+    export_meshes().add(second);
+    QuorvExport exporter;
+    exporter.file_type = file_type_animation;
+    const int result = exporter.write_export_file(dir.file("two.vn3").c_str(), &scene);
+    destroy_export_meshes();
+    ASSERT_EQ(result, 0);
+    const auto trees = anim_test::parse_animation_file(quorv_test::read_file(dir.file("two.vna")));
+    ASSERT_EQ(trees.size(), 2u);
+    EXPECT_TRUE(trees[0].children.empty());
+    EXPECT_EQ(trees[1].children.size(), 1u);
+}
