@@ -10,8 +10,19 @@ struct ImportOptions
     bool source_keys = false; // keep the source's own key times instead of baking the 30 Hz grid
 };
 
+// A clip of the source file, imported or not.
+struct ClipSummary
+{
+    std::string name;
+    double seconds = 0;     // its length
+    size_t source_keys = 0; // the source's keys over all its channels and parts
+    size_t channels = 0;    // the nodes it animates
+};
+
 struct ImportReport
 {
     std::vector<std::string> notes;    // conventions applied ("converted Y up to Z up", ...)
     std::vector<std::string> warnings; // what the export will not reproduce exactly, per node
+    std::vector<ClipSummary> clips;    // every clip of the file, in the file's order
+    int chosen_clip = -1;              // the clip the scene holds (-1: none)
 };

@@ -1,39 +1,61 @@
-// quorv: the host program. It loads the exporter module and feeds it scenes.
+// quorv: the host program. It reads the command line and hands the work to its commands;
+// every failure arrives here as one line and an exit status (host/exitcodes.h).
+#include "host/cli.h"
+#include "host/democommand.h"
+#include "host/exitcodes.h"
+#include "host/exportcommand.h"
+#include "host/infocommand.h"
+#include "host/messages.h"
+#include "host/versioncommand.h"
+
 #include <cstdio>
-#include <cstring>
+#include <exception>
+#include <new>
 
 namespace
 {
 
-void print_usage(std::FILE* out)
+int run(int argc, char** argv)
 {
-    std::fprintf(out, "usage: quorv <command> [options]\n"
-                      "\n"
-                      "commands:\n"
-                      "  demo        export the sample character shipped with quorv\n"
-                      "  --version   print the version\n"
-                      "  --help      print this text\n");
+    const Settings settings = parse_command_line(argc, argv);
+    switch (settings.command)
+    {
+    case Command::help:
+        std::fputs(usage_text(settings.help_topic).c_str(), stdout);
+        return exit_ok;
+    case Command::version:
+        return run_version_command(settings);
+    case Command::export_scene:
+        return run_export_command(settings);
+    case Command::info:
+        return run_info_command(settings);
+    case Command::demo:
+        return run_demo_command(settings);
+    }
+    return exit_usage;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 2 || std::strcmp(argv[1], "--help") == 0)
+    try
     {
-        print_usage(stdout);
-        return argc < 2 ? 1 : 0;
+        return run(argc, argv);
     }
-    if (std::strcmp(argv[1], "--version") == 0)
+    catch (const CommandError& e)
     {
-        std::printf("quorv %s\n", QUORV_VERSION);
-        return 0;
+        print_error(e.what());
+        return e.code();
     }
-    if (std::strcmp(argv[1], "demo") == 0)
+    catch (const std::bad_alloc&)
     {
-        std::printf("quorv %s: the foundation is built; the exporter is not yet.\n", QUORV_VERSION);
-        return 0;
+        print_error("not enough memory");
+        return exit_export;
     }
-    std::fprintf(stderr, "quorv: error: unknown command '%s' (see quorv --help)\n", argv[1]);
-    return 1;
+    catch (const std::exception& e)
+    {
+        print_error(e.what());
+        return exit_export;
+    }
 }

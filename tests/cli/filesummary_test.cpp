@@ -1,0 +1,63 @@
+// The summary quorv prints of a written file: counts from the chunks, and no read past the
+// bytes however the sizes inside lie.
+#include "host/filesummary.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+std::string chunk(uint16_t id, const std::string& contents, uint16_t children)
+{
+    const uint32_t size = static_cast<uint32_t>(8 + contents.size());
+    std::string header(8, '\0');
+    for (int i = 0; i < 4; ++i)
+        header[i] = static_cast<char>((size >> (8 * i)) & 0xFF);
+    header[4] = static_cast<char>(id & 0xFF);
+    header[5] = static_cast<char>(id >> 8);
+    header[6] = static_cast<char>(children & 0xFF);
+    header[7] = static_cast<char>(children >> 8);
+    return header + contents;
+}
+
+std::string count(int32_t n)
+{
+    return std::string(reinterpret_cast<const char*>(&n), 4);
+}
+
+TEST(FileSummary, CountsMeshesVerticesTrianglesAndBones)
+{
+    const std::string mesh = chunk(
+        1, chunk(2, count(3) + std::string(48, '\0'), 0) + chunk(5, count(3) + std::string(6, '\0'), 0), 2);
+    const std::string bones =
+        chunk(6, chunk(7, std::string(46, '\0'), 0) + chunk(6, chunk(7, std::string(46, '\0'), 0), 1), 2);
+    const std::string file = chunk(0, mesh + bones, 2);
+    auto s = summarise_mesh_file(file);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->meshes, 1);
+    EXPECT_EQ(s->vertices, 3);
+    EXPECT_EQ(s->triangles, 1);
+    EXPECT_EQ(s->bones, 2);
+
+    // Cut at every length: a summary or none, never a read past the end (the sanitizers see it).
+    for (size_t length = 0; length < file.size(); ++length)
+    {
+        const std::string cut(file.data(), length);
+        EXPECT_FALSE(summarise_mesh_file(cut)) << length;
+    }
+    EXPECT_TRUE(summarise_mesh_file(chunk(0, "", 0))); // the file of a scene without skins
+}
+
+TEST(FileSummary, CountsAnimationBonesAndKeys)
+{
+    const std::string keys = chunk(7, count(2) + std::string(72, '\0'), 0);
+    const std::string file = chunk(0, chunk(8, keys + chunk(8, chunk(7, count(0), 0), 1), 2), 1);
+    auto s = summarise_animation_file(file);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->bone_trees, 1);
+    EXPECT_EQ(s->bones, 2);
+    EXPECT_EQ(s->keys, 2);
+    EXPECT_FALSE(summarise_animation_file(file.substr(0, file.size() - 1)));
+}
+
+} // namespace

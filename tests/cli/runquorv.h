@@ -1,0 +1,32 @@
+#pragma once
+// Runs the built quorv program as a subprocess and keeps what it said.
+#include <string>
+#include <vector>
+
+namespace quorv_test
+{
+
+struct QuorvRun
+{
+    int status = -1; // the exit status; -1 when it did not exit normally
+    std::string out; // standard output
+    std::string err; // standard error
+};
+
+struct RunOptions
+{
+    std::string cwd;                      // empty: the test's own
+    std::vector<std::string> environment; // "NAME=value" added to the test's own; "NAME=" unsets
+};
+
+// quorv from the build's bin folder with these arguments; standard input is /dev/null.
+QuorvRun run_quorv(const std::vector<std::string>& arguments, const RunOptions& options = {});
+
+std::string quorv_program();
+std::string cli_scene(const std::string& name); // a fixture of tests/cli/scenes/
+std::string bin_file(const std::string& name);  // a file in the build's bin folder
+
+// The names in a folder, sorted; empty when it does not exist.
+std::vector<std::string> folder_entries(const std::string& folder);
+
+} // namespace quorv_test
