@@ -104,6 +104,14 @@ int32_t animation_sample_step()
     return step > 0 && step <= INT32_MAX ? int32_t(step) : default_sample_step;
 }
 
+int animation_root_chunks(const Array<ExportMesh*>& meshes)
+{
+    int chunks = 0;
+    for (int m = 0; m < meshes.count(); ++m)
+        chunks += meshes.data()[m]->root_bone ? 1 : 0;
+    return chunks;
+}
+
 int32_t animation_file_size_hint(const Array<ExportMesh*>& meshes, Interface* host)
 {
     const Grid grid(host ? host->GetAnimRange() : Interval(), animation_sample_step());
@@ -207,13 +215,23 @@ int ExportMesh::write_bone_animation(ChunkStream& stream, BoneRecord* bone, Inte
 {
     if (!bone)
         return 0;
+    // A chunk counts its sub-chunks in 16 bits: the key list and the children must fit.
+    int children = 0;
+    for (const BoneRecord* child = bone->first_child; child; child = child->next_sibling)
+        ++children;
+    if (children > max_sub_chunks - 1)
+    {
+        export_message("bone \"%s\" has %d child bones; at most %d fit the file", bone_name(*bone), children,
+                       max_sub_chunks - 1);
+        return 1;
+    }
     // The key list's working arrays are gone before the children are visited, so a deep
     // tree holds one bone's keys at a time.
     int status = write_key_list(stream, bone, host);
-    for (BoneRecord* child = bone->first_child; child; child = child->next_sibling)
+    for (BoneRecord* child = bone->first_child; child && status == 0; child = child->next_sibling)
     {
         stream.chunk_begin(8);
-        status |= write_bone_animation(stream, child, host);
+        status = write_bone_animation(stream, child, host);
         stream.chunk_end();
     }
     return status;

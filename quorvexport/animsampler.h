@@ -48,6 +48,9 @@ Control* get_transform_subcontroller(int kind, INode* node);
 // 30-per-second grid the file is meant to hold, rather than a grid that never advances.
 int32_t animation_sample_step();
 
+// The chunks 8 the meshes put under the file root: one per mesh with a bone tree.
+int animation_root_chunks(const Array<ExportMesh*>& meshes);
+
 // Bytes the animation file of these meshes can take at most over the host's range: every bone
 // keyed at every grid time. The driver sizes its stream with it so that a long animation is
 // not copied a kilobyte of growth at a time. Capped at 1 GiB; never below 1024.

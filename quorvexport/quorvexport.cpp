@@ -214,13 +214,19 @@ int QuorvExport::write_export_file(const char* name, Interface* host)
         String animation_name(name);
         if (animation_name.length() > 0)
             animation_name.set_char_at(animation_name.length() - 1, 'a');
-        if (open_stream(stream, animation_file_size_hint(export_meshes(), host)) != 0)
+        const Array<ExportMesh*>& meshes = export_meshes();
+        if (animation_root_chunks(meshes) > max_sub_chunks)
+        {
+            export_message("%d bone trees need as many chunks; at most %d fit the file; nothing was written",
+                           animation_root_chunks(meshes), max_sub_chunks);
+            return 1;
+        }
+        if (open_stream(stream, animation_file_size_hint(meshes, host)) != 0)
         {
             export_message("not enough memory to build \"%s\"; nothing was written", animation_name.chars());
             return 1;
         }
         stream.chunk_begin(0);
-        const Array<ExportMesh*>& meshes = export_meshes();
         for (int m = 0; m < meshes.count(); ++m)
         {
             if (meshes.data()[m]->write_animation(stream, host) != 0)

@@ -138,9 +138,55 @@ TEST(AnimationFile, KeysThatCannotBeHeldFailTheAnimationInsteadOfVanishing)
     platform::set_debug_sink(nullptr, nullptr);
     stream.chunk_end();
     EXPECT_EQ(status, 1);
+    // The first bone that fails ends the animation: the driver writes nothing of it.
     EXPECT_NE(debug.find("QuorvExport: bone \"R\": not enough memory to hold its keys\n"), std::string::npos)
         << debug;
-    EXPECT_NE(debug.find("QuorvExport: bone \"C\": not enough memory to hold its keys\n"), std::string::npos)
-        << debug;
+    EXPECT_EQ(debug.find("bone \"C\""), std::string::npos) << debug;
     EXPECT_EQ(boxes.problems(), "");
+}
+
+TEST(AnimationFile, MoreChildBonesThanAChunkCanCountAreRefused)
+{
+    Scene scene;
+    SceneNode& root_node = anim_test::animated_node(scene, "Root");
+    SceneNode& child_node = anim_test::animated_node(scene, "C", &root_node);
+    for (int children : {65534, 65535})
+    {
+        SCOPED_TRACE(children);
+        ExportMesh mesh;
+        BoneRecord* root = new BoneRecord(&root_node, Matrix3(1));
+        mesh.bones.add(root);
+        for (int c = 0; c < children; ++c)
+        {
+            BoneRecord* child = new BoneRecord(&child_node, Matrix3(1));
+            mesh.bones.add(child);
+            child->parent = root;
+            child->next_sibling = root->first_child;
+            root->first_child = child;
+        }
+        mesh.root_bone = root;
+        std::string debug;
+        platform::set_debug_sink([](const char* text, void* to) { *static_cast<std::string*>(to) += text; },
+                                 &debug);
+        ChunkStream stream;
+        ASSERT_EQ(stream.open(1 << 23, 1024), 0);
+        stream.chunk_begin(0);
+        const int result = mesh.write_animation(stream, &scene);
+        stream.chunk_end();
+        platform::set_debug_sink(nullptr, nullptr);
+        if (children == 65534)
+        {
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(debug, "");
+            // The root's chunk 8 counts its key list and every child: 65535.
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(stream.data()) + 8, 8).substr(4),
+                      Bytes().u16(8).u16(65535).str());
+        }
+        else
+        {
+            EXPECT_EQ(result, 1);
+            EXPECT_EQ(debug,
+                      "QuorvExport: bone \"Root\" has 65535 child bones; at most 65534 fit the file\n");
+        }
+    }
 }
