@@ -13,10 +13,15 @@
 //   the mesh file alone (bind local transforms chained from the root bone), lands on the
 //   source's bind-pose position of the source vertices it stands for, its texture coordinate
 //   on theirs (flipped), its normal on the normalised mean of their distinct normals;
-// - motion: at a few grid times of the first clip, each bone's world transform rebuilt from
-//   the animation file (key transform, then bind local transform, chained from the root)
-//   moves the file vertex onto the source vertex moved rigidly by its heaviest joint alone
-//   (Assimp's joint world transform at that time times its offset matrix).
+// - motion: at a third, two thirds and the end of the clip (the first, unless the table names
+//   one; grid times, mostly between the source's keys), each bone's world transform rebuilt
+//   from the animation file (key transform, then bind local transform, chained from the
+//   root) moves the file vertex onto the source vertex moved rigidly by its heaviest joint
+//   alone: Assimp's joint world transform at that time (its channels evaluated here) times
+//   the joint's offset matrix. A clip that keys a bone inside its range must move the mesh.
+//
+// Tolerances are relative to the character's size: 1e-5 of it for positions, 1e-5 for unit
+// normals; the errors measured are printed per character (float rounding, far below that).
 //
 // One TEST per character, so the import and the exports run once per ctest process.
 #include "animexport/animtest.h"
@@ -37,10 +42,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <map>
 #include <ostream>
 #include <set>
+#include <sstream>
 #include <tuple>
 
 using namespace real_assets;
@@ -425,8 +433,10 @@ TEST_P(RealAsset, ExportedFilesAgreeWithTheSource)
             const bool keyed_inside = std::any_of(times.begin(), times.end(),
                                                   [](const std::vector<int64_t>& t) { return t.size() > 2; });
             if (keyed_inside)
+            {
                 EXPECT_GT(measured.motion, 1000 * tight)
                     << "the clip never moves the mesh at the times checked";
+            }
         }
 
         std::ostringstream line;
