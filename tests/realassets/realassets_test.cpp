@@ -286,6 +286,10 @@ TEST_P(RealAsset, ExportedFilesAgreeWithTheSource)
         EXPECT_EQ(mesh.positions.size(), split.size());
         EXPECT_EQ(mesh.indices.size(), 3 * source.skinned_triangles(*source_node));
         ASSERT_EQ(mesh.normals.size(), mesh.positions.size());
+        const bool any_uv =
+            std::any_of(vertices.begin(), vertices.end(), [](const SourceVertex& v) { return v.has_uv; });
+        if (any_uv)
+            ASSERT_EQ(mesh.uvs.size(), 2 * mesh.positions.size());
         measured.welded = welded.size();
         measured.file_vertices = mesh.positions.size();
         measured.triangles = mesh.indices.size() / 3;
