@@ -289,7 +289,9 @@ TEST_P(RealAsset, ExportedFilesAgreeWithTheSource)
         const bool any_uv =
             std::any_of(vertices.begin(), vertices.end(), [](const SourceVertex& v) { return v.has_uv; });
         if (any_uv)
+        {
             ASSERT_EQ(mesh.uvs.size(), 2 * mesh.positions.size());
+        }
         measured.welded = welded.size();
         measured.file_vertices = mesh.positions.size();
         measured.triangles = mesh.indices.size() / 3;
