@@ -1,6 +1,7 @@
 // The shared characters an export refuses, each with its one-line reason: a file this Assimp
 // cannot read is refused at import; a scene without a skinned mesh imports (quorv info shows
 // it) and its export is refused before the plug-in is asked for anything.
+#include "cli/runquorv.h"
 #include "host/assimpimport.h"
 #include "host/sceneinfo.h"
 #include "support/tempdir.h"
@@ -51,6 +52,26 @@ TEST(RealAssetRefusals, EachRefusalIsOneLineNamingTheFile)
         }
         EXPECT_EQ(what.rfind(path + ": " + refusal.reason, 0), 0u) << what;
         EXPECT_EQ(what.find('\n'), std::string::npos) << what;
+    }
+}
+
+// The same refusals through the command line: a non-zero exit, one error line naming the
+// file, and no output file at all.
+TEST(RealAssetRefusals, TheCommandLineExportWritesNothing)
+{
+    if (quorv_test::testdata_dir().empty())
+        GTEST_SKIP() << "no shared test data beside this clone (../shared/testdata)";
+    for (const Refusal& refusal : kRefusals)
+    {
+        SCOPED_TRACE(refusal.path);
+        const std::string path = quorv_test::testdata_dir() + "/" + refusal.path;
+        quorv_test::TempDir dir;
+        const quorv_test::QuorvRun run =
+            quorv_test::run_quorv({"export", path, "-o", dir.file("character.vn3")});
+        EXPECT_NE(run.status, 0) << run.out << run.err;
+        EXPECT_NE(run.err.find("quorv: error: " + path + ": " + refusal.reason), std::string::npos)
+            << run.err;
+        EXPECT_EQ(quorv_test::folder_entries(dir.path()), std::vector<std::string>{}) << run.out;
     }
 }
 
