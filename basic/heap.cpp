@@ -17,7 +17,7 @@ constexpr int abort_exit_code = 3;
 [[noreturn]] void abort_with_box(const char* text, const char* caption)
 {
     platform::message_box(nullptr, text, caption, platform::mb::ok);
-    platform::exit_process(abort_exit_code);
+    platform::exit_process_now(abort_exit_code);
 }
 
 // The decimal text of `number` as the String conversions write it, added to `text`.

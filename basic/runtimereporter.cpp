@@ -1,11 +1,13 @@
 #include "basic/runtimereporter.h"
 
+#include "basic/log.h"
+#include "basic/prefs.h"
 #include "basic/str.h"
 #include "platform/debugoutput.h"
 #include "platform/messagebox.h"
+#include "platform/process.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 namespace
 {
@@ -34,12 +36,40 @@ RunTimeReporter& run_time_reporter()
     return g_reporter;
 }
 
+void RunTimeReporter::load()
+{
+    int level = pref_int(String::constant("Dialog Error Level (0 - 3)"), 3, false, false);
+    // Clamped so that no stored number can overflow the subtraction.
+    level = level < 0 ? 0 : level > 3 ? 3 : level;
+    threshold_ = 3 - level;
+}
+
+void RunTimeReporter::unload()
+{
+    threshold_ = 0;
+}
+
+void load_run_time_reporter()
+{
+    run_time_reporter().load();
+}
+
+void unload_run_time_reporter()
+{
+    run_time_reporter().unload();
+}
+
 void RunTimeReporter::write_log_line(const String& line)
 {
-    // Until the log exists the line goes to the debugger output.
-    String text(line);
-    text.append_line_feed();
-    platform::output_debug_string(text.chars());
+    if (Log* log = current_log())
+        log->say_auxiliary(line);
+    else
+    {
+        // Before start-up and after shut-down there is no log; the line is not lost.
+        String text(line);
+        text.append_line_feed();
+        platform::output_debug_string(text.chars());
+    }
     std::fflush(nullptr);
 }
 
@@ -66,7 +96,12 @@ int RunTimeReporter::report(const String& message, int line, const String& sourc
     {
         int confirm = platform::message_box(nullptr, "DO YOU MEAN TO ABORT?", caption.chars(), box_style);
         if (confirm == platform::id_abort)
-            std::_Exit(3);
+        {
+            // At once: no static destructor may run in the middle of an export.
+            if (Log* log = current_log())
+                log->flush();
+            platform::exit_process_now(3);
+        }
         return confirm == platform::id_retry ? 1 : 0;
     }
     if (answer == platform::id_retry)

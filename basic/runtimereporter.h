@@ -27,6 +27,12 @@ public:
 
     constexpr RunTimeReporter() = default;
 
+    // At module load: the threshold becomes 3 - the setting "Dialog Error Level (0 - 3)"
+    // (default 3, so every box is shown). A level outside 0..3 counts as the nearest of them.
+    void load();
+    // At module unload: the threshold goes back to 0.
+    void unload();
+
     // Reports one failed check; `line` and `source_path` identify the site and appear neither
     // in the box nor in the log. Returns 1 when the caller should break into the debugger.
     int report(const String& message, int line, const String& source_path, bool& site_flag, int severity);
@@ -36,6 +42,8 @@ public:
     void set_threshold(int threshold) { threshold_ = threshold; }
 
 private:
+    // The log line goes to the auxiliary stream of the current log (to the debugger output
+    // while there is none), then every open stream of the run-time library is flushed.
     void write_log_line(const String& line);
 
     int threshold_ = default_threshold;
@@ -44,6 +52,10 @@ private:
 // The process-wide reporter. It is constant-initialised, so checks may report from the first
 // instruction of the process on, before and after the start-up routine.
 RunTimeReporter& run_time_reporter();
+
+// The reporter's process object: `load` and `unload` of the process-wide reporter.
+void load_run_time_reporter();
+void unload_run_time_reporter();
 
 // The whole calling contract for a site with a literal message and source path.
 void report_failed_check(const char* message, int line, const char* source_path, bool& site_flag,

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <filesystem>
 
 namespace
@@ -24,7 +25,10 @@ namespace
 class FolderIOSystem final : public Assimp::DefaultIOSystem
 {
 public:
-    FolderIOSystem(std::string scene, std::string folder) : scene_(std::move(scene)), folder_(std::move(folder)) {}
+    FolderIOSystem(std::string scene, std::string folder)
+        : scene_(std::move(scene)), folder_(std::move(folder))
+    {
+    }
 
     bool Exists(const char* file) const override { return allowed(file) && DefaultIOSystem::Exists(file); }
     Assimp::IOStream* Open(const char* file, const char* mode) override
@@ -49,7 +53,8 @@ private:
         std::string relative = file;
         const std::filesystem::path p(relative);
         if (p.is_absolute())
-            relative = p.lexically_relative(std::filesystem::absolute(folder_.empty() ? "." : folder_)).string();
+            relative =
+                p.lexically_relative(std::filesystem::absolute(folder_.empty() ? "." : folder_)).string();
         else if (!folder_.empty() && relative.rfind(folder_ + "/", 0) == 0)
             relative = relative.substr(folder_.size() + 1);
         return lies_in_folder(folder_, relative);
@@ -107,8 +112,8 @@ std::unique_ptr<Scene> import_assimp_scene(const std::string& path, const Import
     auto* io = new FolderIOSystem(path, std::filesystem::path(path).parent_path().string());
     importer.SetIOHandler(io); // the importer owns it
     // No join of identical vertices: the welding by position and joint is ours.
-    const aiScene* source =
-        importer.ReadFile(path, aiProcess_Triangulate | aiProcess_SortByPType | aiProcess_ValidateDataStructure);
+    const aiScene* source = importer.ReadFile(path, aiProcess_Triangulate | aiProcess_SortByPType |
+                                                        aiProcess_ValidateDataStructure);
     if (!source)
     {
         if (!io->refused().empty())
@@ -116,7 +121,8 @@ std::unique_ptr<Scene> import_assimp_scene(const std::string& path, const Import
                              "' outside the scene's folder (external files are read only from there)");
         std::string why = importer.GetErrorString();
         std::replace(why.begin(), why.end(), '\n', ' ');
-        throw SceneError(path + ": cannot be read as " + format_name(facts.format) + (why.empty() ? "" : ": " + why));
+        throw SceneError(path + ": cannot be read as " + format_name(facts.format) +
+                         (why.empty() ? "" : ": " + why));
     }
     if (!source->mRootNode)
         throw SceneError(path + ": the file holds no scene");
@@ -139,6 +145,16 @@ std::unique_ptr<Scene> import_assimp_scene(const std::string& path, const Import
     else
         report.warnings.push_back("the source's up axis is neither +Y nor +Z: axes kept as stored");
 
+    // No unit is converted: the exporter's files store lengths as the scene gives them.
+    float unit = 0.0f;
+    if (facts.format == SourceFormat::fbx && source->mMetaData &&
+        source->mMetaData->Get("UnitScaleFactor", unit))
+    {
+        char text[64];
+        std::snprintf(text, sizeof text, "%g", double(unit));
+        report.notes.push_back(std::string("lengths kept in the file's units (1 unit = ") + text + " cm)");
+    }
+
     NodeTable table(*source, axes, report);
     std::vector<SkinPlan> plans = plan_skins(*source, table, report);
     std::vector<int> parent(table.nodes().size());
@@ -152,7 +168,17 @@ std::unique_ptr<Scene> import_assimp_scene(const std::string& path, const Import
         parent[size_t(plan.node)] = plan.parent;
         pinned[size_t(plan.node)] = true;
     }
-    table.report_scales(pinned, report);
+    // Scale matters on the skeletons (every node holding a joint) and the skinned meshes; a
+    // scene without skins reports on every node.
+    std::vector<bool> relevant(table.nodes().size(), plans.empty());
+    for (const SkinPlan& plan : plans)
+    {
+        relevant[size_t(plan.source)] = true;
+        for (int joint : plan.joints)
+            for (int n = joint; n >= 0; n = table.nodes()[size_t(n)].parent)
+                relevant[size_t(n)] = true;
+    }
+    table.report_scales(relevant, pinned, report);
 
     auto scene = std::make_unique<Scene>();
     const HostNodes host = create_host_nodes(table, parent, pinned, *scene);

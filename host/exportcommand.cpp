@@ -5,6 +5,7 @@
 #include "host/exitcodes.h"
 #include "host/filesummary.h"
 #include "host/messages.h"
+#include "host/sceneinfo.h"
 #include "host/sceneloader.h"
 #include "host/sceneservices.h"
 #include "hostsdk/hostservices.h"
@@ -189,6 +190,10 @@ int run_export_command(const Settings& settings)
     try
     {
         loaded = load_scene(settings.scene, settings.import);
+        // A JSON scene says exactly what the host answers, so one without a skin exports the
+        // empty file; an artist's file without a skin is a mistake worth saying.
+        if (!is_json_scene_file(settings.scene))
+            require_skinned_mesh(settings.scene, *loaded.scene);
     }
     catch (const SceneError& e)
     {

@@ -78,6 +78,43 @@ aiQuaternion evaluate(const aiQuatKey* keys, unsigned count, double time, Curve 
     return out.Normalize();
 }
 
+// A glTF cubic-spline curve at seconds: the Hermite segment between the keys around it
+// (values and tangents as stored; tangents scaled by the segment's length).
+std::vector<float> evaluate(const CubicCurve& curve, double seconds)
+{
+    const size_t keys = curve.times.size();
+    const size_t w = size_t(curve.width);
+    auto value = [&](size_t k, size_t part) { return &curve.data[(3 * k + part) * w]; };
+    std::vector<float> out(w);
+    if (seconds <= curve.times.front() || keys == 1)
+    {
+        std::copy(value(0, 1), value(0, 1) + w, out.begin());
+        return out;
+    }
+    if (seconds >= curve.times.back())
+    {
+        std::copy(value(keys - 1, 1), value(keys - 1, 1) + w, out.begin());
+        return out;
+    }
+    const size_t k = size_t(std::upper_bound(curve.times.begin(), curve.times.end(), float(seconds)) -
+                            curve.times.begin()) -
+                     1;
+    const double span = double(curve.times[k + 1]) - curve.times[k];
+    const double s = span > 0 ? (seconds - curve.times[k]) / span : 0.0;
+    const double s2 = s * s;
+    const double s3 = s2 * s;
+    for (size_t i = 0; i < w; ++i)
+        out[i] = float((2 * s3 - 3 * s2 + 1) * value(k, 1)[i] + (s3 - 2 * s2 + s) * span * value(k, 2)[i] +
+                       (-2 * s3 + 3 * s2) * value(k + 1, 1)[i] + (s3 - s2) * span * value(k + 1, 0)[i]);
+    return out;
+}
+
+const CubicCurve* cubic_of(const SourceFacts& facts, unsigned clip, const std::string& node, const char* path)
+{
+    auto it = facts.cubic.find({clip, node, path});
+    return it == facts.cubic.end() ? nullptr : &it->second;
+}
+
 Curve curve_of(const SourceFacts& facts, unsigned clip, const std::string& node, const char* path)
 {
     auto it = facts.interpolation.find({clip, node, path});
@@ -125,7 +162,8 @@ std::string joined(const std::vector<std::string>& names)
 
 bool all_digits(const std::string& s)
 {
-    return !s.empty() && s.size() < 10 && std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); });
+    return !s.empty() && s.size() < 10 &&
+           std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); });
 }
 
 TimeValue to_ticks(double source_time, double tps)
@@ -165,8 +203,9 @@ int choose_clip(const aiScene& scene, const std::string& clip, const std::string
     for (unsigned i = 0; i < count; ++i)
         known += std::string(i ? ", " : "") + "'" + scene.mAnimations[i]->mName.C_Str() + "'";
     throw SceneError(path + ": no clip '" + clip + "' (" +
-                     (count ? "the clips are " + known + ", or an index from 0 to " + std::to_string(count - 1)
-                            : std::string("the file has no clips")) +
+                     (count
+                          ? "the clips are " + known + ", or an index from 0 to " + std::to_string(count - 1)
+                          : std::string("the file has no clips")) +
                      ")");
 }
 
@@ -243,7 +282,11 @@ void import_clip(const aiScene& source, int index, const NodeTable& table, const
         const Curve scale_curve = curve_of(facts, unsigned(index), name, "scale");
         const bool moves = leaves_rest(ch.mPositionKeys, ch.mNumPositionKeys, rest_position);
         const bool turns = leaves_rest(ch.mRotationKeys, ch.mNumRotationKeys, rest_rotation);
-        if ((moves && position_curve == Curve::cubic) || (turns && rotation_curve == Curve::cubic))
+        const CubicCurve* position_spline = cubic_of(facts, unsigned(index), name, "translation");
+        const CubicCurve* rotation_spline = cubic_of(facts, unsigned(index), name, "rotation");
+        const CubicCurve* scale_spline = cubic_of(facts, unsigned(index), name, "scale");
+        if ((moves && position_curve == Curve::cubic && !position_spline) ||
+            (turns && rotation_curve == Curve::cubic && !rotation_spline))
             cubic.push_back(name);
         if (leaves_rest(ch.mScalingKeys, ch.mNumScalingKeys, rest_scale, 1e-4f))
             scaled.push_back(name);
@@ -271,14 +314,34 @@ void import_clip(const aiScene& source, int index, const NodeTable& table, const
         for (TimeValue t : times)
         {
             const double time = double(t) / TIME_TICKSPERSEC * tps;
-            const aiVector3D p =
-                moves ? evaluate(ch.mPositionKeys, ch.mNumPositionKeys, time, position_curve) : rest_position;
-            const aiQuaternion q =
-                turns ? evaluate(ch.mRotationKeys, ch.mNumRotationKeys, time, rotation_curve) : rest_rotation;
-            const aiVector3D s =
-                ch.mNumScalingKeys ? evaluate(ch.mScalingKeys, ch.mNumScalingKeys, time, scale_curve) : rest_scale;
+            const double seconds = double(t) / TIME_TICKSPERSEC;
+            aiVector3D p = rest_position;
+            if (moves && position_spline)
+            {
+                const std::vector<float> v = evaluate(*position_spline, seconds);
+                p = aiVector3D(v[0], v[1], v[2]);
+            }
+            else if (moves)
+                p = evaluate(ch.mPositionKeys, ch.mNumPositionKeys, time, position_curve);
+            aiQuaternion q = rest_rotation;
+            if (turns && rotation_spline)
+            {
+                const std::vector<float> v = evaluate(*rotation_spline, seconds); // x, y, z, w
+                q = aiQuaternion(v[3], v[0], v[1], v[2]).Normalize();
+            }
+            else if (turns)
+                q = evaluate(ch.mRotationKeys, ch.mNumRotationKeys, time, rotation_curve);
+            aiVector3D s = rest_scale;
+            if (ch.mNumScalingKeys && scale_spline)
+            {
+                const std::vector<float> v = evaluate(*scale_spline, seconds);
+                s = aiVector3D(v[0], v[1], v[2]);
+            }
+            else if (ch.mNumScalingKeys)
+                s = evaluate(ch.mScalingKeys, ch.mNumScalingKeys, time, scale_curve);
             const Matrix3 local = axes.transform(to_matrix3(aiMatrix4x4(s, q, p))) * node.folded;
-            const Matrix3 placed = parts_matrix(rigid_local(local, node.parent_scale)) * host.correction[size_t(entry)];
+            const Matrix3 placed =
+                parts_matrix(rigid_local(local, node.parent_scale)) * host.correction[size_t(entry)];
             AffineParts parts;
             decomp_affine(placed, &parts);
             if (key_position)
@@ -292,16 +355,18 @@ void import_clip(const aiScene& source, int index, const NodeTable& table, const
     report.notes.push_back(clip_name + (source_keys ? ": the source's own key times kept"
                                                     : ": baked at every 1/30 s from the source's curves"));
     if (!cubic.empty())
-        report.warnings.push_back(clip_name +
-                                  ": cubic-spline curves evaluated linearly between their keys (their tangents "
-                                  "are not read): " +
-                                  joined(cubic));
+        report.warnings.push_back(
+            clip_name +
+            ": cubic-spline curves whose tangents could not be read, evaluated linearly "
+            "between their keys: " +
+            joined(cubic));
     if (!scaled.empty())
         report.warnings.push_back(clip_name + ": animated scale is not exported: " + joined(scaled));
     if (!unknown.empty())
-        report.warnings.push_back(clip_name + ": channels of nodes not in the scene ignored: " + joined(unknown));
-    if (!pinned.empty())
         report.warnings.push_back(clip_name +
-                                  ": motion of skinned mesh nodes not used (their meshes follow their bones): " +
-                                  joined(pinned));
+                                  ": channels of nodes not in the scene ignored: " + joined(unknown));
+    if (!pinned.empty())
+        report.warnings.push_back(
+            clip_name +
+            ": motion of skinned mesh nodes not used (their meshes follow their bones): " + joined(pinned));
 }

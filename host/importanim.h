@@ -6,10 +6,11 @@
 // time of the exporter's 30 Hz grid (every 160 ticks) and at the clip's end, from the
 // source's curves; with source_keys the part keeps the source's own key times instead.
 // Curves are evaluated as the source says: glTF STEP holds a key's value until the next,
-// LINEAR interpolates positions linearly and rotations spherically. Assimp keeps only the
-// values of glTF CUBICSPLINE keys (no tangents), so those curves are evaluated as LINEAR
-// between their keys; the report says so. FBX and COLLADA curves reach Assimp as keys that
-// are interpolated linearly.
+// LINEAR interpolates positions linearly and rotations spherically, CUBICSPLINE is the
+// Hermite curve of the stored values and tangents. Assimp keeps only the values of cubic
+// keys, so their tangents are read from the file itself (importsource.h); a curve whose
+// tangents cannot be read is evaluated as LINEAR and named in a warning. FBX and COLLADA
+// curves reach Assimp as keys that are interpolated linearly.
 //
 // Scale is baked out of the host's nodes (see importnodes.h): scale keys add no host keys,
 // and an animated scale is named in a warning.

@@ -122,7 +122,8 @@ void NodeTable::visit(const aiNode& node, int parent, const Matrix3& folded, con
         visit(*node.mChildren[i], index, Matrix3(1), axes);
 }
 
-void NodeTable::report_scales(const std::vector<bool>& pinned, ImportReport& report) const
+void NodeTable::report_scales(const std::vector<bool>& relevant, const std::vector<bool>& pinned,
+                              ImportReport& report) const
 {
     std::vector<std::string> baked;
     std::vector<std::string> uneven;
@@ -130,7 +131,7 @@ void NodeTable::report_scales(const std::vector<bool>& pinned, ImportReport& rep
     for (size_t i = 0; i < nodes_.size(); ++i)
     {
         const ImportedNode& node = nodes_[i];
-        if (!node.source)
+        if (!node.source || !relevant[i])
             continue;
         AffineParts parts;
         decomp_affine(node.local, &parts);
@@ -147,10 +148,12 @@ void NodeTable::report_scales(const std::vector<bool>& pinned, ImportReport& rep
             baked.push_back(node.name + " (" + scale_text(node.scale) + ")");
     }
     if (!baked.empty())
-        report.notes.push_back("uniform scale baked into translations and vertex positions: " + name_list(baked));
+        report.notes.push_back("uniform scale baked into translations and vertex positions: " +
+                               name_list(baked));
     if (!uneven.empty())
-        report.warnings.push_back("non-uniform scale cannot be baked exactly (rotation and translation kept): " +
-                                  name_list(uneven));
+        report.warnings.push_back(
+            "non-uniform scale cannot be baked exactly (rotation and translation kept): " +
+            name_list(uneven));
     if (!mirrored.empty())
         report.warnings.push_back("mirroring transforms cannot be presented (turned into rotations): " +
                                   name_list(mirrored));

@@ -23,12 +23,12 @@ struct ImportedNode
 {
     const aiNode* source = nullptr; // null for a mesh holder
     std::string name;
-    int parent = -1;   // index of the parent entry; -1: a child of the host's root
-    Matrix3 local;     // the source's local rest transform in host axes, scale included
-    Matrix3 folded{1}; // pivot helpers folded into the node, applied after its own transform
-    float scale = 1;   // the uniform scale of local
+    int parent = -1;        // index of the parent entry; -1: a child of the host's root
+    Matrix3 local;          // the source's local rest transform in host axes, scale included
+    Matrix3 folded{1};      // pivot helpers folded into the node, applied after its own transform
+    float scale = 1;        // the uniform scale of local
     float parent_scale = 1; // the product of the ancestors' uniform scales
-    Matrix3 world;     // the source's world rest transform in host axes, scale included
+    Matrix3 world;          // the source's world rest transform in host axes, scale included
 };
 
 struct RigidParts
@@ -54,9 +54,11 @@ public:
 
     // Source null: a mesh holder (see add_mesh_holder).
 
-    // Warnings and notes about the scale of the nodes; the scale of a pinned node (a skinned
-    // mesh node, whose mesh is stored in world space) is baked exactly whatever it is.
-    void report_scales(const std::vector<bool>& pinned, ImportReport& report) const;
+    // Warnings and notes about the scale of the nodes that matter to an export (relevant);
+    // the scale of a pinned node (a skinned mesh node, whose mesh is stored in world space)
+    // is baked exactly whatever it is.
+    void report_scales(const std::vector<bool>& relevant, const std::vector<bool>& pinned,
+                       ImportReport& report) const;
     // A node of its own for the skinned mesh of entry `of` (same name, no source node),
     // for a mesh node that is also one of its skeleton's bones.
     int add_mesh_holder(int of);

@@ -25,8 +25,8 @@ uint32_t float_bits(float f)
 // Direction d through the inverse transpose of m's 3x3 part (row vectors), normalised.
 Point3 transform_normal(const Matrix3& inverse, const Point3& d)
 {
-    return Normalize(Point3(DotProd(d, inverse.GetRow(0)), DotProd(d, inverse.GetRow(1)),
-                            DotProd(d, inverse.GetRow(2))));
+    return Normalize(
+        Point3(DotProd(d, inverse.GetRow(0)), DotProd(d, inverse.GetRow(1)), DotProd(d, inverse.GetRow(2))));
 }
 
 std::string joined(const std::vector<std::string>& names)
@@ -90,7 +90,8 @@ std::vector<SkinPlan> plan_skins(const aiScene& scene, NodeTable& table, ImportR
             continue;
         if (plan.joints.empty())
         {
-            report.warnings.push_back(nodes[i].name + ": its skin names no node of the scene; left unskinned");
+            report.warnings.push_back(nodes[i].name +
+                                      ": its skin names no node of the scene; left unskinned");
             continue;
         }
         plan.skeleton_root = plan.joints.front();
@@ -107,14 +108,14 @@ std::vector<SkinPlan> plan_skins(const aiScene& scene, NodeTable& table, ImportR
         if (holds_bone)
         {
             plan.node = table.add_mesh_holder(int(i));
-            report.notes.push_back(name + ": a bone of its own skin; its mesh is held by a new node '" + name +
-                                   "' beside it");
+            report.notes.push_back(name + ": a bone of its own skin; its mesh is held by a new node '" +
+                                   name + "' beside it");
         }
         else if (plan.parent != source_parent)
-            report.notes.push_back(name + " placed under " +
-                                   (plan.parent < 0 ? std::string("the scene root")
-                                                    : table.nodes()[size_t(plan.parent)].name) +
-                                   ", which holds its whole skeleton");
+            report.notes.push_back(
+                name + " placed under " +
+                (plan.parent < 0 ? std::string("the scene root") : table.nodes()[size_t(plan.parent)].name) +
+                ", which holds its whole skeleton");
         plans.push_back(plan);
     }
     if (!ambiguous.empty())
@@ -243,7 +244,8 @@ void build_skin(const aiScene& source, const SkinPlan& plan, const NodeTable& ta
             vertex_of[v] = found->second;
             if (mesh.HasNormals())
             {
-                const Point3 normal = transform_normal(mesh_world_inverse, axes.point(to_point3(mesh.mNormals[v])));
+                const Point3 normal =
+                    transform_normal(mesh_world_inverse, axes.point(to_point3(mesh.mNormals[v])));
                 std::vector<Point3>& list = welded[found->second].normals;
                 bool known = false;
                 for (const Point3& n : list)
@@ -270,7 +272,8 @@ void build_skin(const aiScene& source, const SkinPlan& plan, const NodeTable& ta
                 host_face.v[c] = vertex_of[v];
                 // Assimp gives texture coordinates with the origin at the bottom left, as the
                 // host holds them; corners of a mesh without any share (0, 0).
-                const aiVector3D uv = mesh.HasTextureCoords(0) ? mesh.mTextureCoords[0][v] : aiVector3D(0, 0, 0);
+                const aiVector3D uv =
+                    mesh.HasTextureCoords(0) ? mesh.mTextureCoords[0][v] : aiVector3D(0, 0, 0);
                 const auto key = std::make_pair(float_bits(uv.x), float_bits(uv.y));
                 auto found = uv_index.find(key);
                 if (found == uv_index.end())
@@ -328,8 +331,8 @@ void build_skin(const aiScene& source, const SkinPlan& plan, const NodeTable& ta
         std::vector<std::string> added;
         for (size_t m = plan.joints.size(); m < members.size(); ++m)
             added.push_back(nodes[size_t(members[m])].name);
-        report.notes.push_back(mesh_node.name + ": bones added between the skeleton's root and its joints: " +
-                               joined(added));
+        report.notes.push_back(mesh_node.name +
+                               ": bones added between the skeleton's root and its joints: " + joined(added));
     }
     if (unweighted)
         report.warnings.push_back(mesh_node.name + ": " + std::to_string(unweighted) +

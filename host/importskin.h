@@ -33,12 +33,12 @@ class Scene;
 
 struct SkinPlan
 {
-    int source = -1;                 // the entry of the node carrying the meshes
-    int node = -1;                   // the entry holding the host's mesh: source, or a holder
-    std::vector<unsigned> meshes;    // the scene's meshes of that node with bones
-    std::vector<int> joints;         // entries in joint index order
-    int skeleton_root = -1;          // the nearest entry holding every joint
-    int parent = -1;                 // where the host puts the mesh node
+    int source = -1;              // the entry of the node carrying the meshes
+    int node = -1;                // the entry holding the host's mesh: source, or a holder
+    std::vector<unsigned> meshes; // the scene's meshes of that node with bones
+    std::vector<int> joints;      // entries in joint index order
+    int skeleton_root = -1;       // the nearest entry holding every joint
+    int parent = -1;              // where the host puts the mesh node
 };
 
 // The skinned mesh nodes and their joints, with a host parent for each that holds the whole

@@ -1,5 +1,7 @@
 #include "host/importsource.h"
 
+#include "host/gltfbuffers.h"
+#include "host/gltfcheck.h"
 #include "host/jsonscene.h"
 
 #include <nlohmann/json.hpp>
@@ -21,7 +23,8 @@ namespace
 std::string lower_extension(const std::string& path)
 {
     std::string ext = fs::path(path).extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
     return ext;
 }
 
@@ -79,22 +82,13 @@ std::string glb_json(const std::string& path, const std::string& bytes)
     return document;
 }
 
-// %XX escapes of a URI reference decoded.
-std::string decode_uri(const std::string& uri)
+// The BIN chunk of a binary glTF whose chunks glb_json checked ("" when it has none).
+std::string glb_bin(const std::string& bytes)
 {
-    std::string out;
-    for (size_t i = 0; i < uri.size(); ++i)
-    {
-        if (uri[i] == '%' && i + 2 < uri.size() && std::isxdigit((unsigned char)uri[i + 1]) &&
-            std::isxdigit((unsigned char)uri[i + 2]))
-        {
-            out += char(std::stoi(uri.substr(i + 1, 2), nullptr, 16));
-            i += 2;
-        }
-        else
-            out += uri[i];
-    }
-    return out;
+    const size_t at = 12 + 8 + size_t(le32(bytes, 12));
+    if (at + 8 > bytes.size() || le32(bytes, at + 4) != 0x004E4942u) // "BIN\0"
+        return std::string();
+    return bytes.substr(at + 8, le32(bytes, at));
 }
 
 // A URI with a scheme ("file:", "http:", ...) other than an embedded "data:" one.
@@ -131,11 +125,21 @@ void check_uris(const std::string& path, const json& document, const char* list,
     }
 }
 
-void read_interpolations(const json& document, SourceFacts& facts)
+// The name Assimp gives a glTF node: its own, or "nodes[i]" when it has none.
+std::string gltf_node_name(const json& nodes, size_t i)
+{
+    const json& n = nodes[i];
+    if (n.is_object() && n.contains("name") && n["name"].is_string() && !n["name"].get<std::string>().empty())
+        return n["name"].get<std::string>();
+    return "nodes[" + std::to_string(i) + "]";
+}
+
+void read_interpolations(const json& document, GltfBuffers& buffers, SourceFacts& facts)
 {
     if (!document.contains("animations") || !document["animations"].is_array())
         return;
-    const json* nodes = document.contains("nodes") && document["nodes"].is_array() ? &document["nodes"] : nullptr;
+    const json* nodes =
+        document.contains("nodes") && document["nodes"].is_array() ? &document["nodes"] : nullptr;
     unsigned index = 0;
     for (const json& animation : document["animations"])
     {
@@ -156,15 +160,25 @@ void read_interpolations(const json& document, SourceFacts& facts)
             const size_t sampler = channel["sampler"].get<size_t>();
             if (!nodes || node >= nodes->size() || !samplers.is_array() || sampler >= samplers.size())
                 continue;
-            const json& n = (*nodes)[node];
-            const std::string name = n.is_object() && n.contains("name") && n["name"].is_string()
-                                         ? n["name"].get<std::string>()
-                                         : std::string();
+            const std::string name = gltf_node_name(*nodes, node);
             const json& s = samplers[sampler];
-            const std::string kind = s.is_object() && s.contains("interpolation") && s["interpolation"].is_string()
-                                         ? s["interpolation"].get<std::string>()
-                                         : std::string("LINEAR");
-            facts.interpolation[{a, name, target["path"].get<std::string>()}] = kind;
+            const std::string kind =
+                s.is_object() && s.contains("interpolation") && s["interpolation"].is_string()
+                    ? s["interpolation"].get<std::string>()
+                    : std::string("LINEAR");
+            const std::string path = target["path"].get<std::string>();
+            facts.interpolation[{a, name, path}] = kind;
+            if (kind != "CUBICSPLINE" || !s.contains("input") || !s.contains("output") ||
+                !s["input"].is_number_unsigned() || !s["output"].is_number_unsigned())
+                continue;
+            CubicCurve curve;
+            curve.width = path == "rotation" ? 4 : 3;
+            size_t keys = 0;
+            size_t values = 0;
+            if (buffers.floats(s["input"].get<size_t>(), 1, curve.times, keys) &&
+                buffers.floats(s["output"].get<size_t>(), size_t(curve.width), curve.data, values) &&
+                values == 3 * keys && std::is_sorted(curve.times.begin(), curve.times.end()))
+                facts.cubic[{a, name, path}] = std::move(curve);
         }
     }
 }
@@ -233,6 +247,24 @@ SourceFacts check_scene_source(const std::string& path)
     // Images are not read (only their names reach the scene), but a scene may not point
     // outside its folder at all.
     check_uris(path, document, "images", "image", false);
-    read_interpolations(document, facts);
+    GltfBuffers buffers(path, document, ext == ".glb" ? glb_bin(bytes) : std::string());
+    try
+    {
+        check_gltf_document(path, document, buffers);
+    }
+    catch (const json::exception&)
+    {
+        throw SceneError(path + ": the glTF document has a field of the wrong type");
+    }
+    try
+    {
+        read_interpolations(document, buffers, facts);
+    }
+    catch (const json::exception&)
+    {
+        // A field of the wrong type: Assimp judges the file; its curves are read as it reads them.
+        facts.interpolation.clear();
+        facts.cubic.clear();
+    }
     return facts;
 }

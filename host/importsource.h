@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <vector>
 
 enum class SourceFormat
 {
@@ -18,10 +19,20 @@ enum class SourceFormat
 // being "translation", "rotation" or "scale"; values "LINEAR", "STEP", "CUBICSPLINE".
 using ChannelKey = std::tuple<unsigned, std::string, std::string>;
 
+// A glTF CUBICSPLINE curve as stored (Assimp keeps only its values): key times in seconds
+// and, per key, width floats each of in-tangent, value and out-tangent.
+struct CubicCurve
+{
+    std::vector<float> times;
+    std::vector<float> data;
+    int width = 3;
+};
+
 struct SourceFacts
 {
     SourceFormat format = SourceFormat::gltf;
     std::map<ChannelKey, std::string> interpolation;
+    std::map<ChannelKey, CubicCurve> cubic;
 };
 
 // Throws SceneError ("FILE: what is wrong") for a missing or unreadable file, an unknown

@@ -164,8 +164,9 @@ std::string describe_scene(const std::string& path, const Scene& const_scene, co
                 count(mesh ? material_count(*mesh) : 0, "material", "materials") + ", " +
                 std::to_string(split) + " after texture splitting";
         if (joints)
-            text += ", " + (keys_low == keys_high ? std::to_string(keys_high)
-                                                  : std::to_string(keys_low) + " to " + std::to_string(keys_high)) +
+            text += ", " +
+                    (keys_low == keys_high ? std::to_string(keys_high)
+                                           : std::to_string(keys_low) + " to " + std::to_string(keys_high)) +
                     " keys per bone";
         text += "\n";
         if (!mesh || triangles == 0)
@@ -185,7 +186,8 @@ std::string describe_scene(const std::string& path, const Scene& const_scene, co
                 count(clip.source_keys, "source key", "source keys") + " on " +
                 count(clip.channels, "node", "nodes");
         if (int(i) == report.chosen_clip)
-            text += " (imported: ticks " + std::to_string(range.Start()) + " to " + std::to_string(range.End()) + ")";
+            text += " (imported: ticks " + std::to_string(range.Start()) + " to " +
+                    std::to_string(range.End()) + ")";
         text += "\n";
     }
 

@@ -7,9 +7,10 @@
 namespace platform
 {
 
-void exit_process(int code)
+void exit_process_now(int code)
 {
     std::cout.flush();
+    std::clog.flush();
     std::cerr.flush();
     std::fflush(nullptr);
     _exit(code);

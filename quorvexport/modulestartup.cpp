@@ -1,5 +1,6 @@
 #include "quorvexport/modulestartup.h"
 
+#include "basic/foundationslots.h"
 #include "basic/processobjects.h"
 #include "quorvexport/classdesc.h"
 #include "quorvexport/exportoptions.h"
@@ -37,6 +38,7 @@ void start_module_objects()
     register_export_state(); // the export mesh list and the export strings
     set_process_slot(ProcessSlot::class_descriptor, make_class_descriptor, destroy_class_descriptor);
     fill_anim_manager_slot();
+    fill_foundation_slots(); // the log, the preferences and the reporter
     start_process_objects();
 
     set_export_options_function(answer_with_options_dialog);

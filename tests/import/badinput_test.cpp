@@ -58,9 +58,12 @@ TEST(ImportBadInput, EachRefusalNamesTheFileAndTheFault)
         {dir.file("garbage.fbx"), std::string(200, 'x'), "cannot be read as FBX"},
         {dir.file("broken.gltf"), "{\"asset\": ", "not valid JSON"},
         {dir.file("scene/up.gltf"), gltf_with_buffer("../outside.bin"), "lies outside the scene's folder"},
-        {dir.file("scene/escaped.gltf"), gltf_with_buffer("%2E%2E/outside.bin"), "lies outside the scene's folder"},
-        {dir.file("scene/absolute.gltf"), gltf_with_buffer(dir.file("outside.bin")), "lies outside the scene's folder"},
-        {dir.file("scene/scheme.gltf"), gltf_with_buffer("file:///etc/hostname"), "lies outside the scene's folder"},
+        {dir.file("scene/escaped.gltf"), gltf_with_buffer("%2E%2E/outside.bin"),
+         "lies outside the scene's folder"},
+        {dir.file("scene/absolute.gltf"), gltf_with_buffer(dir.file("outside.bin")),
+         "lies outside the scene's folder"},
+        {dir.file("scene/scheme.gltf"), gltf_with_buffer("file:///etc/hostname"),
+         "lies outside the scene's folder"},
         {dir.file("scene/lost.gltf"), gltf_with_buffer("lost.bin"), "buffer 'lost.bin' is missing"},
     };
     for (const Case& c : cases)
@@ -71,6 +74,48 @@ TEST(ImportBadInput, EachRefusalNamesTheFileAndTheFault)
         EXPECT_EQ(what.rfind(c.path + ": ", 0), 0u) << what;
         EXPECT_NE(what.find(c.expected), std::string::npos) << what;
         EXPECT_EQ(what.find('\n'), std::string::npos) << what;
+    }
+}
+
+// The walker with one field of its JSON chunk changed in place (same length).
+std::string walker_with(const std::string& walker, const std::string& from, const std::string& to)
+{
+    std::string bytes = walker;
+    const size_t at = bytes.find(from);
+    if (at == std::string::npos || from.size() != to.size())
+        return std::string();
+    bytes.replace(at, from.size(), to);
+    return bytes;
+}
+
+// Corrupt documents are refused before Assimp reads them (some of these would make it read
+// through a null pointer or outside a buffer).
+TEST(ImportBadInput, ACorruptGltfDocumentIsRefusedBeforeAssimpReadsIt)
+{
+    quorv_test::TempDir dir;
+    const std::string walker = quorv_test::read_file(kWalker);
+    struct Case
+    {
+        const char* from;
+        const char* to;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"\"count\":468", "\"count\":968", "runs past the end of buffer view"},
+        {"\"count\":312", "\"count\":311", "has 311 elements, the others 312"},
+        {"\"inverseBindMatrices\":12", "\"inverseBindMatrices\":99", "names no entry of 'accessors'"},
+        {"\"inverseBindMatrices\":12", "\"inversxBindMatrices\":12", "has no inverseBindMatrices"},
+        {"\"children\":[2", "\"children\":[1", "has more than one parent"},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string bytes = walker_with(walker, c.from, c.to);
+        ASSERT_FALSE(bytes.empty()) << c.from;
+        const std::string path = dir.file("corrupt.glb");
+        quorv_test::write_file(path, bytes);
+        const std::string what = refusal(path);
+        EXPECT_EQ(what.rfind(path + ": ", 0), 0u) << what;
+        EXPECT_NE(what.find(c.expected), std::string::npos) << c.from << ": " << what;
     }
 }
 

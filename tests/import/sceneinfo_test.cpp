@@ -1,5 +1,6 @@
 // The text of `quorv info`.
 #include "host/assimpimport.h"
+#include "host/physique.h"
 #include "host/sceneinfo.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,8 @@ TEST(SceneInfo, TheWalkerReportNamesItsMeshClipsAndConventions)
              "nodes (17):\n",
              "\n  Walker\n    Hips  (bone)\n      Spine  (bone)\n",
              "    Body  (skinned mesh)\n",
-             "  Body: 136 vertices, 204 triangles, 15 bones, 2 materials, 238 after texture splitting, 2 to 31 "
+             "  Body: 136 vertices, 204 triangles, 15 bones, 2 materials, 238 after texture splitting, 2 to "
+             "31 "
              "keys per bone\n",
              "  0 'Walk': 1 s, ",
              " (imported: ticks 0 to 4800)\n",
@@ -40,6 +42,37 @@ TEST(SceneInfo, ASceneWithoutSkinSaysTheExportWouldBeRefused)
     EXPECT_NE(text.find("export: refused: the scene has no skinned mesh\n"), std::string::npos) << text;
     EXPECT_NE(text.find("warning: the scene has meshes but no skin\n"), std::string::npos) << text;
     EXPECT_THROW(require_skinned_mesh("box.dae", scene), SceneError);
+}
+
+TEST(SceneInfo, AMeshPastTheVertexLimitIsListedAsRefused)
+{
+    Scene scene;
+    SceneNode& bone = scene.add_node("Root");
+    SceneNode& node = scene.add_node("Crowd");
+    SceneMesh mesh;
+    const size_t triangles = 23000; // 69,000 vertices, three per triangle
+    for (size_t t = 0; t < triangles; ++t)
+    {
+        Face face;
+        for (int c = 0; c < 3; ++c)
+        {
+            face.v[c] = unsigned(mesh.vertices.size());
+            mesh.vertices.push_back(Point3(float(t), float(c), 0));
+        }
+        mesh.faces.push_back(face);
+    }
+    auto skin = std::make_unique<PhysiqueModifier>();
+    skin->set_bind(&bone, Matrix3(1));
+    skin->vertices.assign(mesh.vertices.size(), PhysiqueVertex{&bone, Point3()});
+    auto derived = std::make_unique<SceneDerivedObject>(
+        std::make_unique<SceneTriObject>(std::move(mesh), scene.ledger()), scene.ledger());
+    derived->add_modifier(std::move(skin));
+    node.set_object(std::move(derived));
+    const std::string text = describe_scene("crowd.glb", scene, ImportReport{});
+    EXPECT_NE(text.find("export: refused: Crowd: 69000 vertices after texture splitting, more than 65,536\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NO_THROW(require_skinned_mesh("crowd.glb", scene));
 }
 
 } // namespace

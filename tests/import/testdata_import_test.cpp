@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <ostream>
 #include <sstream>
 
 using namespace import_test;
@@ -23,12 +25,12 @@ namespace
 struct Asset
 {
     const char* path;
-    size_t joints;    // the skin's joints (the manifest's count)
-    size_t bones;     // the nodes answering the bind query: the joints and the nodes between them
-    size_t vertices;  // welded by position and joint
+    size_t joints;   // the skin's joints (the manifest's count)
+    size_t bones;    // the nodes answering the bind query: the joints and the nodes between them
+    size_t vertices; // welded by position and joint
     size_t triangles;
     size_t clips;
-    bool z_up;        // stored Z up (no axis turn)
+    bool z_up; // stored Z up (no axis turn)
 };
 
 // Vertex counts differ from the manifest's on purpose: the manifest counts the file's
@@ -45,6 +47,12 @@ const Asset kAssets[] = {
     {"ozz/pab/skeleton.fbx", 53, 53, 1415, 2811, 1, false},
     {"ozz/pab/skeleton.dae", 147, 148, 1037, 1008, 1, false},
 };
+
+// Test names and messages show the asset's path.
+void PrintTo(const Asset& asset, std::ostream* out)
+{
+    *out << asset.path;
+}
 
 std::string asset_path(const char* relative)
 {
@@ -80,9 +88,10 @@ TEST_P(TestdataImport, CountsBindPoseAndRestPoseAgreeWithTheSource)
     EXPECT_EQ(mesh.vertices.size(), asset.vertices);
     EXPECT_EQ(mesh.faces.size(), asset.triangles);
     EXPECT_EQ(report.clips.size(), asset.clips);
-    const bool added_note = std::any_of(report.notes.begin(), report.notes.end(), [](const std::string& n) {
-        return n.find("bones added between the skeleton's root and its joints") != std::string::npos;
-    });
+    const bool added_note = std::any_of(
+        report.notes.begin(), report.notes.end(),
+        [](const std::string& n)
+        { return n.find("bones added between the skeleton's root and its joints") != std::string::npos; });
     EXPECT_EQ(added_note, asset.bones > asset.joints);
 
     // One tree: every bone but the first reaches the first through bones.
@@ -144,8 +153,8 @@ TEST_P(TestdataImport, CountsBindPoseAndRestPoseAgreeWithTheSource)
             if (influences[v] != 1)
                 continue;
             const aiBone& bone = *source_mesh.mBones[sole[v]];
-            const aiVector3D p =
-                source_world(source->mRootNode->FindNode(bone.mName)) * bone.mOffsetMatrix * source_mesh.mVertices[v];
+            const aiVector3D p = source_world(source->mRootNode->FindNode(bone.mName)) * bone.mOffsetMatrix *
+                                 source_mesh.mVertices[v];
             const Point3 expected = asset.z_up ? Point3(p.x, p.y, p.z) : Point3(p.x, -p.z, p.y);
             // The nearest host vertex, searched in a window of x.
             float best = INFINITY;
@@ -161,7 +170,8 @@ TEST_P(TestdataImport, CountsBindPoseAndRestPoseAgreeWithTheSource)
 }
 
 INSTANTIATE_TEST_SUITE_P(Assets, TestdataImport, ::testing::ValuesIn(kAssets),
-                         [](const ::testing::TestParamInfo<Asset>& info) {
+                         [](const ::testing::TestParamInfo<Asset>& info)
+                         {
                              std::string name = info.param.path;
                              name = name.substr(name.rfind('/') + 1);
                              for (char& c : name)
@@ -249,13 +259,16 @@ TEST(TestdataAnimation, TheSausageLandsOnTheReferenceMeshesAtTheirFrames)
         const char* reference;
     };
     for (const Frame& frame : {Frame{"wiggle", 1800, "maya_game_sausage_wiggle_10.obj"},
-                               Frame{"wiggle", 3400, "maya_game_sausage_wiggle_18.obj"}, Frame{"spin", 1400, "maya_game_sausage_spin_7.obj"}, Frame{"spin", 3000, "maya_game_sausage_spin_15.obj"}})
+                               Frame{"wiggle", 3400, "maya_game_sausage_wiggle_18.obj"},
+                               Frame{"spin", 1400, "maya_game_sausage_spin_7.obj"},
+                               Frame{"spin", 3000, "maya_game_sausage_spin_15.obj"}})
     {
         ImportOptions options;
         options.clip = frame.clip;
         options.source_keys = true;
         ImportReport report;
-        auto scene = import_assimp_scene(folder + "maya_game_sausage_7500_binary_combined.fbx", options, report);
+        auto scene =
+            import_assimp_scene(folder + "maya_game_sausage_7500_binary_combined.fbx", options, report);
         SceneNode* node = skinned_node(*scene);
         ASSERT_NE(node, nullptr);
         PhysiqueModifier& skin = skin_of(*node);
@@ -273,6 +286,92 @@ TEST(TestdataAnimation, TheSausageLandsOnTheReferenceMeshesAtTheirFrames)
             for (const Point3& p : posed)
                 best = std::min(best, largest_distance(p, expected));
             EXPECT_LT(best, 1e-4f * extent) << frame.reference;
+        }
+    }
+}
+
+} // namespace
+
+namespace
+{
+
+template <class Key> size_t key_before(const Key* keys, unsigned count, double time)
+{
+    size_t i = 0;
+    while (i + 1 < count && keys[i + 1].mTime <= time)
+        ++i;
+    return i;
+}
+
+aiVector3D sample(const aiVectorKey* keys, unsigned count, double time)
+{
+    const size_t i = key_before(keys, count, time);
+    if (i + 1 >= count || time <= keys[i].mTime)
+        return keys[i].mValue;
+    const float f = float((time - keys[i].mTime) / (keys[i + 1].mTime - keys[i].mTime));
+    return keys[i].mValue + (keys[i + 1].mValue - keys[i].mValue) * f;
+}
+
+aiQuaternion sample(const aiQuatKey* keys, unsigned count, double time)
+{
+    const size_t i = key_before(keys, count, time);
+    if (i + 1 >= count || time <= keys[i].mTime)
+        return keys[i].mValue;
+    aiQuaternion out;
+    aiQuaternion::Interpolate(out, keys[i].mValue, keys[i + 1].mValue,
+                              float((time - keys[i].mTime) / (keys[i + 1].mTime - keys[i].mTime)));
+    return out.Normalize();
+}
+
+// At grid times the host's bones stand where the source's linearly interpolated curves put
+// its nodes (world positions, after the axis turn and the scale baking).
+TEST(TestdataAnimation, BakedBonesFollowTheSourceCurvesAtGridTimes)
+{
+    if (quorv_test::testdata_dir().empty())
+        GTEST_SKIP() << "no shared test data beside this clone (../shared/testdata)";
+    for (const char* relative : {"khronos/CesiumMan/CesiumMan.gltf", "assimp/fbx/huesitos.fbx",
+                                 "assimp/fbx/animation_with_skeleton.fbx", "ozz/pab/skeleton.fbx"})
+    {
+        const std::string path = asset_path(relative);
+        ImportReport report;
+        auto scene = import_assimp_scene(path, ImportOptions{}, report);
+        Assimp::Importer importer;
+        importer.SetPropertyBool(AI_CONFIG_IMPORT_FBX_PRESERVE_PIVOTS, false);
+        const aiScene* source = importer.ReadFile(path, 0);
+        ASSERT_NE(source, nullptr);
+        ASSERT_GT(source->mNumAnimations, 0u);
+        const aiAnimation& clip = *source->mAnimations[0];
+        const double tps = clip.mTicksPerSecond > 0 ? clip.mTicksPerSecond : 25.0;
+        PhysiqueModifier& skin = skin_of(*skinned_node(*scene));
+        float extent = 0;
+        for (const Point3& p : mesh_of(*skinned_node(*scene)).vertices)
+            extent = std::max(extent, p.Length());
+        for (TimeValue t :
+             {TimeValue(0), TimeValue(480), TimeValue(1600), scene->GetAnimRange().End() / 160 * 160})
+        {
+            const double time = double(t) / 4800.0 * tps;
+            std::map<std::string, aiMatrix4x4> posed;
+            for (unsigned c = 0; c < clip.mNumChannels; ++c)
+            {
+                const aiNodeAnim& ch = *clip.mChannels[c];
+                posed[ch.mNodeName.C_Str()] =
+                    aiMatrix4x4(ch.mNumScalingKeys ? sample(ch.mScalingKeys, ch.mNumScalingKeys, time)
+                                                   : aiVector3D(1, 1, 1),
+                                sample(ch.mRotationKeys, ch.mNumRotationKeys, time),
+                                sample(ch.mPositionKeys, ch.mNumPositionKeys, time));
+            }
+            for (SceneNode* bone : bones_of(*scene, skin))
+            {
+                aiMatrix4x4 world;
+                for (const aiNode* n = source->mRootNode->FindNode(bone->name().c_str()); n; n = n->mParent)
+                {
+                    auto it = posed.find(n->mName.C_Str());
+                    world = (it == posed.end() ? n->mTransformation : it->second) * world;
+                }
+                const Point3 expected(world.a4, -world.c4, world.b4);
+                EXPECT_LT(largest_distance(bone->world_tm(t).GetTrans(), expected), 1e-5f * extent)
+                    << relative << " " << bone->name() << " at " << t;
+            }
         }
     }
 }

@@ -155,7 +155,8 @@ TEST_F(WalkerImport, VerticesAreWeldedByPositionAndBoundToTheHeaviestJoint)
     // Offsets are in the bone's space: moved by the bind transform they land on the mesh.
     for (size_t i = 0; i < skin.vertices.size(); ++i)
     {
-        const Point3 placed = skin.vertices[i]->offset * bind_of(skin, *static_cast<SceneNode*>(skin.vertices[i]->bone));
+        const Point3 placed =
+            skin.vertices[i]->offset * bind_of(skin, *static_cast<SceneNode*>(skin.vertices[i]->bone));
         EXPECT_LT(largest_distance(placed, mesh.vertices[i]), 1e-6f) << i;
     }
 }
@@ -231,7 +232,9 @@ TEST_F(WalkerImport, AFlippedTexelLandsWhereTheSourcePutIt)
                 EXPECT_NEAR(host.x, stored[0], 1e-6f);
                 EXPECT_NEAR(1.0f - host.y, stored[1], 1e-6f);
                 const std::vector<float> p = raw.floats(positions, v, 3);
-                EXPECT_LT(largest_distance(mesh.vertices.at(mesh.faces[face].v[c]), Point3(p[0], -p[2], p[1])), 1e-6f);
+                EXPECT_LT(
+                    largest_distance(mesh.vertices.at(mesh.faces[face].v[c]), Point3(p[0], -p[2], p[1])),
+                    1e-6f);
             }
     }
     EXPECT_EQ(face, mesh.faces.size());
@@ -244,7 +247,8 @@ TEST_F(WalkerImport, TheWalkIsBakedOnTheThirtyHertzGrid)
     std::vector<TimeValue> grid;
     for (TimeValue t = 0; t <= 4800; t += 160)
         grid.push_back(t);
-    auto times = [](const auto& keys) {
+    auto times = [](const auto& keys)
+    {
         std::vector<TimeValue> out;
         for (const auto& key : keys)
             out.push_back(key.time);
@@ -315,7 +319,8 @@ TEST(WalkerClips, AClipIsChosenByNameOrIndexAndStepCurvesHold)
         const char* clip;
         TimeValue end;
     };
-    for (const Case& c : {Case{"", 4800}, Case{"Walk", 4800}, Case{"Idle", 7200}, Case{"1", 7200}, Case{"0", 4800}})
+    for (const Case& c :
+         {Case{"", 4800}, Case{"Walk", 4800}, Case{"Idle", 7200}, Case{"1", 7200}, Case{"0", 4800}})
     {
         ImportOptions options;
         options.clip = c.clip;
