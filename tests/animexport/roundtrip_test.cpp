@@ -83,8 +83,9 @@ struct BoneKeys
 // and checks every key of every bone: key transform x bind local transform (from the mesh
 // file) against the scene's own transform of the bone relative to its parent bone at the key's
 // time (its local transform when the parent bone is its scene parent, its world transform for
-// a root). Returns the bones in file order with their key times.
-std::vector<BoneKeys> round_trip(Scene& scene, const std::string& base_name)
+// a root), to `tolerance` times the size of its translation (at least 1). Returns the bones
+// in file order with their key times.
+std::vector<BoneKeys> round_trip(Scene& scene, const std::string& base_name, float tolerance = 2e-5f)
 {
     quorv_test::TempDir dir;
     const std::string mesh_name = dir.file(base_name + ".vn3");
@@ -127,7 +128,7 @@ std::vector<BoneKeys> round_trip(Scene& scene, const std::string& base_name)
             else if (parent)
                 expected = node->world_tm(t) * Inverse(parent->world_tm(t));
             const float size = std::fmax(1.0f, expected.GetTrans().Length());
-            EXPECT_LT(anim_test::max_difference(rebuilt, expected), 2e-5f * size)
+            EXPECT_LT(anim_test::max_difference(rebuilt, expected), tolerance * size)
                 << "key " << k << " at " << t;
         }
         result.push_back({binds[n].name, times});
@@ -245,4 +246,31 @@ TEST(RoundTrip, WithoutSpecialCaseEachInnerGridTimeShowsTheMessageInBothPasses)
     EXPECT_EQ(key_times(trees[0]), (std::vector<int64_t>{0, 1600}));
     EXPECT_EQ(boxes.boxes().size(), 18u);
     EXPECT_EQ(boxes.problems(), "");
+}
+
+TEST(RoundTrip, TheThirdPartyCharacters)
+{
+    if (quorv_test::testdata_dir().empty())
+        GTEST_SKIP() << "no shared test data beside this clone";
+    const char* assets[] = {
+        "khronos/RiggedSimple/RiggedSimple.gltf",
+        "khronos/CesiumMan/CesiumMan.gltf",
+        "khronos/SimpleSkin/SimpleSkin.gltf",
+        "raylib/greenman/greenman.glb",
+        "assimp/fbx/animation_with_skeleton.fbx",
+        "assimp/fbx/huesitos.fbx",
+        "assimp/collada/box_nested_animation.dae",
+        "ozz/pab/skeleton.fbx",
+        "ozz/pab/skeleton.dae",
+    };
+    for (const char* asset : assets)
+    {
+        SCOPED_TRACE(asset);
+        ImportReport report;
+        auto scene = import_assimp_scene(quorv_test::testdata_dir() + "/" + asset, ImportOptions(), report);
+        // Imported bind matrices are float data only nearly rigid, and long chains of them
+        // multiply and invert their rounding: a looser bound than for our own scenes.
+        const std::vector<BoneKeys> bones = round_trip(*scene, "character", 1e-4f);
+        EXPECT_FALSE(bones.empty());
+    }
 }
