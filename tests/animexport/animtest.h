@@ -2,6 +2,7 @@
 // Helpers of the animation export tests: the two files read back as plain data, boxes
 // scripted and recorded, the export options answered, small scenes built in memory.
 #include "host/scene.h"
+#include "support/bytes.h"
 #include "hostsdk/matrix3.h"
 #include "platform/testdriver.h"
 
@@ -17,36 +18,7 @@ class ExportMesh;
 namespace anim_test
 {
 
-// Little-endian bytes written field by field, as a reader of the layout lists them.
-class Bytes
-{
-public:
-    Bytes& i32(int32_t v) { return u32(uint32_t(v)); }
-    Bytes& u32(uint32_t v)
-    {
-        for (int i = 0; i < 4; ++i)
-            text_.push_back(char((v >> (8 * i)) & 0xFF));
-        return *this;
-    }
-    Bytes& u16(uint16_t v)
-    {
-        text_.push_back(char(v & 0xFF));
-        text_.push_back(char(v >> 8));
-        return *this;
-    }
-    Bytes& f32(float f)
-    {
-        uint32_t bits;
-        std::memcpy(&bits, &f, 4);
-        return u32(bits);
-    }
-    // A chunk header: total size, id, direct sub-chunk count.
-    Bytes& header(uint32_t size, uint16_t id, uint16_t count) { return u32(size).u16(id).u16(count); }
-    const std::string& str() const { return text_; }
-
-private:
-    std::string text_;
-};
+using quorv_test::Bytes;
 
 // One key record of an animation file.
 struct FileKey

@@ -4,6 +4,7 @@
 #include "host/jsonscene.h"
 #include "host/physique.h"
 #include "host/scene.h"
+#include "support/bytes.h"
 
 #include <cstdint>
 #include <cstring>
@@ -18,41 +19,7 @@ class QuorvExport;
 namespace export_test
 {
 
-// Little-endian bytes, written field by field as a reader of the layout would list them.
-class Bytes
-{
-public:
-    Bytes& i32(int32_t v) { return u32(uint32_t(v)); }
-    Bytes& u32(uint32_t v)
-    {
-        for (int i = 0; i < 4; ++i)
-            text_.push_back(char((v >> (8 * i)) & 0xFF));
-        return *this;
-    }
-    Bytes& u16(uint16_t v)
-    {
-        text_.push_back(char(v & 0xFF));
-        text_.push_back(char(v >> 8));
-        return *this;
-    }
-    Bytes& f32(float f)
-    {
-        uint32_t bits;
-        std::memcpy(&bits, &f, 4);
-        return u32(bits);
-    }
-    Bytes& text(const char* s, size_t n)
-    {
-        text_.append(s, n);
-        return *this;
-    }
-    // A chunk header: total size, id, direct sub-chunk count.
-    Bytes& header(uint32_t size, uint16_t id, uint16_t count) { return u32(size).u16(id).u16(count); }
-    const std::string& str() const { return text_; }
-
-private:
-    std::string text_;
-};
+using quorv_test::Bytes;
 
 // The stream's bytes.
 std::string bytes_of(const ChunkStream& stream);
