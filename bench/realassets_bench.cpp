@@ -66,8 +66,8 @@ void BM_AssimpRead(benchmark::State& state)
         Assimp::Importer importer;
         importer.SetPropertyBool(AI_CONFIG_IMPORT_FBX_PRESERVE_PIVOTS, false);
         importer.SetPropertyBool(AI_CONFIG_IMPORT_COLLADA_IGNORE_UP_DIRECTION, true);
-        const aiScene* scene = importer.ReadFile(
-            scene_path(), aiProcess_Triangulate | aiProcess_SortByPType | aiProcess_ValidateDataStructure);
+        const aiScene* scene = importer.ReadFile(scene_path(), aiProcess_Triangulate | aiProcess_SortByPType |
+                                                                   aiProcess_ValidateDataStructure);
         if (!scene)
             state.SkipWithError(importer.GetErrorString());
         benchmark::DoNotOptimize(scene);
