@@ -45,36 +45,45 @@ template <class Key> size_t segment(const Key* keys, unsigned count, double time
     return low;
 }
 
-aiVector3D evaluate(const aiVectorKey* keys, unsigned count, double time, Curve curve)
+// The keys around `time` and how far it lies between them; `next` is null where the curve
+// holds `key` (before the first key, after the last, on a step, between keys at one time).
+template <class Key> struct Bracket
+{
+    const Key* key;
+    const Key* next;
+    float fraction;
+};
+
+template <class Key> Bracket<Key> bracket(const Key* keys, unsigned count, double time, Curve curve)
 {
     if (time <= keys[0].mTime)
-        return keys[0].mValue;
+        return {&keys[0], nullptr, 0.0f};
     if (time >= keys[count - 1].mTime)
-        return keys[count - 1].mValue;
+        return {&keys[count - 1], nullptr, 0.0f};
     const size_t i = segment(keys, count, time);
-    const aiVectorKey& a = keys[i];
-    const aiVectorKey& b = keys[i + 1];
+    const Key& a = keys[i];
+    const Key& b = keys[i + 1];
     const double span = b.mTime - a.mTime;
     if (curve == Curve::step || span <= 0.0)
-        return a.mValue;
-    const float f = float((time - a.mTime) / span);
-    return a.mValue + (b.mValue - a.mValue) * f;
+        return {&a, nullptr, 0.0f};
+    return {&a, &b, float((time - a.mTime) / span)};
+}
+
+aiVector3D evaluate(const aiVectorKey* keys, unsigned count, double time, Curve curve)
+{
+    const Bracket<aiVectorKey> at = bracket(keys, count, time, curve);
+    if (!at.next)
+        return at.key->mValue;
+    return at.key->mValue + (at.next->mValue - at.key->mValue) * at.fraction;
 }
 
 aiQuaternion evaluate(const aiQuatKey* keys, unsigned count, double time, Curve curve)
 {
-    if (time <= keys[0].mTime)
-        return keys[0].mValue;
-    if (time >= keys[count - 1].mTime)
-        return keys[count - 1].mValue;
-    const size_t i = segment(keys, count, time);
-    const aiQuatKey& a = keys[i];
-    const aiQuatKey& b = keys[i + 1];
-    const double span = b.mTime - a.mTime;
-    if (curve == Curve::step || span <= 0.0)
-        return a.mValue;
+    const Bracket<aiQuatKey> at = bracket(keys, count, time, curve);
+    if (!at.next)
+        return at.key->mValue;
     aiQuaternion out;
-    aiQuaternion::Interpolate(out, a.mValue, b.mValue, float((time - a.mTime) / span));
+    aiQuaternion::Interpolate(out, at.key->mValue, at.next->mValue, at.fraction);
     return out.Normalize();
 }
 
