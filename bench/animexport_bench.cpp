@@ -17,7 +17,7 @@
 // case from disk (mapping, one walk, the AnimObj tree), a new manager each time.
 #include "basic/chunkstream.h"
 #include "basic/str.h"
-#include "host/scene.h"
+#include "host/scene/scene.h"
 #include "hostsdk/sdk.h"
 #include "quorvexport/animsampler.h"
 #include "quorvexport/exportmesh.h"

@@ -8,8 +8,8 @@
 // (DoExport, file saved) together; strips per second on the full mesh.
 //   cmake --preset bench && cmake --build --preset bench && build/bench/bin/meshexport_bench
 #include "basic/chunkstream.h"
-#include "host/physique.h"
-#include "host/scene.h"
+#include "host/scene/physique.h"
+#include "host/scene/scene.h"
 #include "hostsdk/sdk.h"
 #include "quorvexport/exportmesh.h"
 #include "quorvexport/exportstate.h"

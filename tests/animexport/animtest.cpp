@@ -2,8 +2,8 @@
 
 #include "basic/chunkreader.h"
 #include "basic/chunkstream.h"
-#include "host/jsonscene.h"
-#include "host/sceneservices.h"
+#include "host/import/json/jsonscene.h"
+#include "host/scene/sceneservices.h"
 #include "hostsdk/quat.h"
 #include "quorvexport/exportmesh.h"
 #include "quorvexport/exportoptions.h"

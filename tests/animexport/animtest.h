@@ -1,7 +1,7 @@
 #pragma once
 // Helpers of the animation export tests: the two files read back as plain data, boxes
 // scripted and recorded, the export options answered, small scenes built in memory.
-#include "host/scene.h"
+#include "host/scene/scene.h"
 #include "support/bytes.h"
 #include "hostsdk/matrix3.h"
 #include "platform/testdriver.h"

@@ -2,7 +2,7 @@
 // special-case node standing in for a missing sub-controller.
 #include "animtest.h"
 
-#include "host/sceneservices.h"
+#include "host/scene/sceneservices.h"
 #include "hostsdk/hostservices.h"
 #include "quorvexport/animsampler.h"
 #include "quorvexport/exportmesh.h"

@@ -1,4 +1,4 @@
-#include "host/jsonscene.h"
+#include "host/import/json/jsonscene.h"
 
 #include <gtest/gtest.h>
 

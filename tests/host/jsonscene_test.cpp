@@ -1,5 +1,5 @@
-#include "host/jsonscene.h"
-#include "host/physique.h"
+#include "host/import/json/jsonscene.h"
+#include "host/scene/physique.h"
 
 #include "support/tempdir.h"
 

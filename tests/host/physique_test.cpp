@@ -1,5 +1,5 @@
-#include "host/physique.h"
-#include "host/scene.h"
+#include "host/scene/physique.h"
+#include "host/scene/scene.h"
 
 #include <gtest/gtest.h>
 

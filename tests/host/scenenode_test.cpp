@@ -1,5 +1,5 @@
-#include "host/scene.h"
-#include "host/sceneservices.h"
+#include "host/scene/scene.h"
+#include "host/scene/sceneservices.h"
 
 #include "hostsdk/decomp.h"
 

@@ -1,6 +1,6 @@
 // Files the importer refuses: each gives one line naming the file and what is wrong.
-#include "host/assimpimport.h"
-#include "host/sceneinfo.h"
+#include "host/import/assimp/assimpimport.h"
+#include "host/import/sceneinfo.h"
 #include "support/tempdir.h"
 
 #include <gtest/gtest.h>

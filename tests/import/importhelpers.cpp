@@ -1,6 +1,6 @@
 #include "importhelpers.h"
 
-#include "host/sceneinfo.h"
+#include "host/import/sceneinfo.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 #pragma once
 // What the importer tests read back from an imported scene.
-#include "host/physique.h"
-#include "host/scene.h"
-#include "host/scenemesh.h"
+#include "host/scene/physique.h"
+#include "host/scene/scene.h"
+#include "host/scene/scenemesh.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 // The text of `quorv info`.
-#include "host/assimpimport.h"
-#include "host/physique.h"
-#include "host/sceneinfo.h"
+#include "host/import/assimp/assimpimport.h"
+#include "host/scene/physique.h"
+#include "host/import/sceneinfo.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // DoExport asks its options through the options dialog, and the test driver answers the dialogs.
 #include "loadedmodule.h"
 
-#include "host/jsonscene.h"
+#include "host/import/json/jsonscene.h"
 #include "hostsdk/plugin.h"
 #include "platform/debugoutput.h"
 #include "platform/dialog.h"

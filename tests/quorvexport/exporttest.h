@@ -1,9 +1,9 @@
 #pragma once
 // Helpers shared by the exporter's tests: expected bytes built by hand, the debugger output
 // captured, a scripted user for the options, and small scenes.
-#include "host/jsonscene.h"
-#include "host/physique.h"
-#include "host/scene.h"
+#include "host/import/json/jsonscene.h"
+#include "host/scene/physique.h"
+#include "host/scene/scene.h"
 #include "support/bytes.h"
 
 #include <cstdint>

@@ -1,0 +1,363 @@
+#include "host/cli/cli.h"
+
+#include "host/cli/exitcodes.h"
+#include "host/import/sceneloader.h"
+#include "platform/messagebox.h"
+
+#include <algorithm>
+#include <iterator>
+#include <type_traits>
+
+namespace
+{
+
+// The options each command takes, and whether a value follows each.
+struct KnownOption
+{
+    const char* name;
+    bool takes_value;
+};
+
+constexpr KnownOption export_options[] = {
+    {"-o", true},
+    {"--output", true},
+    {"--type", true},
+    {"--stats", false},
+    {"--special-case", false},
+    {"--clip", true},
+    {"--keep-axes", false},
+    {"--source-keys", false},
+    {"--verbose", false},
+    {"--interactive", false},
+    {"--answer", true},
+    {"--module", true},
+    {"--help", false},
+};
+constexpr KnownOption info_options[] = {
+    {"--clip", true},
+    {"--keep-axes", false},
+    {"--source-keys", false},
+    {"--help", false},
+};
+constexpr KnownOption demo_options[] = {
+    {"-o", true}, {"--out", true}, {"--verbose", false}, {"--module", true}, {"--help", false},
+};
+constexpr KnownOption top_options[] = {
+    {"--help", false},
+    {"--version", false},
+    {"--module", true},
+};
+constexpr const char* commands[] = {"export", "info", "demo"};
+
+CommandError usage_error(const std::string& message)
+{
+    return CommandError(exit_usage, message);
+}
+
+// Edit distance, for "did you mean" (words are short; the table is tiny).
+size_t distance(const std::string& a, const std::string& b)
+{
+    std::vector<size_t> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j)
+        row[j] = j;
+    for (size_t i = 1; i <= a.size(); ++i)
+    {
+        size_t diagonal = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= b.size(); ++j)
+        {
+            size_t up = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = up;
+        }
+    }
+    return row[b.size()];
+}
+
+template <typename List> std::string suggestion(const std::string& word, const List& names)
+{
+    std::string best;
+    size_t best_distance = 3; // farther than two edits is no longer a likely typing slip
+    for (const auto& entry : names)
+    {
+        std::string name;
+        if constexpr (std::is_same_v<std::decay_t<decltype(entry)>, KnownOption>)
+            name = entry.name;
+        else
+            name = entry;
+        size_t d = distance(word, name);
+        if (d < best_distance)
+        {
+            best_distance = d;
+            best = name;
+        }
+    }
+    return best.empty() ? "" : " (did you mean " + best + "?)";
+}
+
+// Walks the words after the command: options (with "--name value" or "--name=value") and
+// positional words, in any order.
+class Words
+{
+public:
+    Words(int argc, const char* const* argv, int first) : argc_(argc), argv_(argv), next_(first) {}
+
+    bool done() const { return next_ >= argc_; }
+    std::string take() { return argv_[next_++]; }
+
+    std::string value_of(const std::string& option, std::string& inline_value)
+    {
+        if (!inline_value.empty())
+            return inline_value;
+        if (done())
+            throw usage_error(option + ": needs a value");
+        return take();
+    }
+
+private:
+    int argc_;
+    const char* const* argv_;
+    int next_;
+};
+
+template <size_t N>
+void check_known(const std::string& name, const KnownOption (&known)[N], const std::string& command)
+{
+    for (const KnownOption& option : known)
+        if (name == option.name)
+            return;
+    throw usage_error("unknown option " + name + (command.empty() ? "" : " for " + command) +
+                      suggestion(name, known) + " (see quorv " + (command.empty() ? "" : command + " ") +
+                      "--help)");
+}
+
+ExportType parse_type(const std::string& value)
+{
+    if (value == "mesh")
+        return ExportType::mesh;
+    if (value == "animation")
+        return ExportType::animation;
+    if (value == "building")
+        throw usage_error("--type building: \"Building\" is disabled in the exporter's options dialog; "
+                          "choose mesh or animation");
+    throw usage_error("--type " + value + ": expected mesh or animation");
+}
+
+int parse_answer(const std::string& value)
+{
+    int answer = platform::answer_from_name(value.c_str());
+    if (answer == 0)
+        throw usage_error("--answer " + value + ": expected ok, cancel, abort, retry, ignore, yes or no");
+    return answer;
+}
+
+template <size_t N>
+Settings parse_command(const std::string& command, Command kind, const KnownOption (&known)[N], Words& words)
+{
+    Settings settings;
+    settings.command = kind;
+    std::vector<std::string> positional;
+    while (!words.done())
+    {
+        std::string word = words.take();
+        if (word.size() < 2 || word[0] != '-')
+        {
+            positional.push_back(word);
+            continue;
+        }
+        std::string name = word, inline_value;
+        if (size_t equals = word.find('='); equals != std::string::npos && word.compare(0, 2, "--") == 0)
+        {
+            name = word.substr(0, equals);
+            inline_value = word.substr(equals + 1);
+            if (inline_value.empty())
+                throw usage_error(name + ": needs a value");
+        }
+        check_known(name, known, command);
+        auto takes_value = [&]
+        {
+            for (const KnownOption& option : known)
+                if (name == option.name)
+                    return option.takes_value;
+            return false;
+        }();
+        if (!takes_value && !inline_value.empty())
+            throw usage_error(name + ": takes no value");
+
+        if (name == "--help")
+        {
+            Settings help;
+            help.help_topic = command;
+            return help;
+        }
+        if (name == "-o" || name == "--output" || name == "--out")
+            settings.output = words.value_of(name, inline_value);
+        else if (name == "--type")
+            settings.type = parse_type(words.value_of(name, inline_value));
+        else if (name == "--stats")
+            settings.stats = true;
+        else if (name == "--special-case")
+            settings.special_case = true;
+        else if (name == "--clip")
+            settings.import.clip = words.value_of(name, inline_value);
+        else if (name == "--keep-axes")
+            settings.import.keep_axes = true;
+        else if (name == "--source-keys")
+            settings.import.source_keys = true;
+        else if (name == "--verbose")
+            settings.verbose = true;
+        else if (name == "--interactive")
+            settings.interactive = true;
+        else if (name == "--answer")
+            settings.answer = parse_answer(words.value_of(name, inline_value));
+        else if (name == "--module")
+            settings.module = words.value_of(name, inline_value);
+    }
+
+    if (kind == Command::demo)
+    {
+        if (!positional.empty())
+            throw usage_error("demo takes no scene: " + positional[0] + " (see quorv demo --help)");
+        if (settings.output.empty())
+            settings.output = default_demo_folder;
+        return settings;
+    }
+
+    if (positional.empty())
+        throw usage_error(command + ": no scene file given (see quorv " + command + " --help)");
+    if (positional.size() > 1)
+        throw usage_error(command + ": one scene at a time: " + positional[0] + " and " + positional[1]);
+    settings.scene = positional[0];
+
+    if (kind == Command::export_scene)
+    {
+        if (settings.output.empty())
+            throw usage_error("export: no output file given (-o OUT.vn3)");
+        if (settings.stats && settings.type == ExportType::animation)
+            settings.warnings.push_back("--stats: the exporter shows statistics after a mesh export only");
+    }
+
+    // A JSON scene says every answer itself: it has no clips, axes or source keys to choose.
+    if (is_json_scene_file(settings.scene))
+    {
+        const char* option = !settings.import.clip.empty() ? "--clip"
+                             : settings.import.keep_axes   ? "--keep-axes"
+                             : settings.import.source_keys ? "--source-keys"
+                                                           : nullptr;
+        if (option)
+            throw usage_error(settings.scene + ": " + option +
+                              " applies to glTF, FBX and COLLADA scenes, not to a JSON scene");
+    }
+    return settings;
+}
+
+} // namespace
+
+Settings parse_command_line(int argc, const char* const* argv)
+{
+    if (argc < 2)
+        throw usage_error("no command given (see quorv --help)");
+
+    Words words(argc, argv, 1);
+    std::string first = words.take();
+    if (first == "export")
+        return parse_command(first, Command::export_scene, export_options, words);
+    if (first == "info")
+        return parse_command(first, Command::info, info_options, words);
+    if (first == "demo")
+        return parse_command(first, Command::demo, demo_options, words);
+    if (first == "help")
+    {
+        Settings help;
+        if (!words.done())
+            help.help_topic = words.take();
+        if (!help.help_topic.empty() &&
+            std::find(std::begin(commands), std::end(commands), help.help_topic) == std::end(commands))
+            throw usage_error("help: unknown command " + help.help_topic);
+        return help;
+    }
+
+    // The top level: --help, --version [--module PATH].
+    Settings settings;
+    words = Words(argc, argv, 1);
+    bool version = false;
+    while (!words.done())
+    {
+        std::string word = words.take();
+        if (word.size() < 2 || word[0] != '-')
+            throw usage_error("unknown command " + word + suggestion(word, commands) + " (see quorv --help)");
+        std::string name = word, inline_value;
+        if (size_t equals = word.find('='); equals != std::string::npos)
+        {
+            name = word.substr(0, equals);
+            inline_value = word.substr(equals + 1);
+            if (inline_value.empty())
+                throw usage_error(name + ": needs a value");
+        }
+        check_known(name, top_options, "");
+        if (name == "--help")
+            return Settings{};
+        if (name == "--version")
+            version = true;
+        else if (name == "--module")
+            settings.module = words.value_of(name, inline_value);
+    }
+    if (!version)
+        throw usage_error("no command given (see quorv --help)");
+    settings.command = Command::version;
+    return settings;
+}
+
+std::string usage_text(const std::string& topic)
+{
+    if (topic == "export")
+        return "usage: quorv export SCENE -o OUT.vn3 [options]\n"
+               "\n"
+               "Exports the scene's skinned meshes (or their animation) through the exporter module.\n"
+               "SCENE is a JSON scene (.json), glTF (.gltf, .glb), FBX (.fbx) or COLLADA (.dae).\n"
+               "\n"
+               "options:\n"
+               "  -o, --output OUT     the file to write (.vn3; an animation is written under the\n"
+               "                       name whose last letter is \"a\": OUT.vna)\n"
+               "  --type TYPE          mesh (default) or animation: the choice in the options dialog\n"
+               "  --stats              tick \"Display Stats\": print the vertex and face counts\n"
+               "                       before and after preparation (mesh exports)\n"
+               "  --special-case       tick \"Special Case\": biped handling of \"Bip01\" and\n"
+               "                       \"Bip01 Pelvis\"\n"
+               "  --clip NAME|INDEX    the animation clip to use (glTF, FBX, COLLADA); default the first\n"
+               "  --keep-axes          keep the source's axes (no Y-up to Z-up conversion)\n"
+               "  --source-keys        keep the source's key times instead of baking 30 Hz keys\n"
+               "  --verbose            show the exporter's debugger output and its dialogs\n"
+               "  --interactive        ask the dialogs and message boxes on the terminal\n"
+               "  --answer BUTTON      answer message boxes that offer BUTTON (ok, cancel, abort,\n"
+               "                       retry, ignore, yes, no) with it; default: their default button\n"
+               "  --module PATH        the exporter module to load (default: $QUORV_MODULE, or\n"
+               "                       QuorvExport.dle beside quorv)\n"
+               "\n"
+               "exit status: 0 written, 1 usage, 2 scene unreadable, 4 export failed,\n"
+               "5 output folder not writable, 6 module cannot be loaded\n";
+    if (topic == "info")
+        return "usage: quorv info SCENE [--clip NAME|INDEX] [--keep-axes] [--source-keys]\n"
+               "\n"
+               "Describes the scene as the exporter would see it: nodes, skinned meshes, clips,\n"
+               "and what an export would write or refuse, and why.\n"
+               "\n"
+               "exit status: 0 described, 1 usage, 2 scene unreadable\n";
+    if (topic == "demo")
+        return "usage: quorv demo [--out DIR] [--verbose] [--module PATH]\n"
+               "\n"
+               "Exports the sample character shipped with quorv, mesh and animation, into DIR\n"
+               "(default ./quorv-demo/), and says what it wrote.\n";
+    return "usage: quorv COMMAND [options]\n"
+           "\n"
+           "commands:\n"
+           "  export SCENE -o OUT.vn3   export a scene's skinned meshes or their animation\n"
+           "  info SCENE                describe a scene as the exporter would see it\n"
+           "  demo [--out DIR]          export the sample character into ./quorv-demo/\n"
+           "  help [COMMAND]            this text, or a command's options\n"
+           "\n"
+           "  --version                 the versions of quorv and of the exporter module\n"
+           "  --help                    this text\n"
+           "\n"
+           "quorv COMMAND --help gives a command's options.\n";
+}

@@ -1,0 +1,221 @@
+#include "host/cli/exportcommand.h"
+
+#include "host/cli/debugcapture.h"
+#include "host/cli/dialoganswers.h"
+#include "host/cli/exitcodes.h"
+#include "host/cli/filesummary.h"
+#include "host/cli/messages.h"
+#include "host/import/sceneinfo.h"
+#include "host/import/sceneloader.h"
+#include "host/scene/sceneservices.h"
+#include "hostsdk/hostservices.h"
+#include "platform/batchdriver.h"
+#include "platform/terminaldriver.h"
+#include "platform/window.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+// The exporter's options dialog and the texts of the controls the command line clicks.
+constexpr int options_dialog = 102;
+constexpr int stats_dialog = 103;
+constexpr const char* mesh_button = "Mesh";
+constexpr const char* animation_button = "Animation";
+constexpr const char* stats_box = "Display Stats";
+constexpr const char* special_case_box = "Special Case";
+
+bool same_nocase(const std::string& a, const std::string& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
+}
+
+std::string folder_of(const std::string& output)
+{
+    fs::path parent = fs::path(output).parent_path();
+    return parent.empty() ? std::string(".") : parent.string();
+}
+
+// The host's main window: the owner of the exporter's dialogs, gone with the export.
+class MainWindow
+{
+public:
+    MainWindow() : window_(platform::create_window("quorv", platform::Rect{0, 0, 1280, 800}, nullptr)) {}
+    ~MainWindow() { platform::destroy_window(window_); }
+    MainWindow(const MainWindow&) = delete;
+    MainWindow& operator=(const MainWindow&) = delete;
+    platform::WindowHandle handle() const { return window_; }
+
+private:
+    platform::WindowHandle window_;
+};
+
+} // namespace
+
+std::string written_file_name(const std::string& output, ExportType type)
+{
+    std::string name = output;
+    if (type == ExportType::animation && !name.empty())
+        name.back() = 'a';
+    return name;
+}
+
+void check_output_folder(const std::string& output)
+{
+    const std::string folder = folder_of(output);
+    std::error_code error;
+    if (fs::is_directory(output, error))
+        throw CommandError(exit_output_folder, output + ": is a folder; give the file to write");
+    const auto status = fs::status(folder, error);
+    if (!fs::exists(status))
+        throw CommandError(exit_output_folder, output + ": the output folder " + folder + " does not exist");
+    if (!fs::is_directory(status))
+        throw CommandError(exit_output_folder, output + ": " + folder + " is not a folder");
+
+    // Permission bits do not tell (a read-only file system, or root, who passes every access
+    // check): the folder is writable when a file can be made in it.
+    std::string probe = (fs::path(folder) / ".quorv-write-test-XXXXXX").string();
+    const int fd = mkstemp(probe.data());
+    if (fd < 0)
+        throw CommandError(exit_output_folder, output + ": the output folder " + folder + " is not writable");
+    close(fd);
+    unlink(probe.c_str());
+}
+
+void check_output_extension(const PluginModule& module, const std::string& output, ExportType type)
+{
+    ExporterPtr exporter = module.create_exporter();
+    std::vector<std::string> extensions;
+    for (int n = 0; n < exporter->ExtCount(); ++n)
+        if (const char* ext = exporter->Ext(n))
+            extensions.push_back(ext);
+    if (extensions.empty())
+        throw CommandError(exit_module, module.path() + ": the exporter lists no file extension");
+
+    // A mesh goes to the mesh file's extension, the first; an animation may be named either
+    // way, since the exporter writes it under the name ending in "a" anyway.
+    const size_t accepted = type == ExportType::mesh ? 1 : extensions.size();
+    const std::string ext = fs::path(output).extension().string();
+    for (size_t n = 0; n < accepted; ++n)
+        if (ext.size() > 1 && same_nocase(ext.substr(1), extensions[n]))
+            return;
+
+    std::string wanted;
+    for (size_t n = 0; n < accepted; ++n)
+        wanted += (n == 0 ? "." : " or .") + extensions[n];
+    throw CommandError(exit_usage, output + ": " + (type == ExportType::mesh ? "a mesh" : "an animation") +
+                                       " is written to a " + wanted + " file");
+}
+
+std::string export_with_module(const PluginModule& module, Scene& scene, const ExportRequest& request)
+{
+    const std::string written = written_file_name(request.output, request.type);
+    std::error_code error;
+    const bool existed = fs::exists(written, error);
+
+    platform::BatchDriver batch;
+    batch.set_answer(request.answer);
+    platform::TerminalDriver terminal;
+    platform::UiDriver& user = request.interactive ? static_cast<platform::UiDriver&>(terminal) : batch;
+    DialogAnswers answers(user, request.verbose || request.interactive);
+    std::vector<std::string> clicks{request.type == ExportType::animation ? animation_button : mesh_button};
+    if (request.stats)
+        clicks.push_back(stats_box);
+    if (request.special_case)
+        clicks.push_back(special_case_box);
+    answers.answer(options_dialog, clicks);
+    // The statistics are what --stats asked to see: on standard output, in every batch run.
+    if (!request.interactive)
+        answers.print(stats_dialog, stdout);
+    InstalledDriver installed(answers);
+
+    MainWindow window;
+    scene.set_main_window(window.handle());
+    SceneServices services(scene.frame_rate());
+
+    ExporterPtr exporter = module.create_exporter();
+    DebugCapture capture(request.verbose);
+    // The export interface, the prompt suppression and the options word are not consulted by
+    // the exporter: its options dialog is asked on every export.
+    const int result = exporter->DoExport(request.output.c_str(), nullptr, &scene, 0, 0);
+    exporter.reset();
+    batch.flush();
+    scene.set_main_window(nullptr);
+
+    if (!answers.refusal().empty())
+        throw CommandError(exit_usage,
+                           "the exporter's options dialog refused a choice: " + answers.refusal());
+
+    const bool there = fs::exists(written, error);
+    if (result == 0)
+    {
+        // Nothing half-made stays behind under the name asked for.
+        if (there && !existed)
+            fs::remove(written, error);
+        std::optional<std::intptr_t> options = answers.last_result(options_dialog);
+        std::string reason = capture.reason();
+        if (options && *options != 1)
+            reason = "the export was cancelled in the options dialog";
+        else if (reason.empty())
+            reason = "the exporter gave no reason (--verbose shows its output)";
+        throw CommandError(exit_export, request.scene_name + ": the export failed: " + reason);
+    }
+    if (!there)
+        throw CommandError(exit_export, request.scene_name + ": the exporter reported success but " +
+                                            written + " was not written");
+    return written;
+}
+
+int run_export_command(const Settings& settings)
+{
+    if (settings.interactive && !platform::TerminalDriver::available())
+        throw CommandError(exit_usage, "--interactive: standard input is not a terminal");
+    for (const std::string& warning : settings.warnings)
+        print_warning(warning);
+
+    check_output_folder(settings.output);
+    PluginModule module(module_path(settings.module));
+    check_output_extension(module, settings.output, settings.type);
+
+    LoadedScene loaded;
+    try
+    {
+        loaded = load_scene(settings.scene, settings.import);
+        // A JSON scene says exactly what the host answers, so one without a skin exports the
+        // empty file; an artist's file without a skin is a mistake worth saying.
+        if (!is_json_scene_file(settings.scene))
+            require_skinned_mesh(settings.scene, *loaded.scene);
+    }
+    catch (const SceneError& e)
+    {
+        throw CommandError(exit_scene, e.what());
+    }
+    for (const std::string& warning : loaded.report.warnings)
+        print_warning(settings.scene + ": " + warning);
+    if (settings.verbose)
+        for (const std::string& note : loaded.report.notes)
+            print_note(settings.scene + ": " + note);
+
+    ExportRequest request;
+    request.scene_name = settings.scene;
+    request.output = settings.output;
+    request.type = settings.type;
+    request.stats = settings.stats;
+    request.special_case = settings.special_case;
+    request.verbose = settings.verbose;
+    request.interactive = settings.interactive;
+    request.answer = settings.answer;
+    const std::string written = export_with_module(module, *loaded.scene, request);
+    std::printf("wrote %s (%s)\n", written.c_str(),
+                describe_written_file(written, settings.type == ExportType::animation).c_str());
+    return exit_ok;
+}

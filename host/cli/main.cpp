@@ -1,0 +1,61 @@
+// quorv: the host program. It reads the command line and hands the work to its commands;
+// every failure arrives here as one line and an exit status (host/exitcodes.h).
+#include "host/cli/cli.h"
+#include "host/cli/democommand.h"
+#include "host/cli/exitcodes.h"
+#include "host/cli/exportcommand.h"
+#include "host/cli/infocommand.h"
+#include "host/cli/messages.h"
+#include "host/cli/versioncommand.h"
+
+#include <cstdio>
+#include <exception>
+#include <new>
+
+namespace
+{
+
+int run(int argc, char** argv)
+{
+    const Settings settings = parse_command_line(argc, argv);
+    switch (settings.command)
+    {
+    case Command::help:
+        std::fputs(usage_text(settings.help_topic).c_str(), stdout);
+        return exit_ok;
+    case Command::version:
+        return run_version_command(settings);
+    case Command::export_scene:
+        return run_export_command(settings);
+    case Command::info:
+        return run_info_command(settings);
+    case Command::demo:
+        return run_demo_command(settings);
+    }
+    return exit_usage;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    try
+    {
+        return run(argc, argv);
+    }
+    catch (const CommandError& e)
+    {
+        print_error(e.what());
+        return e.code();
+    }
+    catch (const std::bad_alloc&)
+    {
+        print_error("not enough memory");
+        return exit_export;
+    }
+    catch (const std::exception& e)
+    {
+        print_error(e.what());
+        return exit_export;
+    }
+}

@@ -1,0 +1,248 @@
+#include "host/import/importnodes.h"
+
+#include "host/scene/scene.h"
+#include "hostsdk/decomp.h"
+
+#include <assimp/scene.h>
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+namespace
+{
+
+// Relative spread of the stretch factors still taken as one uniform scale.
+constexpr float kUniformTolerance = 1e-4f;
+
+bool is_identity(const aiMatrix4x4& m)
+{
+    return m.IsIdentity();
+}
+
+std::string name_list(const std::vector<std::string>& names)
+{
+    std::string text;
+    for (size_t i = 0; i < names.size(); ++i)
+        text += (i ? ", " : "") + names[i];
+    return text;
+}
+
+std::string scale_text(float s)
+{
+    std::ostringstream out;
+    out << s;
+    return out.str();
+}
+
+} // namespace
+
+bool is_pivot_helper(const std::string& name)
+{
+    return name.find("$AssimpFbx$") != std::string::npos;
+}
+
+RigidParts rigid_local(const Matrix3& local, float parent_scale)
+{
+    AffineParts parts;
+    decomp_affine(local, &parts);
+    return {parts.t * parent_scale, parts.q};
+}
+
+Matrix3 parts_matrix(const RigidParts& parts)
+{
+    Matrix3 m;
+    parts.rotation.MakeMatrix(m);
+    m.SetTrans(parts.position);
+    return m;
+}
+
+Matrix3 rigid_matrix(const Matrix3& m)
+{
+    AffineParts parts;
+    decomp_affine(m, &parts);
+    return parts_matrix({parts.t, parts.q});
+}
+
+NodeTable::NodeTable(const aiScene& scene, const AxisConversion& axes, ImportReport& report)
+{
+    const aiNode* root = scene.mRootNode;
+    if (!root)
+        return;
+    const std::string root_name = root->mName.C_Str();
+    const bool assimp_root = (root_name == "RootNode" || root_name == "ROOT") && root->mNumMeshes == 0 &&
+                             is_identity(root->mTransformation);
+    if (assimp_root)
+        for (unsigned i = 0; i < root->mNumChildren; ++i)
+            visit(*root->mChildren[i], -1, Matrix3(1), axes);
+    else
+        visit(*root, -1, Matrix3(1), axes);
+
+    if (!folded_names_.empty())
+        report.notes.push_back("FBX pivot helper nodes folded into their nodes: " + name_list(folded_names_));
+}
+
+void NodeTable::visit(const aiNode& node, int parent, const Matrix3& folded, const AxisConversion& axes)
+{
+    const std::string name = node.mName.C_Str();
+    const Matrix3 local = axes.transform(to_matrix3(node.mTransformation)) * folded;
+    if (is_pivot_helper(name) && node.mNumMeshes == 0)
+    {
+        folded_names_.push_back(name);
+        for (unsigned i = 0; i < node.mNumChildren; ++i)
+            visit(*node.mChildren[i], parent, local, axes);
+        return;
+    }
+
+    ImportedNode entry;
+    entry.source = &node;
+    entry.name = name;
+    entry.parent = parent;
+    entry.local = local;
+    entry.folded = folded;
+    AffineParts parts;
+    decomp_affine(local, &parts);
+    entry.scale = std::cbrt(parts.k.x * parts.k.y * parts.k.z);
+    if (!(entry.scale > 0.0f) || !std::isfinite(entry.scale))
+        entry.scale = 1.0f;
+    if (parent >= 0)
+    {
+        const ImportedNode& up = nodes_[size_t(parent)];
+        entry.parent_scale = up.parent_scale * up.scale;
+        entry.world = local * up.world;
+    }
+    else
+        entry.world = local;
+
+    const int index = int(nodes_.size());
+    nodes_.push_back(entry);
+    index_[&node] = index;
+    by_name_[name].push_back(index);
+    for (unsigned i = 0; i < node.mNumChildren; ++i)
+        visit(*node.mChildren[i], index, Matrix3(1), axes);
+}
+
+void NodeTable::report_scales(const std::vector<bool>& relevant, const std::vector<bool>& pinned,
+                              ImportReport& report) const
+{
+    std::vector<std::string> baked;
+    std::vector<std::string> uneven;
+    std::vector<std::string> mirrored;
+    for (size_t i = 0; i < nodes_.size(); ++i)
+    {
+        const ImportedNode& node = nodes_[i];
+        if (!node.source || !relevant[i])
+            continue;
+        AffineParts parts;
+        decomp_affine(node.local, &parts);
+        const float low = std::min({parts.k.x, parts.k.y, parts.k.z});
+        const float high = std::max({parts.k.x, parts.k.y, parts.k.z});
+        const bool uneven_scale = high - low > kUniformTolerance * high;
+        if (pinned[i] && (uneven_scale || parts.f < 0))
+            continue;
+        if (parts.f < 0)
+            mirrored.push_back(node.name);
+        if (uneven_scale)
+            uneven.push_back(node.name);
+        else if (std::fabs(node.scale - 1.0f) > kUniformTolerance)
+            baked.push_back(node.name + " (" + scale_text(node.scale) + ")");
+    }
+    if (!baked.empty())
+        report.notes.push_back("uniform scale baked into translations and vertex positions: " +
+                               name_list(baked));
+    if (!uneven.empty())
+        report.warnings.push_back(
+            "non-uniform scale cannot be baked exactly (rotation and translation kept): " +
+            name_list(uneven));
+    if (!mirrored.empty())
+        report.warnings.push_back("mirroring transforms cannot be presented (turned into rotations): " +
+                                  name_list(mirrored));
+}
+
+int NodeTable::add_mesh_holder(int of)
+{
+    ImportedNode holder;
+    holder.name = nodes_[size_t(of)].name;
+    holder.parent = nodes_[size_t(of)].parent;
+    holder.local = Matrix3(1);
+    holder.world = Matrix3(1);
+    nodes_.push_back(holder);
+    return int(nodes_.size()) - 1;
+}
+
+int NodeTable::index_of(const aiNode* node) const
+{
+    auto it = index_.find(node);
+    return it == index_.end() ? -1 : it->second;
+}
+
+int NodeTable::find(const std::string& name) const
+{
+    auto it = by_name_.find(name);
+    return it == by_name_.end() ? -1 : it->second.front();
+}
+
+bool NodeTable::ambiguous(const std::string& name) const
+{
+    auto it = by_name_.find(name);
+    return it != by_name_.end() && it->second.size() > 1;
+}
+
+bool NodeTable::holds(int a, int b) const
+{
+    if (a < 0)
+        return true;
+    for (int n = b; n >= 0; n = nodes_[size_t(n)].parent)
+        if (n == a)
+            return true;
+    return false;
+}
+
+int NodeTable::common_ancestor(int a, int b) const
+{
+    for (int n = a; n >= 0; n = nodes_[size_t(n)].parent)
+        if (holds(n, b))
+            return n;
+    return -1;
+}
+
+HostNodes create_host_nodes(const NodeTable& table, const std::vector<int>& parent,
+                            const std::vector<bool>& pinned, Scene& scene)
+{
+    const std::vector<ImportedNode>& nodes = table.nodes();
+    const size_t count = nodes.size();
+    HostNodes host;
+    host.node.resize(count);
+    host.parent = parent;
+    host.world.resize(count);
+    host.correction.assign(count, Matrix3(1));
+    host.pinned = pinned;
+    // What each node's host world transform is when nothing is moved or pinned.
+    std::vector<Matrix3> natural(count);
+    for (size_t i = 0; i < count; ++i)
+    {
+        const ImportedNode& n = nodes[i];
+        const int up = parent[i];
+        host.node[i] = &scene.add_node(n.name, up < 0 ? nullptr : host.node[size_t(up)]);
+        const Matrix3 rigid = parts_matrix(rigid_local(n.local, n.parent_scale));
+        natural[i] = n.parent < 0 ? rigid : rigid * natural[size_t(n.parent)];
+        const Matrix3 up_world = up < 0 ? Matrix3(1) : host.world[size_t(up)];
+        Matrix3 local;
+        if (pinned[i])
+            local = Inverse(up_world);
+        else if (up >= 0 && pinned[size_t(up)])
+        {
+            // Under a pinned node: the world transform the source gives, all the same.
+            host.correction[i] = natural[size_t(up)] * Inverse(up_world);
+            local = rigid * host.correction[i];
+        }
+        else
+            local = rigid;
+        host.world[i] = local * up_world;
+        AffineParts parts;
+        decomp_affine(local, &parts);
+        host.node[i]->set_rest_transform(parts.t, parts.q, Point3(1, 1, 1));
+        host.node[i]->set_controller(std::make_unique<TransformController>());
+    }
+    return host;
+}

@@ -1,0 +1,46 @@
+#include "host/import/sceneloader.h"
+
+#include "host/import/assimp/assimpimport.h"
+#include "host/import/json/jsonscene.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+namespace
+{
+
+std::string lower_extension(const std::string& path)
+{
+    std::string ext = std::filesystem::path(path).extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    return ext;
+}
+
+} // namespace
+
+bool is_json_scene_file(const std::string& path)
+{
+    return lower_extension(path) == ".json";
+}
+
+LoadedScene load_scene(const std::string& path, const ImportOptions& options)
+{
+    // A missing file is named as such before its format is looked at, whatever its name.
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    if (!std::filesystem::exists(status))
+        throw SceneError(path + ": no such file");
+    if (std::filesystem::is_directory(status))
+        throw SceneError(path + ": is a folder, not a scene file");
+
+    LoadedScene loaded;
+    if (is_json_scene_file(path))
+        loaded.scene = load_json_scene_file(path);
+    else if (is_assimp_scene_file(path))
+        loaded.scene = import_assimp_scene(path, options, loaded.report);
+    else
+        throw SceneError(path + ": unknown scene format \"" + lower_extension(path) +
+                         "\" (quorv reads .json, .gltf, .glb, .fbx and .dae)");
+    return loaded;
+}

@@ -1,0 +1,99 @@
+#include "host/scene/scenenode.h"
+
+SceneNode::SceneNode(std::string name, SceneNode* parent) : name_(std::move(name)), parent_(parent)
+{
+    if (parent_)
+        parent_->children_.push_back(this);
+}
+
+SceneNode::~SceneNode() = default;
+
+void SceneNode::set_rest_transform(const Point3& position, const Quat& rotation, const Point3& scale)
+{
+    rest_position_ = position;
+    rest_rotation_ = rotation;
+    rest_scale_ = scale;
+    drop_cached_transforms();
+}
+
+TransformController* SceneNode::edit_controller()
+{
+    drop_cached_transforms();
+    return controller_.get();
+}
+
+void SceneNode::set_controller(std::unique_ptr<TransformController> controller)
+{
+    controller_ = std::move(controller);
+    drop_cached_transforms();
+}
+
+void SceneNode::set_object(std::unique_ptr<Object> object)
+{
+    object_ = std::move(object);
+}
+
+Matrix3 SceneNode::local_tm(TimeValue t) const
+{
+    Point3 position = rest_position_;
+    Quat rotation = rest_rotation_;
+    Point3 scale = rest_scale_;
+    if (controller_)
+    {
+        if (controller_->position())
+            position = controller_->position()->value_at(t, rest_position_);
+        if (controller_->rotation())
+            rotation = controller_->rotation()->value_at(t, rest_rotation_);
+        if (controller_->scale())
+            scale = controller_->scale()->value_at(t, rest_scale_);
+    }
+    Matrix3 turn;
+    rotation.MakeMatrix(turn);
+    return ScaleMatrix(scale) * turn * TransMatrix(position);
+}
+
+Matrix3 SceneNode::evaluate_world_tm(TimeValue t) const
+{
+    if (!parent_)
+        return Matrix3(1);
+    return local_tm(t) * parent_->evaluate_world_tm(t);
+}
+
+const Matrix3& SceneNode::world_tm(TimeValue t) const
+{
+    auto at = world_cache_.find(t);
+    if (at != world_cache_.end())
+        return at->second;
+    const Matrix3 world = parent_ ? local_tm(t) * parent_->world_tm(t) : Matrix3(1);
+    return world_cache_.emplace(t, world).first->second;
+}
+
+void SceneNode::drop_cached_transforms()
+{
+    world_cache_.clear();
+    for (SceneNode* child : children_)
+        child->drop_cached_transforms();
+}
+
+INode* SceneNode::GetChildNode(int i)
+{
+    return i >= 0 && size_t(i) < children_.size() ? children_[size_t(i)] : nullptr;
+}
+
+ObjectState SceneNode::EvalWorldState(TimeValue, int evalHidden)
+{
+    if (hidden_ && !evalHidden)
+        return ObjectState();
+    // Modifiers do not change geometry in this host: the pipeline evaluates to its base object.
+    Object* object = object_.get();
+    while (object && object->SuperClassID() == GEN_DERIVOB_CLASS_ID)
+        object = static_cast<IDerivedObject*>(object)->GetObjRef();
+    return ObjectState(object);
+}
+
+Matrix3 SceneNode::GetNodeTM(TimeValue t, Interval* valid)
+{
+    if (valid)
+        valid->Set(t, t);
+    return world_tm(t);
+}
