@@ -1,20 +1,11 @@
 #pragma once
 // The JSON scene format: a scene described field by field, so that every answer the host
 // gives a plug-in can be set exactly. docs/scene-format.md describes the format.
+#include "host/import/sceneerror.h"
 #include "host/scene/scene.h"
 
 #include <memory>
-#include <stdexcept>
 #include <string>
-
-// A scene file that cannot be read or does not describe a scene. what() is one line:
-// "FILE: FIELD: what is wrong", for example
-// "scene.json: nodes[2].object.mesh.faces[5]: vertex index 9 out of range (8 vertices)".
-class SceneError : public std::runtime_error
-{
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // Reads the scene file at path; messages name the file as path spells it. Throws SceneError.
 std::unique_ptr<Scene> load_json_scene_file(const std::string& path);

@@ -1,0 +1,177 @@
+#pragma once
+// A scene file as a reader found it, before the host presents it: plain data in the file's
+// own axes and length unit, every reference an index that the reader has checked. Both
+// readers fill it (our glTF reader, and FBX and COLLADA through Assimp); one set of steps
+// (importscene.h) turns it into the host's scene model, so skin building, axis conversion,
+// scale baking and clip baking exist once.
+//
+// Conventions:
+// - Matrices act on column vectors and are stored column by column (glTF's layout):
+//   m[12], m[13], m[14] is the translation. Assimp's row-major matrices are transposed by
+//   its reader.
+// - Quaternions are (x, y, z, w), unit length.
+// - Times are seconds of the file's own clock.
+// - Every float is finite: a reader refuses a file whose numbers are not, naming the
+//   accessor or node.
+// - Nodes are listed parents first: nodes[i].parent < i.
+//
+// Skinning: a skinned vertex v of a mesh on node N with skin S is placed at
+//     sum over its influences k of  weight_k * world(joint_k) * inverse_bind[joint_k] * v
+// where world() is a node's world transform at the time asked for. This is glTF's rule, and
+// Assimp's bone offset matrices follow it too. The mesh node's own transform does not enter
+// it: where a format places the mesh with another matrix, the reader has folded that into
+// the inverse bind matrices (COLLADA's bind_shape_matrix, FBX's cluster transforms).
+// `bind_shape` tells how the host presents such a mesh at rest (see BindShape).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace source
+{
+
+struct Vec2
+{
+    float x = 0, y = 0;
+};
+
+struct Vec3
+{
+    float x = 0, y = 0, z = 0;
+};
+
+struct Quat
+{
+    float x = 0, y = 0, z = 0, w = 1;
+};
+
+struct Mat4
+{
+    float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+};
+
+enum class Format
+{
+    gltf,
+    fbx,
+    collada,
+};
+
+// What the file says about its up axis.
+enum class Up
+{
+    y,
+    z,
+    other, // X or a negative axis: presented as stored
+};
+
+// How the host places a skinned mesh at rest.
+enum class BindShape
+{
+    // The vertices as stored, in the space the inverse bind matrices expect (glTF, whose
+    // skinned mesh node's transform is ignored; COLLADA, whose bind shape Assimp folds in).
+    as_stored,
+    // The vertices through the mesh node's world transform at rest (FBX: the mesh is placed
+    // by its node, and its clusters bind from there).
+    mesh_node_world,
+};
+
+struct Node
+{
+    std::string name; // need not be unique; may be empty
+    int parent = -1;  // -1: a root of the file's scene
+    // The rest local transform, both ways: `matrix` always; the parts always too (for a
+    // matrix node, its decomposition), since a clip may animate one part and keep the others.
+    Mat4 matrix;
+    Vec3 translation;
+    Quat rotation;
+    Vec3 scale{1, 1, 1};
+    int mesh = -1; // index into Description::meshes
+    int skin = -1; // index into Description::skins; only with a mesh
+};
+
+// One triangle list of one material. Attributes have one entry per vertex; normals and
+// texture coordinates may be empty (absent in the file).
+struct Primitive
+{
+    std::vector<Vec3> positions;
+    std::vector<Vec3> normals;
+    // Texture coordinates with the origin at the bottom left, as the host holds them (glTF's
+    // v is flipped by its reader, after any texture transform).
+    std::vector<Vec2> uvs;
+    std::vector<uint32_t> indices; // three per triangle, each < positions.size()
+    // Influences: `influences` (joint, weight) pairs per vertex, joints indexing the skin's
+    // joint list; zero weights mean no influence. influences == 0: the primitive is unskinned.
+    unsigned influences = 0;
+    std::vector<uint16_t> joints;
+    std::vector<float> weights;
+    int material = -1; // the file's material index; -1: none
+};
+
+struct Mesh
+{
+    std::string name;
+    std::vector<Primitive> primitives;
+};
+
+struct Skin
+{
+    std::string name;
+    std::vector<int> joints;        // node indices, no repeats
+    std::vector<Mat4> inverse_bind; // one per joint (identity where the file gives none)
+    int skeleton = -1;              // the file's hint of the skeleton's root node, or -1
+};
+
+enum class Interpolation
+{
+    step,
+    linear, // translation and scale linearly, rotation spherically
+    cubic,  // glTF's Hermite spline: per key an in-tangent, a value and an out-tangent
+};
+
+enum class Path
+{
+    translation,
+    rotation,
+    scale,
+};
+
+// One animated part of one node.
+struct Curve
+{
+    int node = -1;
+    Path path = Path::translation;
+    Interpolation interpolation = Interpolation::linear;
+    std::vector<float> times; // seconds, not decreasing, at least one
+    // Per key, width floats (3; 4 for a rotation, x y z w), or three such groups for a cubic
+    // curve (in-tangent, value, out-tangent).
+    std::vector<float> values;
+};
+
+struct Clip
+{
+    std::string name;
+    std::vector<Curve> curves;
+    // The clip's time span in the file's clock: start is where its time 0 lies (0 for glTF;
+    // an FBX take may begin later), end at or after its last key.
+    double start = 0;
+    double end = 0;
+};
+
+struct Description
+{
+    std::string path; // the file, as the user named it (for messages)
+    Format format = Format::gltf;
+    Up up = Up::y;
+    double metres_per_unit = 1; // the file's declared length unit (glTF: metres)
+    bool unit_declared = false; // false where the file says nothing (the host assumes metres)
+    BindShape bind_shape = BindShape::as_stored;
+    std::vector<Node> nodes;
+    std::vector<Mesh> meshes;
+    std::vector<Skin> skins;
+    std::vector<Clip> clips;
+    // What the reader left out or assumed, for the report ("morph targets ignored", ...).
+    std::vector<std::string> notes;
+    std::vector<std::string> warnings;
+};
+
+} // namespace source
