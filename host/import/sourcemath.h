@@ -1,0 +1,27 @@
+#pragma once
+// Arithmetic on the description's own types (description.h): column-major matrices acting on
+// column vectors, (x, y, z, w) quaternions. Double precision inside, so that a chain of
+// products over a deep skeleton loses nothing a float file can show.
+#include "host/import/description.h"
+
+namespace source
+{
+
+// a * b: b applied first.
+Mat4 multiply(const Mat4& a, const Mat4& b);
+// Translation * rotation * scale, glTF's order for a node's parts.
+Mat4 compose(const Vec3& translation, const Quat& rotation, const Vec3& scale);
+Vec3 transform_point(const Mat4& m, const Vec3& p);
+// The linear part applied to a direction (no translation).
+Vec3 transform_direction(const Mat4& m, const Vec3& d);
+// The general inverse; the identity for a singular matrix.
+Mat4 inverse(const Mat4& m);
+double determinant3(const Mat4& m);
+
+// Curve interpolation between two keys' values, t in [0, 1].
+Vec3 lerp(const Vec3& a, const Vec3& b, float t);
+// Spherical, along the shorter arc; normalised.
+Quat slerp(const Quat& a, const Quat& b, float t);
+Quat normalize(const Quat& q);
+
+} // namespace source
