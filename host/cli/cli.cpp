@@ -34,9 +34,8 @@ constexpr KnownOption export_options[] = {
     {"--help", false},
 };
 constexpr KnownOption info_options[] = {
-    {"--clip", true},
-    {"--keep-axes", false},
-    {"--source-keys", false},
+    {"--clip", true}, {"--keep-axes", false}, {"--source-keys", false},
+    {"--brief", false}, {"--tree", false},    {"--json", false},
     {"--help", false},
 };
 constexpr KnownOption demo_options[] = {
@@ -212,6 +211,12 @@ Settings parse_command(const std::string& command, Command kind, const KnownOpti
             settings.answer = parse_answer(words.value_of(name, inline_value));
         else if (name == "--module")
             settings.module = words.value_of(name, inline_value);
+        else if (name == "--brief")
+            settings.brief = true;
+        else if (name == "--tree")
+            settings.full_tree = true;
+        else if (name == "--json")
+            settings.json = true;
     }
 
     if (kind == Command::demo)
@@ -338,9 +343,15 @@ std::string usage_text(const std::string& topic)
                "5 output folder not writable, 6 module cannot be loaded\n";
     if (topic == "info")
         return "usage: quorv info SCENE [--clip NAME|INDEX] [--keep-axes] [--source-keys]\n"
+               "                  [--brief | --tree | --json]\n"
                "\n"
-               "Describes the scene as the exporter would see it: nodes, skinned meshes, clips,\n"
-               "and what an export would write or refuse, and why.\n"
+               "Describes the scene as the exporter would see it: first what an export would write\n"
+               "or refuse, and why; then the skinned meshes, the clips and the node tree.\n"
+               "\n"
+               "options:\n"
+               "  --brief     what an export would write or refuse, and the warnings, alone\n"
+               "  --tree      the whole node tree (by default it stops 6 levels down)\n"
+               "  --json      everything as JSON (schema quorv-info/1, docs/json-reports.md)\n"
                "\n"
                "exit status: 0 described, 1 usage, 2 scene unreadable\n";
     if (topic == "demo")

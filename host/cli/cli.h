@@ -36,6 +36,9 @@ struct Settings
     bool interactive = false;  // the dialogs and boxes are asked on the terminal
     int answer = 0;            // --answer: the button message boxes get when they offer it; 0: default
     std::string module;        // --module; empty: $QUORV_MODULE, else beside the executable
+    bool brief = false;        // info --brief: the verdict alone
+    bool full_tree = false;    // info --tree: the whole node tree
+    bool json = false;         // info --json
 
     std::vector<std::string> warnings; // what was accepted but will not do what it may seem to
 };

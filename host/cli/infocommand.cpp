@@ -18,7 +18,12 @@ int run_info_command(const Settings& settings)
     {
         throw CommandError(exit_scene, e.what());
     }
-    const std::string text = describe_scene(settings.scene, *loaded.scene, loaded.report);
+    const SceneSummary summary = summarise_scene(*loaded.scene, loaded.report);
+    InfoView view;
+    view.brief = settings.brief;
+    view.full_tree = settings.full_tree;
+    const std::string text = settings.json ? describe_summary_json(settings.scene, summary)
+                                           : describe_summary(settings.scene, summary, view);
     std::fputs(text.c_str(), stdout);
     if (!text.empty() && text.back() != '\n')
         std::fputc('\n', stdout);

@@ -17,18 +17,6 @@ constexpr size_t kMaxExportVertices = 65536;
 constexpr TimeValue kGridStep = 160;
 constexpr unsigned kAllKeys = KEYAT_POSITION | KEYAT_ROTATION | KEYAT_SCALE;
 
-std::string number(double value)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", value);
-    return text;
-}
-
-std::string count(size_t n, const char* one, const char* many)
-{
-    return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
 SceneMesh* mesh_of(const SceneNode& node)
 {
     auto* derived = dynamic_cast<SceneDerivedObject*>(node.object());
@@ -83,16 +71,57 @@ size_t exported_keys(SceneNode& bone, Interval range)
     return keys;
 }
 
-void describe_tree(SceneNode& node, int depth, const std::set<const SceneNode*>& bones, std::string& text)
+void summarise_node(SceneNode& node, int parent, const std::set<const SceneNode*>& bones, SceneSummary& out)
 {
-    text += std::string(size_t(depth) * 2 + 2, ' ') + node.name();
-    if (find_skin(node))
-        text += "  (skinned mesh)";
-    else if (bones.count(&node))
-        text += "  (bone)";
-    text += "\n";
-    for (SceneNode* child : node.children())
-        describe_tree(*child, depth + 1, bones, text);
+    // Iterative, parents first: a skeleton thousands of nodes deep must not exhaust the stack.
+    std::vector<std::pair<SceneNode*, int>> pending{{&node, parent}};
+    while (!pending.empty())
+    {
+        auto [next, up] = pending.back();
+        pending.pop_back();
+        NodeSummary entry;
+        entry.name = next->name();
+        entry.parent = up;
+        entry.kind = find_skin(*next)         ? NodeSummary::Kind::skinned_mesh
+                     : bones.count(next) != 0 ? NodeSummary::Kind::bone
+                                              : NodeSummary::Kind::plain;
+        const int index = int(out.nodes.size());
+        out.nodes.push_back(entry);
+        const std::vector<SceneNode*>& children = next->children();
+        for (auto child = children.rbegin(); child != children.rend(); ++child)
+            pending.emplace_back(*child, index);
+    }
+}
+
+SkinnedMeshSummary summarise_mesh(SceneNode& node, const std::set<const SceneNode*>& bones, Interval range)
+{
+    SkinnedMeshSummary out;
+    out.node = node.name();
+    PhysiqueModifier* skin = find_skin(node);
+    out.keys_low = SIZE_MAX;
+    for (const SceneNode* bone : bones)
+        if (skin->has_bind(const_cast<SceneNode*>(bone)))
+        {
+            ++out.bones;
+            const size_t keys = exported_keys(*const_cast<SceneNode*>(bone), range);
+            out.keys_low = std::min(out.keys_low, keys);
+            out.keys_high = std::max(out.keys_high, keys);
+        }
+    if (!out.bones)
+        out.keys_low = 0;
+    if (const SceneMesh* mesh = mesh_of(node))
+    {
+        out.vertices = mesh->vertices.size();
+        out.triangles = mesh->faces.size();
+        out.split_vertices = split_vertex_count(*mesh);
+        out.materials = material_count(*mesh);
+    }
+    if (out.triangles == 0)
+        out.refused = "the skinned mesh has no triangles";
+    else if (out.split_vertices > kMaxExportVertices)
+        out.refused =
+            std::to_string(out.split_vertices) + " vertices after texture splitting, more than 65,536";
+    return out;
 }
 
 } // namespace
@@ -117,11 +146,10 @@ void require_skinned_mesh(const std::string& path, const Scene& scene)
     throw SceneError(path + ": no skinned mesh to export (only skinned meshes are exported)");
 }
 
-std::string describe_scene(const std::string& path, const Scene& const_scene, const ImportReport& report)
+SceneSummary summarise_scene(const Scene& const_scene, const ImportReport& report)
 {
     Scene& scene = const_cast<Scene&>(const_scene); // the accessors are not const; nothing is changed
-    std::string text = path + "\n";
-
+    SceneSummary out;
     std::vector<SceneNode*> skinned;
     std::set<const SceneNode*> bones;
     for (size_t i = 0; i < scene.node_count(); ++i)
@@ -132,74 +160,22 @@ std::string describe_scene(const std::string& path, const Scene& const_scene, co
                 if (skin->has_bind(&scene.node(j)))
                     bones.insert(&scene.node(j));
         }
-
-    text += "nodes (" + std::to_string(scene.node_count()) + "):\n";
     for (SceneNode* child : scene.root().children())
-        describe_tree(*child, 0, bones, text);
-
+        summarise_node(*child, -1, bones, out);
     const Interval range = scene.GetAnimRange();
-    std::vector<std::string> exported;
-    std::vector<std::string> refused;
-    text += "skinned meshes (" + std::to_string(skinned.size()) + "):\n";
     for (SceneNode* node : skinned)
-    {
-        PhysiqueModifier* skin = find_skin(*node);
-        size_t joints = 0;
-        size_t keys_low = SIZE_MAX;
-        size_t keys_high = 0;
-        for (const SceneNode* bone : bones)
-            if (skin->has_bind(const_cast<SceneNode*>(bone)))
-            {
-                ++joints;
-                const size_t keys = exported_keys(*const_cast<SceneNode*>(bone), range);
-                keys_low = std::min(keys_low, keys);
-                keys_high = std::max(keys_high, keys);
-            }
-        const SceneMesh* mesh = mesh_of(*node);
-        const size_t vertices = mesh ? mesh->vertices.size() : 0;
-        const size_t triangles = mesh ? mesh->faces.size() : 0;
-        const size_t split = mesh ? split_vertex_count(*mesh) : 0;
-        text += "  " + node->name() + ": " + count(vertices, "vertex", "vertices") + ", " +
-                count(triangles, "triangle", "triangles") + ", " + count(joints, "bone", "bones") + ", " +
-                count(mesh ? material_count(*mesh) : 0, "material", "materials") + ", " +
-                std::to_string(split) + " after texture splitting";
-        if (joints)
-            text += ", " +
-                    (keys_low == keys_high ? std::to_string(keys_high)
-                                           : std::to_string(keys_low) + " to " + std::to_string(keys_high)) +
-                    " keys per bone";
-        text += "\n";
-        if (!mesh || triangles == 0)
-            refused.push_back(node->name() + ": the skinned mesh has no triangles");
-        else if (split > kMaxExportVertices)
-            refused.push_back(node->name() + ": " + std::to_string(split) +
-                              " vertices after texture splitting, more than 65,536");
-        else
-            exported.push_back(node->name());
-    }
+        out.meshes.push_back(summarise_mesh(*node, bones, range));
+    out.clips = report.clips;
+    out.chosen_clip = report.chosen_clip;
+    out.range_start = double(range.Start()) / TIME_TICKSPERSEC;
+    out.range_end = double(range.End()) / TIME_TICKSPERSEC;
+    out.notes = report.notes;
+    out.warnings = report.warnings;
+    return out;
+}
 
-    text += "clips (" + std::to_string(report.clips.size()) + "):\n";
-    for (size_t i = 0; i < report.clips.size(); ++i)
-    {
-        const ClipSummary& clip = report.clips[i];
-        text += "  " + std::to_string(i) + " '" + clip.name + "': " + number(clip.seconds) + " s, " +
-                count(clip.source_keys, "source key", "source keys") + " on " +
-                count(clip.channels, "node", "nodes");
-        if (int(i) == report.chosen_clip)
-            text += " (imported: ticks " + std::to_string(range.Start()) + " to " +
-                    std::to_string(range.End()) + ")";
-        text += "\n";
-    }
-
-    if (exported.empty() && skinned.empty())
-        text += "export: refused: the scene has no skinned mesh\n";
-    for (const std::string& name : exported)
-        text += "export: " + name + " (mesh and animation)\n";
-    for (const std::string& why : refused)
-        text += "export: refused: " + why + "\n";
-    for (const std::string& note : report.notes)
-        text += "note: " + note + "\n";
-    for (const std::string& warning : report.warnings)
-        text += "warning: " + warning + "\n";
-    return text;
+std::string describe_scene(const std::string& path, const Scene& scene, const ImportReport& report,
+                           const InfoView& view)
+{
+    return describe_summary(path, summarise_scene(scene, report), view);
 }

@@ -4,6 +4,7 @@
 #include "host/import/sceneinfo.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace
 {
@@ -16,20 +17,56 @@ TEST(SceneInfo, TheWalkerReportNamesItsMeshClipsAndConventions)
     auto scene = import_assimp_scene(kWalker, ImportOptions{}, report);
     const std::string text = describe_scene(kWalker, *scene, report);
     for (const char* line : {
-             "nodes (17):\n",
-             "\n  Walker\n    Hips  (bone)\n      Spine  (bone)\n",
-             "    Body  (skinned mesh)\n",
-             "  Body: 136 vertices, 204 triangles, 15 bones, 2 materials, 238 after texture splitting, 2 to "
-             "31 "
-             "keys per bone\n",
-             "  0 'Walk': 1 s, ",
-             " (imported: ticks 0 to 4800)\n",
-             "  1 'Idle': 1.5 s, ",
-             "export: Body (mesh and animation)\n",
-             "note: converted Y up to Z up",
+             "export: Body (mesh and animation): 136 vertices (238 after texture splitting), 204 triangles, "
+             "15 bones\n",
+             "export: clip 0 'Walk', 0 to 1 s; 1 other clip (--clip NAME|INDEX)\n",
+             "  node  vertices  split  triangles  bones  materials  keys per bone\n"
+             "  Body       136    238        204     15          2        2 to 31\n",
+             "  #  name  seconds  source keys  nodes\n  0  Walk    1.000 ",
+             "exported\n  1  Idle    1.500 ",
+             "nodes (17)\n  Walker\n  ├─ Hips (bone)\n  │  ├─ Spine (bone)\n",
+             "  └─ Body (skinned mesh)\n",
+             "\nnotes\n  converted Y up to Z up",
          })
         EXPECT_NE(text.find(line), std::string::npos) << line << "\nin:\n" << text;
     EXPECT_EQ(text.find("refused"), std::string::npos) << text;
+    EXPECT_EQ(text.rfind("export: ", 0), std::string::npos) << "the verdict follows the file's name";
+    EXPECT_EQ(text.find("\nexport: "), kWalker.size()) << "the verdict comes first";
+}
+
+// --brief stops after the verdict; a deep chain is collapsed unless the whole tree is asked
+// for; --json holds the same summary.
+TEST(SceneInfo, BriefTreeAndJsonViews)
+{
+    Scene scene;
+    SceneNode* parent = nullptr;
+    for (int depth = 0; depth < 10; ++depth)
+        parent = &scene.add_node("Joint" + std::to_string(depth), parent);
+    ImportReport report;
+    report.warnings.push_back("a warning");
+    report.notes.push_back("a note");
+
+    InfoView brief;
+    brief.brief = true;
+    EXPECT_EQ(describe_scene("chain.glb", scene, report, brief),
+              "chain.glb\nexport: refused: the scene has no skinned mesh\nwarning: a warning\n");
+
+    const std::string collapsed = describe_scene("chain.glb", scene, report);
+    EXPECT_NE(collapsed.find("Joint6\n"), std::string::npos) << collapsed;
+    EXPECT_EQ(collapsed.find("Joint7\n"), std::string::npos) << collapsed;
+    EXPECT_NE(collapsed.find("└─ … 3 nodes below (--tree shows them)\n"), std::string::npos) << collapsed;
+    InfoView full;
+    full.full_tree = true;
+    EXPECT_NE(describe_scene("chain.glb", scene, report, full).find("Joint9\n"), std::string::npos);
+
+    const auto json = nlohmann::json::parse(describe_summary_json("chain.glb", summarise_scene(scene, report)));
+    EXPECT_EQ(json["schema"], "quorv-info/1");
+    EXPECT_EQ(json["scene"], "chain.glb");
+    ASSERT_EQ(json["nodes"].size(), 10u);
+    EXPECT_EQ(json["nodes"][9]["parent"], 8);
+    EXPECT_EQ(json["nodes"][0]["kind"], "node");
+    EXPECT_EQ(json["warnings"][0], "a warning");
+    EXPECT_TRUE(json["meshes"].empty());
 }
 
 TEST(SceneInfo, ASceneWithoutSkinSaysTheExportWouldBeRefused)
