@@ -79,7 +79,10 @@ void start(Job& job, const std::string& program, const Settings& settings)
         throw CommandError(exit_export, "cannot make a temporary file for the output of " + job.scene);
     std::vector<std::string> words{program, "export"};
     words.insert(words.end(), settings.forwarded.begin(), settings.forwarded.end());
-    words.insert(words.end(), {"--quiet", "-o", job.output, "--", job.scene});
+    // Quiet, for the table says what was written; but --verbose asked to see everything.
+    if (!settings.verbose)
+        words.push_back("--quiet");
+    words.insert(words.end(), {"-o", job.output, "--", job.scene});
     std::vector<char*> argv;
     for (std::string& word : words)
         argv.push_back(word.data());
@@ -204,8 +207,7 @@ int run_batch_export(const Settings& settings)
     {
         PluginModule module(module_path(settings.module));
     }
-    for (const std::string& warning : settings.warnings)
-        print_warning(warning);
+    // The warnings about the options (settings.warnings) come from each scene's own export.
 
     run_jobs(all, settings, !settings.quiet && isatty(STDERR_FILENO) == 1);
     if (!settings.quiet)

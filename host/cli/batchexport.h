@@ -3,7 +3,7 @@
 // a make rule over a folder of characters asks for.
 //
 // Each scene is exported by a quorv process of its own (this very program, with the batch's
-// options, --quiet and -o OUTDIR/STEM.vn3): the exporter's state (its dialogs' choices, the
+// options, --quiet unless --verbose, and -o OUTDIR/STEM.vn3): the exporter's state (its dialogs' choices, the
 // reporter's site flags, the pools) is process-wide and must start fresh for every file, and a
 // scene that brings its exporter down takes only its own file with it. Up to N run side by
 // side. What each says is collected and printed when it ends, so the lines of two scenes never

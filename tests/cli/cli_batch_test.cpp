@@ -71,8 +71,16 @@ TEST(CliBatch, TheOptionsReachEveryScene)
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(folder_entries(out.path()), std::vector<std::string>{"one-bone.vna"});
     EXPECT_EQ(run.out, ""); // quiet: no table
-    EXPECT_NE(run.err.find("--stats: the exporter shows statistics after a mesh export only"),
-              std::string::npos);
+    // Said by the scene's own export, once.
+    const std::string warning = "--stats: the exporter shows statistics after a mesh export only";
+    EXPECT_NE(run.err.find(warning), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find(warning), run.err.rfind(warning)) << run.err;
+
+    TempDir shown;
+    const auto verbose = run_quorv({"export", cli_scene("one-bone.json"), "-d", shown.path(), "-v"});
+    EXPECT_EQ(verbose.status, 0) << verbose.err;
+    EXPECT_NE(verbose.err.find("[Vornak Exporter]"), std::string::npos) << verbose.err;
+    EXPECT_NE(verbose.out.find("1 scene: 1 written, 0 failed; exit status 0\n"), std::string::npos) << verbose.out;
 }
 
 TEST(CliBatch, OnATerminalEachFinishedSceneHasAProgressLine)
