@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace platform
 {
@@ -82,11 +83,17 @@ void TerminalDriver::run_dialog(DialogSession& dialog)
         std::string picture = describe_dialog(dialog);
         std::fprintf(out_, "\n%s", picture.c_str());
         std::fputs("  click:", out_);
+        // The answers are numbered 1, 2, 3 over the controls that can be clicked, whatever
+        // labels and group boxes lie between them in the template.
+        std::vector<unsigned> choices;
         for (unsigned i = 0; i < dialog.control_count(); ++i)
         {
             ControlView control = dialog.control(i);
             if (clickable(control))
-                std::fprintf(out_, "  %u) %s", i + 1, control.text.c_str());
+            {
+                choices.push_back(i);
+                std::fprintf(out_, "  %zu) %s", choices.size(), control.text.c_str());
+            }
         }
         std::fputs("\n  (a number or a name; empty line: Enter; q: close)\n> ", out_);
         char line[256];
@@ -102,9 +109,15 @@ void TerminalDriver::run_dialog(DialogSession& dialog)
             done = dialog.close();
         else
         {
-            int number = line_number(line);
-            int index = number > 0 ? number - 1 : dialog.find_text(line);
-            if (index < 0 || static_cast<unsigned>(index) >= dialog.control_count())
+            const int number = line_number(line);
+            int index = -1;
+            if (number > 0 && static_cast<size_t>(number) <= choices.size())
+                index = static_cast<int>(choices[static_cast<size_t>(number) - 1]);
+            else if (number == 0)
+                index = dialog.find_text(line);
+            // A label or a group box is not a control one clicks, by number or by name.
+            if (index < 0 || static_cast<unsigned>(index) >= dialog.control_count() ||
+                !clickable(dialog.control(static_cast<unsigned>(index))))
             {
                 std::fprintf(out_, "no such control: %s\n", line);
                 continue;

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets and runs each for the given number of seconds on its seed corpus.
-# Usage: scripts/fuzz.sh [SECONDS]
+# Usage: [JOBS=N] scripts/fuzz.sh [SECONDS]   (JOBS: parallel build jobs, default all cores)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-30}"
+source scripts/jobs.sh
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz --target fuzzers
+cmake --build --preset fuzz --target fuzzers -j "$jobs"
 shopt -s nullglob
 for target in build/fuzz/bin/fuzz_*; do
   name="$(basename "$target")"

@@ -1,10 +1,13 @@
 #include "host/cli/cli.h"
 
 #include "host/cli/exitcodes.h"
+#include "host/cli/exportoutput.h"
+#include "host/cli/options.h"
 #include "host/import/sceneloader.h"
 #include "platform/messagebox.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
 #include <type_traits>
 
@@ -21,30 +24,37 @@ struct KnownOption
 constexpr KnownOption export_options[] = {
     {"-o", true},
     {"--output", true},
+    {"-d", true},
+    {"--output-dir", true},
+    {"-j", true},
+    {"--jobs", true},
     {"--type", true},
     {"--stats", false},
     {"--special-case", false},
     {"--clip", true},
     {"--keep-axes", false},
     {"--source-keys", false},
+    {"-v", false},
     {"--verbose", false},
+    {"-q", false},
+    {"--quiet", false},
     {"--interactive", false},
     {"--answer", true},
     {"--module", true},
+    {"-h", false},
     {"--help", false},
 };
 constexpr KnownOption info_options[] = {
-    {"--clip", true}, {"--keep-axes", false}, {"--source-keys", false},
-    {"--brief", false}, {"--tree", false},    {"--json", false},
-    {"--help", false},
+    {"--clip", true},   {"--keep-axes", false}, {"--source-keys", false},
+    {"--brief", false}, {"--tree", false},      {"--json", false},
+    {"-h", false},      {"--help", false},
 };
 constexpr KnownOption demo_options[] = {
-    {"-o", true}, {"--out", true}, {"--verbose", false}, {"--module", true}, {"--help", false},
+    {"-o", true},       {"--out", true},    {"-v", false}, {"--verbose", false}, {"-q", false},
+    {"--quiet", false}, {"--module", true}, {"-h", false}, {"--help", false},
 };
 constexpr KnownOption top_options[] = {
-    {"--help", false},
-    {"--version", false},
-    {"--module", true},
+    {"-h", false}, {"--help", false}, {"-V", false}, {"--version", false}, {"--module", true},
 };
 constexpr const char* commands[] = {"export", "info", "demo"};
 
@@ -142,6 +152,17 @@ ExportType parse_type(const std::string& value)
     throw usage_error("--type " + value + ": expected mesh or animation");
 }
 
+// -j N: a whole number of processes, at least one; more than the machine could ever run side
+// by side is a slip of the keyboard.
+int parse_jobs(const std::string& value)
+{
+    char* end = nullptr;
+    const long jobs = std::strtol(value.c_str(), &end, 10);
+    if (value.empty() || *end != '\0' || jobs < 1 || jobs > 1024)
+        throw usage_error("-j " + value + ": expected a number of processes from 1 to 1024");
+    return static_cast<int>(jobs);
+}
+
 int parse_answer(const std::string& value)
 {
     int answer = platform::answer_from_name(value.c_str());
@@ -156,10 +177,17 @@ Settings parse_command(const std::string& command, Command kind, const KnownOpti
     Settings settings;
     settings.command = kind;
     std::vector<std::string> positional;
+    SingleValued single_valued;
+    bool options_ended = false; // after "--" every word is a file name
     while (!words.done())
     {
         std::string word = words.take();
-        if (word.size() < 2 || word[0] != '-')
+        if (word == "--" && !options_ended)
+        {
+            options_ended = true;
+            continue;
+        }
+        if (options_ended || word.size() < 2 || word[0] != '-')
         {
             positional.push_back(word);
             continue;
@@ -182,42 +210,64 @@ Settings parse_command(const std::string& command, Command kind, const KnownOpti
         }();
         if (!takes_value && !inline_value.empty())
             throw usage_error(name + ": takes no value");
+        const std::string value = takes_value ? words.value_of(name, inline_value) : std::string();
+        if (takes_value)
+            single_valued.note(name, value);
+        const std::string option = canonical_option(name);
+        // What each scene of a batch is exported with: everything but the batch's own options.
+        if (option != "--output" && option != "--output-dir" && option != "--jobs" && option != "--quiet")
+        {
+            settings.forwarded.push_back(option);
+            if (takes_value)
+                settings.forwarded.push_back(value);
+        }
 
-        if (name == "--help")
+        if (option == "--help")
         {
             Settings help;
             help.help_topic = command;
             return help;
         }
-        if (name == "-o" || name == "--output" || name == "--out")
-            settings.output = words.value_of(name, inline_value);
-        else if (name == "--type")
-            settings.type = parse_type(words.value_of(name, inline_value));
-        else if (name == "--stats")
+        if (option == "--output")
+            settings.output = value;
+        else if (option == "--output-dir")
+            settings.output_folder = value;
+        else if (option == "--jobs")
+            settings.jobs = parse_jobs(value);
+        else if (option == "--type")
+        {
+            settings.type = parse_type(value);
+            settings.type_given = true;
+        }
+        else if (option == "--stats")
             settings.stats = true;
-        else if (name == "--special-case")
+        else if (option == "--special-case")
             settings.special_case = true;
-        else if (name == "--clip")
-            settings.import.clip = words.value_of(name, inline_value);
-        else if (name == "--keep-axes")
+        else if (option == "--clip")
+            settings.import.clip = value;
+        else if (option == "--keep-axes")
             settings.import.keep_axes = true;
-        else if (name == "--source-keys")
+        else if (option == "--source-keys")
             settings.import.source_keys = true;
-        else if (name == "--verbose")
+        else if (option == "--verbose")
             settings.verbose = true;
-        else if (name == "--interactive")
+        else if (option == "--quiet")
+            settings.quiet = true;
+        else if (option == "--interactive")
             settings.interactive = true;
-        else if (name == "--answer")
-            settings.answer = parse_answer(words.value_of(name, inline_value));
-        else if (name == "--module")
-            settings.module = words.value_of(name, inline_value);
-        else if (name == "--brief")
+        else if (option == "--answer")
+            settings.answer = parse_answer(value);
+        else if (option == "--module")
+            settings.module = value;
+        else if (option == "--brief")
             settings.brief = true;
-        else if (name == "--tree")
+        else if (option == "--tree")
             settings.full_tree = true;
-        else if (name == "--json")
+        else if (option == "--json")
             settings.json = true;
     }
+    if (settings.quiet && settings.verbose)
+        throw usage_error(command + ": --quiet and --verbose ask for opposite things; give one");
 
     if (kind == Command::demo)
     {
@@ -230,27 +280,29 @@ Settings parse_command(const std::string& command, Command kind, const KnownOpti
 
     if (positional.empty())
         throw usage_error(command + ": no scene file given (see quorv " + command + " --help)");
-    if (positional.size() > 1)
+    if (kind != Command::export_scene && positional.size() > 1)
         throw usage_error(command + ": one scene at a time: " + positional[0] + " and " + positional[1]);
     settings.scene = positional[0];
+    settings.scenes = positional;
 
     if (kind == Command::export_scene)
     {
-        if (settings.output.empty())
-            throw usage_error("export: no output file given (-o OUT.vn3)");
+        settle_export_outputs(settings);
         if (settings.stats && settings.type == ExportType::animation)
             settings.warnings.push_back("--stats: the exporter shows statistics after a mesh export only");
     }
 
     // A JSON scene says every answer itself: it has no clips, axes or source keys to choose.
-    if (is_json_scene_file(settings.scene))
+    for (const std::string& scene : settings.scenes)
     {
+        if (!is_json_scene_file(scene))
+            continue;
         const char* option = !settings.import.clip.empty() ? "--clip"
                              : settings.import.keep_axes   ? "--keep-axes"
                              : settings.import.source_keys ? "--source-keys"
                                                            : nullptr;
         if (option)
-            throw usage_error(settings.scene + ": " + option +
+            throw usage_error(scene + ": " + option +
                               " applies to glTF, FBX and COLLADA scenes, not to a JSON scene");
     }
     return settings;
@@ -285,6 +337,7 @@ Settings parse_command_line(int argc, const char* const* argv)
     // The top level: --help, --version [--module PATH].
     Settings settings;
     words = Words(argc, argv, 1);
+    SingleValued single_valued;
     bool version = false;
     while (!words.done())
     {
@@ -300,12 +353,16 @@ Settings parse_command_line(int argc, const char* const* argv)
                 throw usage_error(name + ": needs a value");
         }
         check_known(name, top_options, "");
-        if (name == "--help")
+        const std::string option = canonical_option(name);
+        if (option == "--help")
             return Settings{};
-        if (name == "--version")
+        if (option == "--version")
             version = true;
-        else if (name == "--module")
+        else if (option == "--module")
+        {
             settings.module = words.value_of(name, inline_value);
+            single_valued.note(name, settings.module);
+        }
     }
     if (!version)
         throw usage_error("no command given (see quorv --help)");
@@ -317,14 +374,19 @@ std::string usage_text(const std::string& topic)
 {
     if (topic == "export")
         return "usage: quorv export SCENE -o OUT.vn3 [options]\n"
+               "       quorv export SCENE... -d OUTDIR [-j N] [options]\n"
                "\n"
                "Exports the scene's skinned meshes (or their animation) through the exporter module.\n"
                "SCENE is a JSON scene (.json), glTF (.gltf, .glb), FBX (.fbx) or COLLADA (.dae).\n"
                "\n"
                "options:\n"
-               "  -o, --output OUT     the file to write (.vn3; an animation is written under the\n"
-               "                       name whose last letter is \"a\": OUT.vna)\n"
-               "  --type TYPE          mesh (default) or animation: the choice in the options dialog\n"
+               "  -o, --output OUT     the file to write: .vn3 (the mesh file) or .vna (the animation\n"
+               "                       file), in lower case; DIR/ writes DIR/STEM.vn3. The animation\n"
+               "                       file is named by making the last letter \"a\": x.vn3 gives x.vna\n"
+               "  -d, --output-dir DIR export every SCENE into DIR/STEM.vn3 (or .vna), a table at the end\n"
+               "  -j, --jobs N         with -d: N exports side by side, each in a process (default 1)\n"
+               "  --type TYPE          mesh or animation: the choice in the options dialog; default\n"
+               "                       what OUT's extension says (.vna: animation), else mesh\n"
                "  --stats              tick \"Display Stats\": print the vertex and face counts\n"
                "                       before and after preparation (mesh exports)\n"
                "  --special-case       tick \"Special Case\": biped handling of \"Bip01\" and\n"
@@ -332,15 +394,22 @@ std::string usage_text(const std::string& topic)
                "  --clip NAME|INDEX    the animation clip to use (glTF, FBX, COLLADA); default the first\n"
                "  --keep-axes          keep the source's axes (no Y-up to Z-up conversion)\n"
                "  --source-keys        keep the source's key times instead of baking 30 Hz keys\n"
-               "  --verbose            show the exporter's debugger output and its dialogs\n"
+               "  -v, --verbose        show the exporter's debugger output and its dialogs\n"
+               "  -q, --quiet          print nothing on success (warnings and errors still go to\n"
+               "                       standard error)\n"
                "  --interactive        ask the dialogs and message boxes on the terminal\n"
                "  --answer BUTTON      answer message boxes that offer BUTTON (ok, cancel, abort,\n"
                "                       retry, ignore, yes, no) with it; default: their default button\n"
                "  --module PATH        the exporter module to load (default: $QUORV_MODULE, or\n"
-               "                       QuorvExport.dle beside quorv)\n"
+               "                       QuorvExport.dle beside quorv or in ../lib/quorv/)\n"
+               "  -h, --help           this text\n"
+               "  --                   the words after it are scene files, even when they begin with -\n"
                "\n"
-               "exit status: 0 written, 1 usage, 2 scene unreadable, 4 export failed,\n"
-               "5 output folder not writable, 6 module cannot be loaded\n";
+               "A single-valued option is given once. A batch (-d) exits with the largest status of\n"
+               "its scenes.\n"
+               "exit status: 0 written, 1 usage, 2 scene unreadable, 3 ended by the exporter (a\n"
+               "confirmed abort, or its heap notice), 4 export failed, 5 output not writable,\n"
+               "6 module cannot be loaded\n";
     if (topic == "info")
         return "usage: quorv info SCENE [--clip NAME|INDEX] [--keep-axes] [--source-keys]\n"
                "                  [--brief | --tree | --json]\n"
@@ -355,7 +424,7 @@ std::string usage_text(const std::string& topic)
                "\n"
                "exit status: 0 described, 1 usage, 2 scene unreadable\n";
     if (topic == "demo")
-        return "usage: quorv demo [--out DIR] [--verbose] [--module PATH]\n"
+        return "usage: quorv demo [-o|--out DIR] [-v|--verbose] [-q|--quiet] [--module PATH]\n"
                "\n"
                "Exports the sample character shipped with quorv, mesh and animation, into DIR\n"
                "(default ./quorv-demo/), and says what it wrote.\n";
@@ -363,12 +432,13 @@ std::string usage_text(const std::string& topic)
            "\n"
            "commands:\n"
            "  export SCENE -o OUT.vn3   export a scene's skinned meshes or their animation\n"
+           "  export SCENE... -d DIR    export several scenes into DIR\n"
            "  info SCENE                describe a scene as the exporter would see it\n"
            "  demo [--out DIR]          export the sample character into ./quorv-demo/\n"
            "  help [COMMAND]            this text, or a command's options\n"
            "\n"
-           "  --version                 the versions of quorv and of the exporter module\n"
-           "  --help                    this text\n"
+           "  -V, --version             the versions of quorv and of the exporter module\n"
+           "  -h, --help                this text\n"
            "\n"
            "quorv COMMAND --help gives a command's options.\n";
 }

@@ -26,13 +26,18 @@ struct Settings
     Command command = Command::help;
     std::string help_topic; // with Command::help: "", "export", "info" or "demo"
 
-    std::string scene;  // export, info
-    std::string output; // export: -o; demo: the folder (--out)
+    std::string scene;               // export, info
+    std::string output;              // export: -o; demo: the folder (--out)
+    std::vector<std::string> scenes; // export: every scene given (several with -d only)
+    std::string output_folder;       // export -d: the folder of a batch; empty: one scene, -o
+    int jobs = 0;                    // -j: the batch's processes; 0: not given (1 with -d)
     ExportType type = ExportType::mesh;
+    bool type_given = false;   // --type was given; else the output's extension decides
     bool stats = false;        // tick "Display Stats"
     bool special_case = false; // tick "Special Case"
     ImportOptions import;      // --clip, --keep-axes, --source-keys
     bool verbose = false;      // show the exporter's debugger output
+    bool quiet = false;        // nothing on standard output on success; warnings and errors stay
     bool interactive = false;  // the dialogs and boxes are asked on the terminal
     int answer = 0;            // --answer: the button message boxes get when they offer it; 0: default
     std::string module;        // --module; empty: $QUORV_MODULE, else beside the executable
@@ -41,6 +46,9 @@ struct Settings
     bool json = false;         // info --json
 
     std::vector<std::string> warnings; // what was accepted but will not do what it may seem to
+    // export: the options as given, minus -o, -d, -j and -q, in their long form: what each scene
+    // of a batch is exported with.
+    std::vector<std::string> forwarded;
 };
 
 // Parses argv (argv[0] is the program). Throws CommandError with exit_usage and a message

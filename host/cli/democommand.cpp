@@ -3,9 +3,9 @@
 #include "host/cli/exitcodes.h"
 #include "host/cli/exportcommand.h"
 #include "host/cli/filesummary.h"
-#include "host/import/json/jsonscene.h"
 #include "host/cli/messages.h"
 #include "host/cli/pluginloader.h"
+#include "host/import/json/jsonscene.h"
 #include "host/import/sceneloader.h"
 
 #include <cstdio>
@@ -78,7 +78,8 @@ int run_demo_command(const Settings& settings)
         }
     }
 
-    std::printf("quorv demo: exporting %s\n", scene_path.c_str());
+    if (!settings.quiet)
+        std::printf("quorv demo: exporting %s\n", scene_path.c_str());
     std::fflush(stdout);
     int status = exit_ok;
     for (ExportType type : {ExportType::mesh, ExportType::animation})
@@ -91,8 +92,9 @@ int run_demo_command(const Settings& settings)
         try
         {
             const std::string written = export_with_module(module, *loaded.scene, request);
-            std::printf("  wrote %s (%s)\n", written.c_str(),
-                        describe_written_file(written, type == ExportType::animation).c_str());
+            if (!settings.quiet)
+                std::printf("  wrote %s (%s)\n", written.c_str(),
+                            describe_written_file(written, type == ExportType::animation).c_str());
             std::fflush(stdout);
         }
         catch (const CommandError& e)
@@ -102,7 +104,7 @@ int run_demo_command(const Settings& settings)
             status = e.code();
         }
     }
-    if (status == exit_ok)
+    if (status == exit_ok && !settings.quiet)
         std::printf("Next: quorv info %s, or quorv export --help for your own scenes.\n", scene_path.c_str());
     return status;
 }

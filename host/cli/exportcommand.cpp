@@ -5,6 +5,7 @@
 #include "host/cli/exitcodes.h"
 #include "host/cli/filesummary.h"
 #include "host/cli/messages.h"
+#include "host/cli/scenefailure.h"
 #include "host/import/sceneinfo.h"
 #include "host/import/sceneloader.h"
 #include "host/scene/sceneservices.h"
@@ -59,6 +60,20 @@ private:
     platform::WindowHandle window_;
 };
 
+// The exporter writes the file of a JSON scene without a skin as it is asked to: the bare
+// header, no mesh. That is rarely what was meant, so it is said, and the export goes on.
+void warn_unless_skinned(const std::string& scene, const Scene& loaded)
+{
+    try
+    {
+        require_skinned_mesh(scene, loaded);
+    }
+    catch (const SceneError&)
+    {
+        print_warning(scene + ": no node carries a skin: the file holds no mesh (the 8-byte header alone)");
+    }
+}
+
 } // namespace
 
 std::string written_file_name(const std::string& output, ExportType type)
@@ -74,7 +89,8 @@ void check_output_folder(const std::string& output)
     const std::string folder = folder_of(output);
     std::error_code error;
     if (fs::is_directory(output, error))
-        throw CommandError(exit_output_folder, output + ": is a folder; give the file to write");
+        throw CommandError(exit_output_folder, output + ": is a folder; give the file to write (or " +
+                                                   output + "/ for STEM.vn3 in it)");
     const auto status = fs::status(folder, error);
     if (!fs::exists(status))
         throw CommandError(exit_output_folder, output + ": the output folder " + folder + " does not exist");
@@ -194,10 +210,12 @@ int run_export_command(const Settings& settings)
         // empty file; an artist's file without a skin is a mistake worth saying.
         if (!is_json_scene_file(settings.scene))
             require_skinned_mesh(settings.scene, *loaded.scene);
+        else
+            warn_unless_skinned(settings.scene, *loaded.scene);
     }
     catch (const SceneError& e)
     {
-        throw CommandError(exit_scene, e.what());
+        throw scene_failure(e, settings.scene, settings.import);
     }
     for (const std::string& warning : loaded.report.warnings)
         print_warning(settings.scene + ": " + warning);
@@ -215,7 +233,8 @@ int run_export_command(const Settings& settings)
     request.interactive = settings.interactive;
     request.answer = settings.answer;
     const std::string written = export_with_module(module, *loaded.scene, request);
-    std::printf("wrote %s (%s)\n", written.c_str(),
-                describe_written_file(written, settings.type == ExportType::animation).c_str());
+    if (!settings.quiet)
+        std::printf("wrote %s (%s)\n", written.c_str(),
+                    describe_written_file(written, settings.type == ExportType::animation).c_str());
     return exit_ok;
 }

@@ -1,6 +1,7 @@
 #include "host/cli/infocommand.h"
 
 #include "host/cli/exitcodes.h"
+#include "host/cli/scenefailure.h"
 #include "host/import/json/jsonscene.h"
 #include "host/import/sceneinfo.h"
 #include "host/import/sceneloader.h"
@@ -16,7 +17,7 @@ int run_info_command(const Settings& settings)
     }
     catch (const SceneError& e)
     {
-        throw CommandError(exit_scene, e.what());
+        throw scene_failure(e, settings.scene, settings.import);
     }
     const SceneSummary summary = summarise_scene(*loaded.scene, loaded.report);
     InfoView view;

@@ -1,5 +1,6 @@
 // quorv: the host program. It reads the command line and hands the work to its commands;
 // every failure arrives here as one line and an exit status (host/exitcodes.h).
+#include "host/cli/batchexport.h"
 #include "host/cli/cli.h"
 #include "host/cli/democommand.h"
 #include "host/cli/exitcodes.h"
@@ -26,7 +27,7 @@ int run(int argc, char** argv)
     case Command::version:
         return run_version_command(settings);
     case Command::export_scene:
-        return run_export_command(settings);
+        return settings.output_folder.empty() ? run_export_command(settings) : run_batch_export(settings);
     case Command::info:
         return run_info_command(settings);
     case Command::demo:

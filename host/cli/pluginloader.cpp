@@ -146,5 +146,10 @@ std::string module_path(const std::string& option)
     std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error)
         return "QuorvExport.dle";
-    return (self.parent_path() / "QuorvExport.dle").string();
+    // Built, the module lies beside quorv; installed, in PREFIX/lib/quorv/ with the libraries.
+    const std::filesystem::path beside = self.parent_path() / "QuorvExport.dle";
+    const std::filesystem::path installed = self.parent_path() / ".." / "lib" / "quorv" / "QuorvExport.dle";
+    if (!std::filesystem::exists(beside, error) && std::filesystem::exists(installed, error))
+        return installed.lexically_normal().string();
+    return beside.string();
 }

@@ -66,5 +66,6 @@ private:
 };
 
 // The module quorv loads: `option` when given, else $QUORV_MODULE when set, else
-// QuorvExport.dle in the folder of the quorv executable itself.
+// QuorvExport.dle in the folder of the quorv executable itself, or, where there is none (an
+// installed quorv), in ../lib/quorv/ from that folder.
 std::string module_path(const std::string& option);

@@ -24,9 +24,10 @@ TEST(CliCommands, HelpListsTheCommandsAndEachCommandsOptions)
     const auto export_help = run_quorv({"export", "--help"});
     EXPECT_EQ(export_help.status, 0);
     EXPECT_EQ(export_help.out.rfind("usage: quorv export SCENE -o OUT.vn3 [options]\n", 0), 0u);
-    for (const char* option : {"--type TYPE", "--stats", "--special-case", "--clip NAME|INDEX", "--keep-axes",
-                               "--source-keys", "--verbose", "--interactive", "--module PATH",
-                               "exit status: 0 written, 1 usage, 2 scene unreadable, 4 export failed"})
+    for (const char* option :
+         {"--type TYPE", "--stats", "--special-case", "--clip NAME|INDEX", "--keep-axes", "--source-keys",
+          "--verbose", "--interactive", "--module PATH",
+          "exit status: 0 written, 1 usage, 2 scene unreadable, 3 ended by the exporter"})
         EXPECT_NE(export_help.out.find(option), std::string::npos) << option;
 
     EXPECT_EQ(run_quorv({"help", "info"}).out, run_quorv({"info", "--help"}).out);
@@ -81,8 +82,9 @@ TEST(CliCommands, ImportOptionsReachTheImporter)
     EXPECT_EQ(run_quorv({"info", walker, "--clip", "1"}).out,
               run_quorv({"info", walker, "--clip", "Idle"}).out);
 
+    // A clip the file does not have is the command line's mistake: a usage error.
     const auto no_clip = run_quorv({"info", walker, "--clip", "5"});
-    EXPECT_EQ(no_clip.status, 2);
+    EXPECT_EQ(no_clip.status, 1);
     EXPECT_EQ(no_clip.err.rfind("quorv: error: " + walker + ": ", 0), 0u) << no_clip.err;
 
     TempDir dir;
@@ -91,7 +93,7 @@ TEST(CliCommands, ImportOptionsReachTheImporter)
     ASSERT_EQ(turned.status, 0) << turned.err;
     ASSERT_EQ(kept.status, 0) << kept.err;
     EXPECT_NE(read_file(dir.file("turned.vn3")), read_file(dir.file("kept.vn3")));
-    EXPECT_EQ(run_quorv({"export", walker, "-o", dir.file("x.vn3"), "--clip", "Run"}).status, 2);
+    EXPECT_EQ(run_quorv({"export", walker, "-o", dir.file("x.vn3"), "--clip", "Run"}).status, 1);
     EXPECT_EQ(folder_entries(dir.path()), (std::vector<std::string>{"kept.vn3", "turned.vn3"}));
 }
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -86,6 +87,38 @@ QuorvRun run_quorv(const std::vector<std::string>& arguments, const RunOptions& 
         run.status = WEXITSTATUS(status);
     run.out = read_file(out_path);
     run.err = read_file(err_path);
+    return run;
+}
+
+QuorvRun run_quorv_on_terminal(const std::vector<std::string>& arguments, const RunOptions& options)
+{
+    std::string program = quorv_program();
+    std::vector<std::string> words = arguments;
+    std::vector<char*> argv{program.data()};
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+
+    int terminal = -1;
+    const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
+    if (child == 0)
+    {
+        if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0)
+            _exit(127);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    QuorvRun run;
+    if (child < 0)
+        return run;
+    // Read until the child's side is closed (EIO on Linux), then collect its status.
+    char buffer[4096];
+    for (ssize_t n; (n = read(terminal, buffer, sizeof buffer)) > 0;)
+        run.out.append(buffer, static_cast<size_t>(n));
+    close(terminal);
+    int status = 0;
+    if (waitpid(child, &status, 0) == child && WIFEXITED(status))
+        run.status = WEXITSTATUS(status);
     return run;
 }
 

@@ -22,6 +22,10 @@ struct RunOptions
 // quorv from the build's bin folder with these arguments; standard input is /dev/null.
 QuorvRun run_quorv(const std::vector<std::string>& arguments, const RunOptions& options = {});
 
+// The same, with standard input, output and error on a pseudo-terminal, as a user at a
+// terminal runs it: `out` holds everything the terminal showed, `err` stays empty.
+QuorvRun run_quorv_on_terminal(const std::vector<std::string>& arguments, const RunOptions& options = {});
+
 std::string quorv_program();
 std::string cli_scene(const std::string& name); // a fixture of tests/cli/scenes/
 std::string bin_file(const std::string& name);  // a file in the build's bin folder

@@ -242,6 +242,34 @@ TEST_F(Dialogs, TerminalDriverReadsClicksUntilTheDialogEnds)
     std::fclose(out);
 }
 
+// The clickable controls are numbered 1, 2, 3 without gaps: the group box between "Second" and
+// "Locked" and the hidden and static controls take no number, and a number past them is refused.
+TEST_F(Dialogs, TerminalDriverNumbersTheClickableControlsWithoutGaps)
+{
+    std::FILE* in = std::tmpfile();
+    std::FILE* out = std::tmpfile();
+    std::fputs("7\n6\n\n", in); // past the last, then "Flag", then Enter
+    std::rewind(in);
+    TerminalDriver terminal(in, out);
+    UiDriver* scripted = set_ui_driver(&terminal);
+    Record record;
+    EXPECT_EQ(run(record), 1);
+    set_ui_driver(scripted);
+    EXPECT_EQ(record.flag, bst_checked);
+
+    std::rewind(out);
+    std::string shown;
+    char chunk[256];
+    while (std::fgets(chunk, sizeof chunk, out))
+        shown += chunk;
+    EXPECT_NE(shown.find("  click:  1) OK  2) Cancel  3) First  4) Second  5) Locked  6) Flag\n"),
+              std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find("no such control: 7"), std::string::npos) << shown;
+    std::fclose(in);
+    std::fclose(out);
+}
+
 TEST_F(Dialogs, UnknownTemplateOrProcedureFails)
 {
     Record record;

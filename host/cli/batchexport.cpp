@@ -1,0 +1,219 @@
+#include "host/cli/batchexport.h"
+
+#include "host/cli/exitcodes.h"
+#include "host/cli/exportcommand.h"
+#include "host/cli/exportoutput.h"
+#include "host/cli/filesummary.h"
+#include "host/cli/messages.h"
+#include "host/cli/pluginloader.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <memory>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+struct FileCloser
+{
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using TempFile = std::unique_ptr<std::FILE, FileCloser>;
+
+// One scene of the batch and the process that exports it.
+struct Job
+{
+    std::string scene;
+    std::string output;
+    pid_t pid = -1;
+    TempFile out, err; // what the process wrote on its standard output and error
+    int status = -1;   // its exit status once it ended
+};
+
+const char* meaning(int status)
+{
+    switch (status)
+    {
+    case exit_ok:
+        return "written";
+    case exit_usage:
+        return "usage";
+    case exit_scene:
+        return "the scene cannot be read";
+    case 3:
+        return "ended by the exporter";
+    case exit_export:
+        return "the export failed";
+    case exit_output_folder:
+        return "the output cannot be written";
+    case exit_module:
+        return "the module cannot be loaded";
+    }
+    return "failed";
+}
+
+std::string this_program()
+{
+    std::error_code error;
+    const fs::path self = fs::read_symlink("/proc/self/exe", error);
+    if (error)
+        throw CommandError(exit_export,
+                           "cannot find the quorv program itself (/proc/self/exe): " + error.message());
+    return self.string();
+}
+
+// Everything is built before the fork: the child only calls what is safe after it.
+void start(Job& job, const std::string& program, const Settings& settings)
+{
+    job.out.reset(std::tmpfile());
+    job.err.reset(std::tmpfile());
+    if (!job.out || !job.err)
+        throw CommandError(exit_export, "cannot make a temporary file for the output of " + job.scene);
+    std::vector<std::string> words{program, "export"};
+    words.insert(words.end(), settings.forwarded.begin(), settings.forwarded.end());
+    // Quiet, for the table says what was written; but --verbose asked to see everything.
+    if (!settings.verbose)
+        words.push_back("--quiet");
+    words.insert(words.end(), {"-o", job.output, "--", job.scene});
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    const int out = fileno(job.out.get()), err = fileno(job.err.get());
+
+    std::fflush(nullptr); // nothing buffered is written twice
+    job.pid = fork();
+    if (job.pid < 0)
+        throw CommandError(exit_export,
+                           "cannot start the export of " + job.scene + ": " + std::strerror(errno));
+    if (job.pid == 0)
+    {
+        const int in = open("/dev/null", O_RDONLY);
+        if (in < 0 || dup2(in, STDIN_FILENO) < 0 || dup2(out, STDOUT_FILENO) < 0 ||
+            dup2(err, STDERR_FILENO) < 0)
+            _exit(exit_export);
+        execv(program.c_str(), argv.data());
+        _exit(exit_export);
+    }
+}
+
+int status_of(int wait_status)
+{
+    if (WIFEXITED(wait_status))
+        return WEXITSTATUS(wait_status);
+    return exit_export; // killed by a signal: the export did not finish
+}
+
+void copy_out(std::FILE* from, std::FILE* to)
+{
+    std::rewind(from);
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, from)) > 0;)
+        std::fwrite(buffer, 1, n, to);
+    std::fflush(to);
+}
+
+void report_finished(Job& job, int wait_status, size_t done, size_t total, bool progress)
+{
+    job.status = status_of(wait_status);
+    copy_out(job.out.get(), stdout);
+    if (progress)
+    {
+        std::string line = "[" + std::to_string(done) + "/" + std::to_string(total) + "] " + job.scene + ": ";
+        line += job.status == exit_ok
+                    ? "wrote " + job.output
+                    : std::string(meaning(job.status)) + " (status " + std::to_string(job.status) + ")";
+        std::fprintf(stderr, "%s\n", line.c_str());
+    }
+    if (WIFSIGNALED(wait_status))
+        print_error(job.scene + ": the export process ended by signal " +
+                    std::to_string(WTERMSIG(wait_status)));
+    copy_out(job.err.get(), stderr);
+    job.out.reset();
+    job.err.reset();
+}
+
+// Runs every job, at most `jobs` at a time, and reports each as it ends.
+void run_jobs(std::vector<Job>& all, const Settings& settings, bool progress)
+{
+    const std::string program = this_program();
+    size_t next = 0, running = 0, done = 0;
+    while (done < all.size())
+    {
+        while (next < all.size() && running < static_cast<size_t>(settings.jobs))
+        {
+            start(all[next++], program, settings);
+            ++running;
+        }
+        int wait_status = 0;
+        const pid_t ended = waitpid(-1, &wait_status, 0);
+        if (ended < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            throw CommandError(exit_export, std::string("waiting for the exports: ") + std::strerror(errno));
+        }
+        auto job = std::find_if(all.begin(), all.end(), [&](const Job& j) { return j.pid == ended; });
+        if (job == all.end() || job->status >= 0)
+            continue; // not one of ours
+        --running;
+        report_finished(*job, wait_status, ++done, all.size(), progress);
+    }
+}
+
+void print_table(const std::vector<Job>& all, ExportType type)
+{
+    size_t width = 5; // "scene"
+    for (const Job& job : all)
+        width = std::max(width, job.scene.size());
+    std::printf("%-*s  status  result\n", static_cast<int>(width), "scene");
+    size_t written = 0;
+    int largest = exit_ok;
+    for (const Job& job : all)
+    {
+        const std::string result =
+            job.status == exit_ok
+                ? job.output + " (" + describe_written_file(job.output, type == ExportType::animation) + ")"
+                : meaning(job.status);
+        std::printf("%-*s  %6d  %s\n", static_cast<int>(width), job.scene.c_str(), job.status,
+                    result.c_str());
+        written += job.status == exit_ok;
+        largest = std::max(largest, job.status);
+    }
+    std::printf("%zu scene%s: %zu written, %zu failed; exit status %d\n", all.size(),
+                all.size() == 1 ? "" : "s", written, all.size() - written, largest);
+}
+
+} // namespace
+
+int run_batch_export(const Settings& settings)
+{
+    std::vector<Job> all(settings.scenes.size());
+    for (size_t i = 0; i < all.size(); ++i)
+    {
+        all[i].scene = settings.scenes[i];
+        all[i].output = output_in_folder(settings.output_folder, all[i].scene, settings.type);
+    }
+    // What would fail every scene is said once, before any work.
+    check_output_folder(all.front().output);
+    {
+        PluginModule module(module_path(settings.module));
+    }
+    // The warnings about the options (settings.warnings) come from each scene's own export.
+
+    run_jobs(all, settings, !settings.quiet && isatty(STDERR_FILENO) == 1);
+    if (!settings.quiet)
+        print_table(all, settings.type);
+    int largest = exit_ok;
+    for (const Job& job : all)
+        largest = std::max(largest, job.status);
+    return largest;
+}

@@ -1,0 +1,150 @@
+// quorv export A B ... -d OUTDIR [-j N]: every scene in a process of its own, a table at the
+// end, the largest status; what is wrong with the batch as a whole refused before any work.
+#include "runquorv.h"
+#include "support/tempdir.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+using quorv_test::cli_scene;
+using quorv_test::folder_entries;
+using quorv_test::read_file;
+using quorv_test::run_quorv;
+using quorv_test::TempDir;
+
+TEST(CliBatch, ExportsEveryScenePrintsATableAndExitsWithTheLargestStatus)
+{
+    TempDir out;
+    const std::vector<std::string> arguments{"export",
+                                             cli_scene("one-bone.json"),
+                                             cli_scene("malformed.json"),
+                                             cli_scene("empty.json"),
+                                             cli_scene("no-skin.json"),
+                                             "-d",
+                                             out.path()};
+    const auto run = run_quorv(arguments);
+    EXPECT_EQ(run.status, 4) << run.err; // the export failure outranks the unreadable scene
+    EXPECT_EQ(folder_entries(out.path()), (std::vector<std::string>{"no-skin.vn3", "one-bone.vn3"}));
+    EXPECT_EQ(read_file(out.file("one-bone.vn3")).size(), 240u);
+
+    const std::string pad(cli_scene("malformed.json").size() - cli_scene("one-bone.json").size(), ' ');
+    const std::string pad_skin(cli_scene("malformed.json").size() - cli_scene("no-skin.json").size(), ' ');
+    const std::string pad_empty(cli_scene("malformed.json").size() - cli_scene("empty.json").size(), ' ');
+    const std::string pad_head(cli_scene("malformed.json").size() - 5, ' ');
+    EXPECT_EQ(run.out, "scene" + pad_head + "  status  result\n" + cli_scene("one-bone.json") + pad +
+                           "       0  " + out.file("one-bone.vn3") +
+                           " (240 bytes: 1 mesh, 3 vertices, 1 triangle, 1 bone)\n" +
+                           cli_scene("malformed.json") + "       2  the scene cannot be read\n" +
+                           cli_scene("empty.json") + pad_empty + "       4  the export failed\n" +
+                           cli_scene("no-skin.json") + pad_skin + "       0  " + out.file("no-skin.vn3") +
+                           " (8 bytes: 0 meshes, 0 vertices, 0 triangles, 0 bones)\n"
+                           "4 scenes: 2 written, 2 failed; exit status 4\n");
+    // Each scene's own messages, whole lines, naming its file; no progress lines off a terminal.
+    for (const char* scene : {"malformed.json", "empty.json", "no-skin.json"})
+        EXPECT_NE(run.err.find("quorv: " + std::string(scene[0] == 'n' ? "warning: " : "error: ") +
+                               cli_scene(scene) + ": "),
+                  std::string::npos)
+            << scene << run.err;
+    EXPECT_EQ(run.err.find("[1/4]"), std::string::npos) << run.err;
+
+    // Side by side, the same files and the same table.
+    TempDir parallel;
+    std::vector<std::string> with_jobs = arguments;
+    with_jobs.back() = parallel.path();
+    with_jobs.insert(with_jobs.end(), {"-j", "3"});
+    const auto side_by_side = run_quorv(with_jobs);
+    EXPECT_EQ(side_by_side.status, 4);
+    EXPECT_EQ(read_file(parallel.file("one-bone.vn3")), read_file(out.file("one-bone.vn3")));
+    std::string table = side_by_side.out;
+    for (size_t at; (at = table.find(parallel.path())) != std::string::npos;)
+        table.replace(at, parallel.path().size(), out.path());
+    EXPECT_EQ(table, run.out);
+}
+
+TEST(CliBatch, TheOptionsReachEveryScene)
+{
+    TempDir out;
+    const auto run = run_quorv(
+        {"export", cli_scene("one-bone.json"), "-d", out.path(), "--type", "animation", "--stats", "-q"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(folder_entries(out.path()), std::vector<std::string>{"one-bone.vna"});
+    EXPECT_EQ(run.out, ""); // quiet: no table
+    // Said by the scene's own export, once.
+    const std::string warning = "--stats: the exporter shows statistics after a mesh export only";
+    EXPECT_NE(run.err.find(warning), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find(warning), run.err.rfind(warning)) << run.err;
+
+    TempDir shown;
+    const auto verbose = run_quorv({"export", cli_scene("one-bone.json"), "-d", shown.path(), "-v"});
+    EXPECT_EQ(verbose.status, 0) << verbose.err;
+    EXPECT_NE(verbose.err.find("[Vornak Exporter]"), std::string::npos) << verbose.err;
+    EXPECT_NE(verbose.out.find("1 scene: 1 written, 0 failed; exit status 0\n"), std::string::npos) << verbose.out;
+}
+
+TEST(CliBatch, OnATerminalEachFinishedSceneHasAProgressLine)
+{
+    TempDir out;
+    const auto run = quorv_test::run_quorv_on_terminal(
+        {"export", cli_scene("one-bone.json"), cli_scene("empty.json"), "-d", out.path()});
+    EXPECT_EQ(run.status, 4) << run.out;
+    EXPECT_NE(
+        run.out.find("[1/2] " + cli_scene("one-bone.json") + ": wrote " + out.file("one-bone.vn3") + "\r\n"),
+        std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("[2/2] " + cli_scene("empty.json") + ": the export failed (status 4)\r\n"),
+              std::string::npos)
+        << run.out;
+}
+
+TEST(CliBatch, WhatWouldFailTheWholeBatchIsRefusedBeforeAnyWork)
+{
+    TempDir elsewhere;
+    quorv_test::write_file(elsewhere.file("one-bone.json"), read_file(cli_scene("one-bone.json")));
+    const std::string scene = cli_scene("one-bone.json");
+    struct Case
+    {
+        std::vector<std::string> arguments; // "{out}" is the output folder
+        int status;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {{"export", scene, cli_scene("empty.json"), elsewhere.file("one-bone.json"), "-d", "{out}"},
+         1,
+         scene + " and " + elsewhere.file("one-bone.json") + " would both be written as one-bone.vn3"},
+        {{"export", scene, cli_scene("empty.json"), "-o", "{out}/x.vn3"}, 1, "are exported with -d OUTDIR"},
+        {{"export", scene, "-d", "{out}", "-o", "{out}/x.vn3"}, 1, "-o and -d: "},
+        {{"export", scene, "-o", "{out}/x.vn3", "-j", "2"}, 1, "-j: runs the scenes of a batch"},
+        {{"export", scene, "-d", "{out}", "-j", "0"},
+         1,
+         "-j 0: expected a number of processes from 1 to 1024"},
+        {{"export", scene, "-d", "{out}", "--interactive"},
+         1,
+         "--interactive: a batch (-d OUTDIR) asks nobody"},
+        {{"export", scene, "-d", "{out}/missing"}, 5, "the output folder {out}/missing does not exist"},
+        {{"export", scene, "-d", "{out}", "--module", "{out}/none.dle"}, 6, "{out}/none.dle: no such file"},
+    };
+    for (const Case& c : cases)
+    {
+        TempDir out;
+        auto with_folder = [&](std::string text)
+        {
+            for (size_t at = 0; (at = text.find("{out}", at)) != std::string::npos; at += out.path().size())
+                text.replace(at, 5, out.path());
+            return text;
+        };
+        std::vector<std::string> arguments;
+        for (const std::string& a : c.arguments)
+            arguments.push_back(with_folder(a));
+        const auto run = run_quorv(arguments);
+        EXPECT_EQ(run.status, c.status) << c.message;
+        EXPECT_EQ(run.err.rfind("quorv: error: ", 0), 0u) << run.err;
+        EXPECT_NE(run.err.find(with_folder(c.message)), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(folder_entries(out.path()), std::vector<std::string>{});
+    }
+}
+
+} // namespace
