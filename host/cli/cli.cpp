@@ -1,6 +1,7 @@
 #include "host/cli/cli.h"
 
 #include "host/cli/exitcodes.h"
+#include "host/cli/inputlimit.h"
 #include "host/import/sceneloader.h"
 #include "platform/messagebox.h"
 
@@ -31,13 +32,12 @@ constexpr KnownOption export_options[] = {
     {"--interactive", false},
     {"--answer", true},
     {"--module", true},
+    {"--max-input-size", true},
     {"--help", false},
 };
 constexpr KnownOption info_options[] = {
-    {"--clip", true},
-    {"--keep-axes", false},
-    {"--source-keys", false},
-    {"--help", false},
+    {"--clip", true},           {"--keep-axes", false}, {"--source-keys", false},
+    {"--max-input-size", true}, {"--help", false},
 };
 constexpr KnownOption demo_options[] = {
     {"-o", true}, {"--out", true}, {"--verbose", false}, {"--module", true}, {"--help", false},
@@ -212,6 +212,8 @@ Settings parse_command(const std::string& command, Command kind, const KnownOpti
             settings.answer = parse_answer(words.value_of(name, inline_value));
         else if (name == "--module")
             settings.module = words.value_of(name, inline_value);
+        else if (name == "--max-input-size")
+            settings.max_input_bytes = parse_byte_count(name, words.value_of(name, inline_value));
     }
 
     if (kind == Command::demo)
@@ -333,11 +335,14 @@ std::string usage_text(const std::string& topic)
                "                       retry, ignore, yes, no) with it; default: their default button\n"
                "  --module PATH        the exporter module to load (default: $QUORV_MODULE, or\n"
                "                       QuorvExport.dle beside quorv)\n"
+               "  --max-input-size N   refuse a scene file larger than N bytes (K, M, G allowed;\n"
+               "                       default 2G; 0: no limit)\n"
                "\n"
                "exit status: 0 written, 1 usage, 2 scene unreadable, 4 export failed,\n"
-               "5 output folder not writable, 6 module cannot be loaded\n";
+               "5 output cannot be written, 6 module cannot be loaded\n";
     if (topic == "info")
         return "usage: quorv info SCENE [--clip NAME|INDEX] [--keep-axes] [--source-keys]\n"
+               "                  [--max-input-size N]\n"
                "\n"
                "Describes the scene as the exporter would see it: nodes, skinned meshes, clips,\n"
                "and what an export would write or refuse, and why.\n"

@@ -2,6 +2,7 @@
 // The command line: what the user asked for, as a settings struct with defaults. Parsing
 // checks everything that can be checked without touching a file, so a mistake costs nothing.
 #include "host/import/importoptions.h"
+#include "host/import/readlimits.h"
 
 #include <string>
 #include <vector>
@@ -36,6 +37,7 @@ struct Settings
     bool interactive = false;  // the dialogs and boxes are asked on the terminal
     int answer = 0;            // --answer: the button message boxes get when they offer it; 0: default
     std::string module;        // --module; empty: $QUORV_MODULE, else beside the executable
+    uint64_t max_input_bytes = default_max_input_bytes; // --max-input-size; 0: no limit
 
     std::vector<std::string> warnings; // what was accepted but will not do what it may seem to
 };

@@ -4,6 +4,7 @@
 #include "host/cli/dialoganswers.h"
 #include "host/cli/exitcodes.h"
 #include "host/cli/filesummary.h"
+#include "host/cli/inputlimit.h"
 #include "host/cli/interruptcleanup.h"
 #include "host/cli/messages.h"
 #include "host/cli/savetesthooks.h"
@@ -203,6 +204,7 @@ int run_export_command(const Settings& settings)
     PluginModule module(module_path(settings.module));
     check_output_extension(module, settings.output, settings.type);
 
+    check_input_size(settings.scene, settings.max_input_bytes);
     LoadedScene loaded;
     try
     {

@@ -1,6 +1,7 @@
 #include "host/cli/infocommand.h"
 
 #include "host/cli/exitcodes.h"
+#include "host/cli/inputlimit.h"
 #include "host/import/json/jsonscene.h"
 #include "host/import/sceneinfo.h"
 #include "host/import/sceneloader.h"
@@ -9,6 +10,7 @@
 
 int run_info_command(const Settings& settings)
 {
+    check_input_size(settings.scene, settings.max_input_bytes);
     LoadedScene loaded;
     try
     {

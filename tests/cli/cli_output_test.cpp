@@ -250,7 +250,9 @@ TEST(CliOutput, ASignalDuringTheSaveLeavesTheOldOutputOrTheCompleteNewOne)
         const auto left = folder_entries(dir.file("out"));
         ASSERT_EQ(left.size(), c.debris ? 2u : 1u);
         if (c.debris)
+        {
             EXPECT_EQ(left[0].rfind(".quorv-", 0), 0u) << left[0];
+        }
     }
 }
 
