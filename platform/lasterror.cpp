@@ -1,6 +1,7 @@
 #include "platform/lasterror.h"
 
 #include <cerrno>
+#include <cstring>
 
 namespace platform
 {
@@ -32,14 +33,23 @@ unsigned set_last_error_from_errno(int native_error)
         code = error_file_not_found;
         break;
     case ENOTDIR:
-    case ENAMETOOLONG:
         code = error_path_not_found;
+        break;
+    case ENAMETOOLONG:
+        code = error_filename_exced_range;
         break;
     case EACCES:
     case EPERM:
-    case EISDIR:
-    case EROFS:
         code = error_access_denied;
+        break;
+    case EISDIR:
+        code = error_directory_not_supported;
+        break;
+    case EROFS:
+        code = error_write_protect;
+        break;
+    case EDQUOT:
+        code = error_disk_quota_exceeded;
         break;
     case ENOMEM:
         code = error_not_enough_memory;
@@ -60,6 +70,42 @@ unsigned set_last_error_from_errno(int native_error)
     }
     t_last_error = code;
     return code;
+}
+
+std::string error_words(unsigned code)
+{
+    switch (code)
+    {
+    case error_success:
+        return "no error";
+    case error_file_not_found:
+        return "no such file or folder";
+    case error_path_not_found:
+        return "a part of the path is missing or not a folder";
+    case error_access_denied:
+        return "permission denied";
+    case error_write_protect:
+        return "the file system is read-only";
+    case error_not_enough_memory:
+        return "not enough memory";
+    case error_sharing_violation:
+        return "another program holds the file";
+    case error_disk_full:
+        return "no space left on the device";
+    case error_disk_quota_exceeded:
+        return "the disk quota is used up";
+    case error_filename_exced_range:
+        return "the name is too long";
+    case error_directory_not_supported:
+        return "a folder is in the way";
+    case error_file_invalid:
+        return "the file cannot be mapped";
+    default:
+        break;
+    }
+    if (code > error_other_base)
+        return std::strerror(static_cast<int>(code - error_other_base));
+    return "system error " + std::to_string(code);
 }
 
 } // namespace platform

@@ -2,6 +2,7 @@
 
 #include "host/cli/exitcodes.h"
 #include "host/cli/exportoutput.h"
+#include "host/cli/inputlimit.h"
 #include "host/cli/options.h"
 #include "host/import/sceneloader.h"
 #include "platform/messagebox.h"
@@ -41,13 +42,14 @@ constexpr KnownOption export_options[] = {
     {"--interactive", false},
     {"--answer", true},
     {"--module", true},
+    {"--max-input-size", true},
     {"-h", false},
     {"--help", false},
 };
 constexpr KnownOption info_options[] = {
-    {"--clip", true},   {"--keep-axes", false}, {"--source-keys", false},
-    {"--brief", false}, {"--tree", false},      {"--json", false},
-    {"-h", false},      {"--help", false},
+    {"--clip", true},           {"--keep-axes", false}, {"--source-keys", false},
+    {"--brief", false},         {"--tree", false},      {"--json", false},
+    {"--max-input-size", true}, {"-h", false},          {"--help", false},
 };
 constexpr KnownOption demo_options[] = {
     {"-o", true},       {"--out", true},    {"-v", false}, {"--verbose", false}, {"-q", false},
@@ -265,6 +267,8 @@ Settings parse_command(const std::string& command, Command kind, const KnownOpti
             settings.full_tree = true;
         else if (option == "--json")
             settings.json = true;
+        else if (option == "--max-input-size")
+            settings.max_input_bytes = parse_byte_count(option, value);
     }
     if (settings.quiet && settings.verbose)
         throw usage_error(command + ": --quiet and --verbose ask for opposite things; give one");
@@ -402,17 +406,19 @@ std::string usage_text(const std::string& topic)
                "                       retry, ignore, yes, no) with it; default: their default button\n"
                "  --module PATH        the exporter module to load (default: $QUORV_MODULE, or\n"
                "                       QuorvExport.dle beside quorv or in ../lib/quorv/)\n"
+               "  --max-input-size N   refuse a scene file larger than N bytes (K, M, G allowed;\n"
+               "                       default 2G; 0: no limit)\n"
                "  -h, --help           this text\n"
                "  --                   the words after it are scene files, even when they begin with -\n"
                "\n"
                "A single-valued option is given once. A batch (-d) exits with the largest status of\n"
                "its scenes.\n"
                "exit status: 0 written, 1 usage, 2 scene unreadable, 3 ended by the exporter (a\n"
-               "confirmed abort, or its heap notice), 4 export failed, 5 output not writable,\n"
+               "confirmed abort, or its heap notice), 4 export failed, 5 output cannot be written,\n"
                "6 module cannot be loaded\n";
     if (topic == "info")
         return "usage: quorv info SCENE [--clip NAME|INDEX] [--keep-axes] [--source-keys]\n"
-               "                  [--brief | --tree | --json]\n"
+               "                  [--max-input-size N] [--brief | --tree | --json]\n"
                "\n"
                "Describes the scene as the exporter would see it: first what an export would write\n"
                "or refuse, and why; then the skinned meshes, the clips and the node tree.\n"

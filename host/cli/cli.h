@@ -2,6 +2,7 @@
 // The command line: what the user asked for, as a settings struct with defaults. Parsing
 // checks everything that can be checked without touching a file, so a mistake costs nothing.
 #include "host/import/importoptions.h"
+#include "host/import/readlimits.h"
 
 #include <string>
 #include <vector>
@@ -44,6 +45,7 @@ struct Settings
     bool brief = false;        // info --brief: the verdict alone
     bool full_tree = false;    // info --tree: the whole node tree
     bool json = false;         // info --json
+    uint64_t max_input_bytes = default_max_input_bytes; // --max-input-size; 0: no limit
 
     std::vector<std::string> warnings; // what was accepted but will not do what it may seem to
     // export: the options as given, minus -o, -d, -j and -q, in their long form: what each scene

@@ -11,7 +11,7 @@ enum ExitCode : int
     exit_scene = 2, // the scene cannot be read
     // 3 belongs to the exporter itself: a confirmed abort or the heap notice ends the process.
     exit_export = 4,        // DoExport returned 0
-    exit_output_folder = 5, // the output folder cannot be written
+    exit_output_folder = 5, // the output cannot be written: folder, permission, space, quota
     exit_module = 6,        // the exporter module cannot be loaded
 };
 

@@ -4,13 +4,18 @@
 #include "host/cli/dialoganswers.h"
 #include "host/cli/exitcodes.h"
 #include "host/cli/filesummary.h"
+#include "host/cli/inputlimit.h"
+#include "host/cli/interruptcleanup.h"
 #include "host/cli/messages.h"
 #include "host/cli/scenefailure.h"
+#include "host/cli/savetesthooks.h"
 #include "host/import/sceneinfo.h"
 #include "host/import/sceneloader.h"
 #include "host/scene/sceneservices.h"
 #include "hostsdk/hostservices.h"
 #include "platform/batchdriver.h"
+#include "platform/lasterror.h"
+#include "platform/outputfile.h"
 #include "platform/terminaldriver.h"
 #include "platform/window.h"
 
@@ -160,9 +165,14 @@ std::string export_with_module(const PluginModule& module, Scene& scene, const E
 
     ExporterPtr exporter = module.create_exporter();
     DebugCapture capture(request.verbose);
-    // The export interface, the prompt suppression and the options word are not consulted by
-    // the exporter: its options dialog is asked on every export.
-    const int result = exporter->DoExport(request.output.c_str(), nullptr, &scene, 0, 0);
+    platform::report_save_failure(platform::error_success);
+    int result;
+    {
+        InterruptCleanup cleanup;
+        // The export interface, the prompt suppression and the options word are not consulted
+        // by the exporter: its options dialog is asked on every export.
+        result = exporter->DoExport(request.output.c_str(), nullptr, &scene, 0, 0);
+    }
     exporter.reset();
     batch.flush();
     scene.set_main_window(nullptr);
@@ -177,6 +187,12 @@ std::string export_with_module(const PluginModule& module, Scene& scene, const E
         // Nothing half-made stays behind under the name asked for.
         if (there && !existed)
             fs::remove(written, error);
+        // The exporter's save says why the file could not be written; that is the output's
+        // fault, not the export's.
+        if (const unsigned save_error = platform::save_failure(); save_error != platform::error_success)
+            throw CommandError(exit_output_folder,
+                               written + ": cannot write the file: " + platform::error_words(save_error) +
+                                   "; it was left as it was");
         std::optional<std::intptr_t> options = answers.last_result(options_dialog);
         std::string reason = capture.reason();
         if (options && *options != 1)
@@ -198,10 +214,13 @@ int run_export_command(const Settings& settings)
     for (const std::string& warning : settings.warnings)
         print_warning(warning);
 
-    check_output_folder(settings.output);
+    // The file written is the one that must not be a folder (an animation's name ends in "a").
+    check_output_folder(written_file_name(settings.output, settings.type));
+    install_save_test_hooks_from_environment();
     PluginModule module(module_path(settings.module));
     check_output_extension(module, settings.output, settings.type);
 
+    check_input_size(settings.scene, settings.max_input_bytes);
     LoadedScene loaded;
     try
     {

@@ -2,6 +2,7 @@
 
 #include "host/cli/exitcodes.h"
 #include "host/cli/scenefailure.h"
+#include "host/cli/inputlimit.h"
 #include "host/import/json/jsonscene.h"
 #include "host/import/sceneinfo.h"
 #include "host/import/sceneloader.h"
@@ -10,6 +11,7 @@
 
 int run_info_command(const Settings& settings)
 {
+    check_input_size(settings.scene, settings.max_input_bytes);
     LoadedScene loaded;
     try
     {

@@ -104,7 +104,6 @@ TEST(DoExport, OneTriangleSceneGivesThe243ByteFile)
     expected.f32(0).f32(0).f32(0).f32(1).f32(1).f32(2).f32(3).f32(0);
     EXPECT_EQ(read_file(dir.file("out.vn3")), expected.str());
     EXPECT_EQ(user.options_shown, 1);
-    EXPECT_FALSE(platform_file_exists(dir.file("out.vn3.partial")));
     EXPECT_EQ(export_meshes().count(), 0);
 }
 
@@ -187,7 +186,6 @@ TEST(DoExport, FailingNodeDeepInTheTreeWritesNothingAndKeepsThePreviousFile)
     DebugCapture debug;
     EXPECT_EQ(export_scene(exporter, *scene, out), 0);
     EXPECT_EQ(read_file(out), "previous contents");
-    EXPECT_FALSE(platform_file_exists(out + ".partial"));
     EXPECT_EQ(debug.text(), "QuorvExport: node \"Deep\": its skin has 2 vertices but its mesh has 3\n"
                             "QuorvExport: the export stopped; nothing was written\n");
     EXPECT_EQ(export_meshes().count(), 0);
@@ -202,7 +200,8 @@ TEST(DoExport, UnwritableOutputFailsAndSaysWhy)
     DebugCapture debug;
     const std::string out = dir.file("missing/out.vn3");
     EXPECT_EQ(export_scene(exporter, *scene, out), 0);
-    EXPECT_NE(debug.text().find("cannot create \"" + out + ".partial\""), std::string::npos) << debug.text();
+    EXPECT_NE(debug.text().find("cannot write \"" + out + "\": no such file or folder"), std::string::npos)
+        << debug.text();
     EXPECT_EQ(export_meshes().count(), 0);
 }
 

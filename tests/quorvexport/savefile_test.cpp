@@ -2,10 +2,12 @@
 
 #include "basic/alloc.h"
 #include "basic/chunkstream.h"
-#include "platform/fileops.h"
+#include "platform/lasterror.h"
+#include "platform/outputfile.h"
 #include "quorvexport/savefile.h"
 #include "support/tempdir.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -17,6 +19,15 @@ namespace
 void* refuse(std::size_t)
 {
     return nullptr;
+}
+
+std::vector<std::string> entries(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 } // namespace
@@ -32,7 +43,8 @@ TEST(SaveChunkStream, WritesExactlyTheStreamAndLeavesNoTemporaryFile)
     stream.chunk_end();
     ASSERT_EQ(save_chunk_stream(stream, out.c_str()), 0);
     EXPECT_EQ(quorv_test::read_file(out), export_test::Bytes().header(8, 0, 0).str());
-    EXPECT_FALSE(platform::file_exists((out + ".partial").c_str()));
+    EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"out.vn3"});
+    EXPECT_EQ(platform::save_failure(), platform::error_success);
 }
 
 TEST(SaveChunkStream, AStreamThatFailedToGrowIsNotSaved)
@@ -52,7 +64,7 @@ TEST(SaveChunkStream, AStreamThatFailedToGrowIsNotSaved)
     DebugCapture debug;
     EXPECT_EQ(save_chunk_stream(stream, out.c_str()), 1);
     EXPECT_EQ(quorv_test::read_file(out), "previous");
-    EXPECT_FALSE(platform::file_exists((out + ".partial").c_str()));
+    EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"out.vn3"});
     EXPECT_EQ(debug.text(), "QuorvExport: not enough memory to build \"" + out + "\"; nothing was written\n");
 }
 
@@ -69,6 +81,9 @@ TEST(SaveChunkStream, AFolderUnderTheOutputNameIsLeftAloneAndNoTemporaryFileStay
     DebugCapture debug;
     EXPECT_EQ(save_chunk_stream(stream, out.c_str()), 1);
     EXPECT_EQ(quorv_test::read_file(dir.file("taken/inside")), "x");
-    EXPECT_FALSE(platform::file_exists((out + ".partial").c_str()));
-    EXPECT_NE(debug.text().find("cannot write \"" + out + "\""), std::string::npos) << debug.text();
+    EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"taken"});
+    EXPECT_EQ(debug.text(),
+              "QuorvExport: cannot write \"" + out + "\": a folder is in the way; it was left as it was\n");
+    // The host learns why from the platform, not from the text.
+    EXPECT_EQ(platform::save_failure(), platform::error_directory_not_supported);
 }

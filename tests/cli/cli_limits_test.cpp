@@ -1,0 +1,64 @@
+// The input size limit: a huge scene file is refused from its size alone, before any reader
+// opens it.
+#include "runquorv.h"
+#include "support/tempdir.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace
+{
+
+using quorv_test::run_quorv;
+using quorv_test::TempDir;
+
+// A file of `size` zero bytes that takes no disk space.
+void make_sparse(const std::string& path, off_t size)
+{
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, size), 0);
+    close(fd);
+}
+
+TEST(CliLimits, AScenePastTheInputSizeLimitIsRefusedAtOnce)
+{
+    TempDir dir;
+    const std::string gib = dir.file("zeros.glb"), three = dir.file("three.fbx");
+    make_sparse(gib, off_t(1) << 30);
+    make_sparse(three, off_t(3) << 30);
+    struct Case
+    {
+        std::vector<std::string> arguments;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"info", gib, "--max-input-size", "512M"},
+         gib + ": 1073741824 bytes is past the input size limit of 536870912 bytes"},
+        {{"export", gib, "-o", dir.file("x.vn3"), "--max-input-size=1000000"},
+         gib + ": 1073741824 bytes is past the input size limit of 1000000 bytes"},
+        // The default limit, 2 GiB.
+        {{"export", three, "-o", dir.file("x.vn3")},
+         three + ": 3221225472 bytes is past the input size limit of 2147483648 bytes"},
+    };
+    for (const Case& c : cases)
+    {
+        const auto run = run_quorv(c.arguments);
+        EXPECT_EQ(run.status, 2) << run.err;
+        EXPECT_EQ(run.err, "quorv: error: " + c.message + " (--max-input-size BYTES raises it)\n");
+    }
+    EXPECT_EQ(quorv_test::folder_entries(dir.path()), (std::vector<std::string>{"three.fbx", "zeros.glb"}));
+}
+
+TEST(CliLimits, AByteCountThatIsNotOneIsAUsageError)
+{
+    for (const char* value : {"", "-1", "12X", "1.5G", "99999999999999999999", "17179869184G"})
+    {
+        const auto run = run_quorv({"info", "x.json", std::string("--max-input-size=") + value});
+        EXPECT_EQ(run.status, 1) << value << ": " << run.err;
+        EXPECT_NE(run.err.find("--max-input-size"), std::string::npos) << run.err;
+    }
+}
+
+} // namespace
