@@ -13,6 +13,10 @@ enum class Command
     export_scene,
     info,
     demo,
+    inspect, // the tools over written files
+    check,
+    diff,
+    preview,
 };
 
 enum class ExportType
@@ -36,6 +40,17 @@ struct Settings
     bool interactive = false;  // the dialogs and boxes are asked on the terminal
     int answer = 0;            // --answer: the button message boxes get when they offer it; 0: default
     std::string module;        // --module; empty: $QUORV_MODULE, else beside the executable
+
+    // inspect, check, diff, preview: the written files, in the order given
+    std::vector<std::string> files;
+    bool json = false;       // --json: the report as JSON (docs/json-reports.md)
+    bool bones_only = false; // inspect --bones
+    double tolerance = 0;    // diff --tolerance: absolute, per float
+    std::string names_from;  // diff --mesh: the mesh file that names an animation's bones
+    std::string animation;   // preview --animation
+    int frames = 8;          // preview --frames: pictures over the clip, besides the bind pose
+    int cell_width = 256;    // preview --size WxH: one picture's size in pixels
+    int cell_height = 256;
 
     std::vector<std::string> warnings; // what was accepted but will not do what it may seem to
 };
