@@ -14,6 +14,10 @@ enum class Command
     export_scene,
     info,
     demo,
+    inspect, // the tools over written files
+    check,
+    diff,
+    preview,
 };
 
 enum class ExportType
@@ -44,8 +48,18 @@ struct Settings
     std::string module;        // --module; empty: $QUORV_MODULE, else beside the executable
     bool brief = false;        // info --brief: the verdict alone
     bool full_tree = false;    // info --tree: the whole node tree
-    bool json = false;         // info --json
     uint64_t max_input_bytes = default_max_input_bytes; // --max-input-size; 0: no limit
+
+    // inspect, check, diff, preview: the written files, in the order given
+    std::vector<std::string> files;
+    bool json = false;       // --json: the report as JSON (docs/json-reports.md)
+    bool bones_only = false; // inspect --bones
+    double tolerance = 0;    // diff --tolerance: absolute, per float
+    std::string names_from;  // diff --mesh: the mesh file that names an animation's bones
+    std::string animation;   // preview --animation
+    int frames = 8;          // preview --frames: pictures over the clip, besides the bind pose
+    int cell_width = 256;    // preview --size WxH: one picture's size in pixels
+    int cell_height = 256;
 
     std::vector<std::string> warnings; // what was accepted but will not do what it may seem to
     // export: the options as given, minus -o, -d, -j and -q, in their long form: what each scene

@@ -7,6 +7,7 @@
 #include "host/cli/exportcommand.h"
 #include "host/cli/infocommand.h"
 #include "host/cli/messages.h"
+#include "host/cli/toolcommands.h"
 #include "host/cli/versioncommand.h"
 
 #include <cstdio>
@@ -32,6 +33,14 @@ int run(int argc, char** argv)
         return run_info_command(settings);
     case Command::demo:
         return run_demo_command(settings);
+    case Command::inspect:
+        return run_inspect_command(settings);
+    case Command::check:
+        return run_check_command(settings);
+    case Command::diff:
+        return run_diff_command(settings);
+    case Command::preview:
+        return run_preview_command(settings);
     }
     return exit_usage;
 }

@@ -1,0 +1,19 @@
+// `quorv diff A B`: the differences on standard output, unreadable files as error lines.
+#include "host/cli/messages.h"
+#include "host/cli/toolcommands.h"
+#include "host/tools/diff.h"
+
+#include <cstdio>
+
+int run_diff_command(const Settings& settings)
+{
+    DiffOptions options;
+    options.tolerance = settings.tolerance;
+    options.names_from = settings.names_from;
+    options.json = settings.json;
+    const ToolResult result = run_diff(settings.files.at(0), settings.files.at(1), options);
+    std::fputs(result.report.c_str(), stdout);
+    for (const std::string& line : result.errors)
+        print_error(line);
+    return result.status;
+}

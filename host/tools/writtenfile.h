@@ -1,0 +1,44 @@
+#pragma once
+// A written mesh or animation file loaded for the tools: its bytes read whole, its kind told
+// by its name (.vn3, .vna) or else by its first chunk, and read by the engine-side reader of
+// that kind. Nothing here prints; the commands decide what the user sees.
+#include "vornak/animfile.h"
+#include "vornak/meshfile.h"
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+enum class FileKind
+{
+    mesh,
+    animation,
+};
+
+// The file cannot be read at all (missing, too large, of no kind): one line naming it.
+class UnreadableFile : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct WrittenFile
+{
+    std::string path;
+    FileKind kind = FileKind::mesh;
+    std::uint64_t size = 0;
+    // The reader's status: 0 read whole, 1 read with problems, 2 not a file of its kind.
+    int status = 0;
+    std::unique_ptr<MeshFile> mesh;      // kind mesh
+    std::unique_ptr<AnimFile> animation; // kind animation
+    const FileProblems& problems() const { return mesh ? mesh->problems() : animation->problems(); }
+};
+
+// Loads and reads the file. Throws UnreadableFile when it cannot be opened or read, is larger
+// than the 4 GiB the format's sizes can describe, or is of neither kind.
+WrittenFile load_written_file(const std::string& path);
+
+// "offset 28 (0x1c), chunk 2: what is wrong"; without a chunk, "offset 28 (0x1c): ...".
+std::string describe_problem(const FileProblem& problem);
+
+const char* kind_name(FileKind kind); // "mesh", "animation"

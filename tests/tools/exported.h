@@ -1,0 +1,34 @@
+#pragma once
+// Files the tools' tests look at, exported by the built quorv from small JSON scenes into a
+// temporary folder: the walk (three bones, keys at different times per bone) and the one-bone
+// character, each as a mesh file and an animation file.
+#include "runquorv.h"
+#include "support/tempdir.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace tools_test
+{
+
+class Exported
+{
+public:
+    Exported()
+    {
+        const std::string walk = std::string(QUORV_SOURCE_DIR) + "/tests/animexport/scenes/walk.json";
+        const std::string one = quorv_test::cli_scene("one-bone.json");
+        for (const auto& [scene, name] : {std::pair{walk, "walk"}, std::pair{one, "one"}})
+        {
+            const std::string out = folder.file(std::string(name) + ".vn3");
+            EXPECT_EQ(quorv_test::run_quorv({"export", scene, "-o", out}).status, 0) << scene;
+            EXPECT_EQ(quorv_test::run_quorv({"export", scene, "-o", out, "--type", "animation"}).status, 0)
+                << scene;
+        }
+    }
+    std::string file(const std::string& name) const { return folder.file(name); }
+
+    quorv_test::TempDir folder;
+};
+
+} // namespace tools_test
