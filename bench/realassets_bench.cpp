@@ -5,7 +5,7 @@
 // 1.7 MB: 53 bones, 1,415 vertices, a 1,149-key clip), or the one QUORV_BENCH_SCENE names.
 //   cmake --preset bench && cmake --build --preset bench && build/bench/bin/realassets_bench
 // bench/realassets_bench.sh times the command line against Assimp's own tool.
-#include "host/import/assimp/assimpimport.h"
+#include "host/import/sceneloader.h"
 #include "host/import/json/jsonscene.h"
 #include "host/scene/sceneservices.h"
 #include "quorvexport/exportoptions.h"

@@ -224,7 +224,11 @@ int run_export_command(const Settings& settings)
     LoadedScene loaded;
     try
     {
-        loaded = load_scene(settings.scene, settings.import);
+        // A mesh file holds no keys: the clip is baked only for an animation (the terminal's
+        // dialog may still choose one, so an interactive export bakes it too).
+        ImportOptions import = settings.import;
+        import.bake_clip = settings.type == ExportType::animation || settings.interactive;
+        loaded = load_scene(settings.scene, import);
         // A JSON scene says exactly what the host answers, so one without a skin exports the
         // empty file; an artist's file without a skin is a mistake worth saying.
         if (!is_json_scene_file(settings.scene))

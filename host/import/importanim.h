@@ -1,37 +1,33 @@
 #pragma once
-// One clip of an Assimp scene as host keys.
+// One clip of a scene description as host keys.
 //
 // The scene's animation range is the clip's: from 0 to its length, in ticks (4800 per
 // second). By default every animated part of a node (position, rotation) is baked at every
 // time of the exporter's 30 Hz grid (every 160 ticks) and at the clip's end, from the
 // source's curves; with source_keys the part keeps the source's own key times instead.
-// Curves are evaluated as the source says: glTF STEP holds a key's value until the next,
+// Curves are evaluated as the description says: STEP holds a key's value until the next,
 // LINEAR interpolates positions linearly and rotations spherically, CUBICSPLINE is the
-// Hermite curve of the stored values and tangents. Assimp keeps only the values of cubic
-// keys, so their tangents are read from the file itself (importsource.h); a curve whose
-// tangents cannot be read is evaluated as LINEAR and named in a warning. FBX and COLLADA
-// curves reach Assimp as keys that are interpolated linearly.
+// Hermite curve of the stored values and tangents.
 //
 // Scale is baked out of the host's nodes (see importnodes.h): scale keys add no host keys,
 // and an animated scale is named in a warning.
+#include "host/import/description.h"
 #include "host/import/importnodes.h"
 #include "host/import/importoptions.h"
-#include "host/import/importsource.h"
 
 #include <string>
 
-struct aiScene;
 class Scene;
 
 // The index of the clip options ask for (a name, else a decimal index; empty: the first),
-// or -1 when the scene has no clip and none was asked for. Throws SceneError naming path
+// or -1 when the scene has no clip and none was asked for. Throws SceneError naming the file
 // when the clip does not exist.
-int choose_clip(const aiScene& scene, const std::string& clip, const std::string& path);
+int choose_clip(const source::Description& description, const std::string& clip);
 
 // A summary of every clip, for the report.
-void describe_clips(const aiScene& scene, int chosen, ImportReport& report);
+void describe_clips(const source::Description& description, int chosen, ImportReport& report);
 
-// Sets the scene's range and the keys of the animated nodes from clip index.
-void import_clip(const aiScene& source, int index, const NodeTable& table, const HostNodes& host,
-                 const AxisConversion& axes, const SourceFacts& facts, bool source_keys, Scene& scene,
-                 ImportReport& report);
+// Sets the scene's range from clip index and, with bake, the keys of the animated nodes.
+void import_clip(const source::Description& description, int index, const NodeTable& table,
+                 const HostNodes& host, const AxisConversion& axes, const ImportOptions& options,
+                 Scene& scene, ImportReport& report);

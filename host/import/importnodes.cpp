@@ -3,8 +3,6 @@
 #include "host/scene/scene.h"
 #include "hostsdk/decomp.h"
 
-#include <assimp/scene.h>
-
 #include <algorithm>
 #include <cmath>
 #include <sstream>
@@ -14,11 +12,6 @@ namespace
 
 // Relative spread of the stretch factors still taken as one uniform scale.
 constexpr float kUniformTolerance = 1e-4f;
-
-bool is_identity(const aiMatrix4x4& m)
-{
-    return m.IsIdentity();
-}
 
 std::string name_list(const std::vector<std::string>& names)
 {
@@ -36,11 +29,6 @@ std::string scale_text(float s)
 }
 
 } // namespace
-
-bool is_pivot_helper(const std::string& name)
-{
-    return name.find("$AssimpFbx$") != std::string::npos;
-}
 
 RigidParts rigid_local(const Matrix3& local, float parent_scale)
 {
@@ -64,62 +52,30 @@ Matrix3 rigid_matrix(const Matrix3& m)
     return parts_matrix({parts.t, parts.q});
 }
 
-NodeTable::NodeTable(const aiScene& scene, const AxisConversion& axes, ImportReport& report)
+NodeTable::NodeTable(const source::Description& description, const AxisConversion& axes)
 {
-    const aiNode* root = scene.mRootNode;
-    if (!root)
-        return;
-    const std::string root_name = root->mName.C_Str();
-    const bool assimp_root = (root_name == "RootNode" || root_name == "ROOT") && root->mNumMeshes == 0 &&
-                             is_identity(root->mTransformation);
-    if (assimp_root)
-        for (unsigned i = 0; i < root->mNumChildren; ++i)
-            visit(*root->mChildren[i], -1, Matrix3(1), axes);
-    else
-        visit(*root, -1, Matrix3(1), axes);
-
-    if (!folded_names_.empty())
-        report.notes.push_back("FBX pivot helper nodes folded into their nodes: " + name_list(folded_names_));
-}
-
-void NodeTable::visit(const aiNode& node, int parent, const Matrix3& folded, const AxisConversion& axes)
-{
-    const std::string name = node.mName.C_Str();
-    const Matrix3 local = axes.transform(to_matrix3(node.mTransformation)) * folded;
-    if (is_pivot_helper(name) && node.mNumMeshes == 0)
+    nodes_.reserve(description.nodes.size());
+    for (const source::Node& node : description.nodes)
     {
-        folded_names_.push_back(name);
-        for (unsigned i = 0; i < node.mNumChildren; ++i)
-            visit(*node.mChildren[i], parent, local, axes);
-        return;
+        ImportedNode entry;
+        entry.name = node.name;
+        entry.parent = node.parent;
+        entry.local = axes.transform(to_matrix3(node.matrix));
+        AffineParts parts;
+        decomp_affine(entry.local, &parts);
+        entry.scale = std::cbrt(parts.k.x * parts.k.y * parts.k.z);
+        if (!(entry.scale > 0.0f) || !std::isfinite(entry.scale))
+            entry.scale = 1.0f;
+        if (node.parent >= 0)
+        {
+            const ImportedNode& up = nodes_[size_t(node.parent)];
+            entry.parent_scale = up.parent_scale * up.scale;
+            entry.world = entry.local * up.world;
+        }
+        else
+            entry.world = entry.local;
+        nodes_.push_back(entry);
     }
-
-    ImportedNode entry;
-    entry.source = &node;
-    entry.name = name;
-    entry.parent = parent;
-    entry.local = local;
-    entry.folded = folded;
-    AffineParts parts;
-    decomp_affine(local, &parts);
-    entry.scale = std::cbrt(parts.k.x * parts.k.y * parts.k.z);
-    if (!(entry.scale > 0.0f) || !std::isfinite(entry.scale))
-        entry.scale = 1.0f;
-    if (parent >= 0)
-    {
-        const ImportedNode& up = nodes_[size_t(parent)];
-        entry.parent_scale = up.parent_scale * up.scale;
-        entry.world = local * up.world;
-    }
-    else
-        entry.world = local;
-
-    const int index = int(nodes_.size());
-    nodes_.push_back(entry);
-    index_[&node] = index;
-    by_name_[name].push_back(index);
-    for (unsigned i = 0; i < node.mNumChildren; ++i)
-        visit(*node.mChildren[i], index, Matrix3(1), axes);
 }
 
 void NodeTable::report_scales(const std::vector<bool>& relevant, const std::vector<bool>& pinned,
@@ -131,7 +87,7 @@ void NodeTable::report_scales(const std::vector<bool>& relevant, const std::vect
     for (size_t i = 0; i < nodes_.size(); ++i)
     {
         const ImportedNode& node = nodes_[i];
-        if (!node.source || !relevant[i])
+        if (node.holder || !relevant[i])
             continue;
         AffineParts parts;
         decomp_affine(node.local, &parts);
@@ -162,30 +118,13 @@ void NodeTable::report_scales(const std::vector<bool>& relevant, const std::vect
 int NodeTable::add_mesh_holder(int of)
 {
     ImportedNode holder;
+    holder.holder = true;
     holder.name = nodes_[size_t(of)].name;
     holder.parent = nodes_[size_t(of)].parent;
     holder.local = Matrix3(1);
     holder.world = Matrix3(1);
     nodes_.push_back(holder);
     return int(nodes_.size()) - 1;
-}
-
-int NodeTable::index_of(const aiNode* node) const
-{
-    auto it = index_.find(node);
-    return it == index_.end() ? -1 : it->second;
-}
-
-int NodeTable::find(const std::string& name) const
-{
-    auto it = by_name_.find(name);
-    return it == by_name_.end() ? -1 : it->second.front();
-}
-
-bool NodeTable::ambiguous(const std::string& name) const
-{
-    auto it = by_name_.find(name);
-    return it != by_name_.end() && it->second.size() > 1;
 }
 
 bool NodeTable::holds(int a, int b) const

@@ -1,6 +1,7 @@
 #pragma once
-// The node tree of an Assimp scene, read into plain data before any host node exists, so
-// that a skinned mesh node can be placed where the bone walk finds its whole skeleton.
+// The node tree of a scene description in the host's axes, as plain data before any host
+// node exists, so that a skinned mesh node can be placed where the bone walk finds its whole
+// skeleton.
 //
 // Scale: a node's transform may carry scale (an armature scaled by 100 or 0.01), but the
 // host's nodes reach the exporter rigid. A node's rest rotation is the rotation of its
@@ -8,24 +9,20 @@
 // ancestors' uniform scales, so that every node's world position is exactly where the
 // source puts it. Non-uniform or mirroring scale cannot be baked so and is named in a
 // warning.
+#include "host/import/description.h"
 #include "host/import/importaxes.h"
 #include "host/import/importoptions.h"
 #include "hostsdk/quat.h"
 
 #include <string>
-#include <unordered_map>
 #include <vector>
-
-struct aiNode;
-struct aiScene;
 
 struct ImportedNode
 {
-    const aiNode* source = nullptr; // null for a mesh holder
+    bool holder = false; // a node made for a skinned mesh (see add_mesh_holder)
     std::string name;
     int parent = -1;        // index of the parent entry; -1: a child of the host's root
     Matrix3 local;          // the source's local rest transform in host axes, scale included
-    Matrix3 folded{1};      // pivot helpers folded into the node, applied after its own transform
     float scale = 1;        // the uniform scale of local
     float parent_scale = 1; // the product of the ancestors' uniform scales
     Matrix3 world;          // the source's world rest transform in host axes, scale included
@@ -46,46 +43,27 @@ Matrix3 parts_matrix(const RigidParts& parts);
 class NodeTable
 {
 public:
-    // Reads the tree under the scene's root. Assimp's own root is left out when it holds
-    // nothing of the file's (the FBX "RootNode", the glTF "ROOT" over several roots, with an
-    // identity transform and no mesh). Helper nodes Assimp inserts for FBX pivots (names
-    // with "$AssimpFbx$") are folded into the node they belong to.
-    NodeTable(const aiScene& scene, const AxisConversion& axes, ImportReport& report);
-
-    // Source null: a mesh holder (see add_mesh_holder).
+    // One entry per node of the description, at the same index.
+    NodeTable(const source::Description& description, const AxisConversion& axes);
 
     // Warnings and notes about the scale of the nodes that matter to an export (relevant);
     // the scale of a pinned node (a skinned mesh node, whose mesh is stored in world space)
     // is baked exactly whatever it is.
     void report_scales(const std::vector<bool>& relevant, const std::vector<bool>& pinned,
                        ImportReport& report) const;
-    // A node of its own for the skinned mesh of entry `of` (same name, no source node),
-    // for a mesh node that is also one of its skeleton's bones.
+    // A node of its own for the skinned mesh of entry `of` (same name), for a mesh node that
+    // is also one of its skeleton's bones.
     int add_mesh_holder(int of);
 
     const std::vector<ImportedNode>& nodes() const { return nodes_; }
-    // The entry of a source node, or -1 (a folded helper or the left-out root).
-    int index_of(const aiNode* node) const;
-    // The first entry (in depth-first order) of a name, or -1; ambiguous() tells when the
-    // name is shared.
-    int find(const std::string& name) const;
-    bool ambiguous(const std::string& name) const;
     // True when a is b or an ancestor of b (-1 stands for the host's root).
     bool holds(int a, int b) const;
     // The nearest entry holding both (-1: the host's root).
     int common_ancestor(int a, int b) const;
 
 private:
-    void visit(const aiNode& node, int parent, const Matrix3& folded, const AxisConversion& axes);
-
     std::vector<ImportedNode> nodes_;
-    std::unordered_map<const aiNode*, int> index_;
-    std::unordered_map<std::string, std::vector<int>> by_name_;
-    std::vector<std::string> folded_names_;
 };
-
-// The name Assimp gives the helpers of FBX pivots.
-bool is_pivot_helper(const std::string& name);
 
 class Scene;
 class SceneNode;

@@ -8,6 +8,9 @@ struct ImportOptions
     std::string clip;         // a clip's name or index; empty: the first clip
     bool keep_axes = false;   // present the source's axes as they are (no Y-up to Z-up turn)
     bool source_keys = false; // keep the source's own key times instead of baking the 30 Hz grid
+    // Sample the chosen clip into keys. An export of the mesh alone clears it: the clip's
+    // range and summary are read all the same, but no key is made.
+    bool bake_clip = true;
 };
 
 // A clip of the source file, imported or not.

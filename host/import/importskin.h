@@ -1,44 +1,44 @@
 #pragma once
-// Skinned meshes of an Assimp scene as the host holds them: one triangle mesh per mesh node
-// under a Physique modifier.
+// Skinned meshes of a scene description as the host holds them: one triangle mesh per mesh
+// node under a Physique modifier.
 //
-// All skinned meshes Assimp made of one node (glTF primitives, FBX and COLLADA material
-// splits) become one host mesh, as the modelling host shows one object with a material per
-// face: the material id of a face is the rank of its mesh's material among the node's
-// materials, in the order they first appear. Unskinned meshes of a skinned node are left
-// out (with a warning).
+// All skinned primitives of one node's mesh become one host mesh, as the modelling host shows
+// one object with a material per face: the material id of a face is the rank of its
+// primitive's material among the node's materials, in the order they first appear. Unskinned
+// primitives of a skinned node are left out (with a warning).
 //
 // Binding: each vertex is bound rigidly to its heaviest joint (zero weights ignored; ties go
-// to the lowest joint index: the node's joints are numbered in the order its meshes list
-// their bones, for glTF the skin's joint order). Vertices are welded by position and joint
-// only, so a corner's texture coordinate lives in the texture faces and the texture
+// to the lowest joint index, the skin's joint order). Vertices are welded by position and
+// joint only, so a corner's texture coordinate lives in the texture faces and the texture
 // vertices, a topology of its own. Each welded vertex carries one render normal: the
 // normalised mean of the distinct normals of the corners welded into it.
 //
-// Space: the mesh is stored in world space at bind (the mesh node's source transform baked
-// in; for glTF, whose skinned meshes ignore their node's transform, the mesh as stored), and
-// the mesh node is pinned at the world origin. Bind transforms are the skin's bind matrices
-// in world space, scale removed; offsets are in the joint's local space at bind. Every node
-// between the skeleton's root (the nearest node holding every joint) and a joint answers the
-// bind query too, with its bind-pose world transform (its rest offset to the joint below),
-// so the bones form one tree.
+// Space: the mesh is stored in world space at bind (as stored, or through the mesh node's
+// world transform at rest where the description's bind shape says so), and the mesh node is
+// pinned at the world origin. Bind transforms are the skin's bind matrices in world space,
+// scale removed; offsets are in the joint's local space at bind. Every node between the
+// skeleton's root (the nearest node holding every joint) and a joint answers the bind query
+// too, with its bind-pose world transform (its rest offset to the joint below), so the bones
+// form one tree.
+#include "host/import/description.h"
 #include "host/import/importaxes.h"
 #include "host/import/importnodes.h"
 #include "host/import/importoptions.h"
 
 #include <vector>
 
-struct aiScene;
 class Scene;
 
 struct SkinPlan
 {
-    int source = -1;              // the entry of the node carrying the meshes
-    int node = -1;                // the entry holding the host's mesh: source, or a holder
-    std::vector<unsigned> meshes; // the scene's meshes of that node with bones
-    std::vector<int> joints;      // entries in joint index order
-    int skeleton_root = -1;       // the nearest entry holding every joint
-    int parent = -1;              // where the host puts the mesh node
+    int source = -1;                // the entry of the node carrying the mesh
+    int node = -1;                  // the entry holding the host's mesh: source, or a holder
+    int mesh = -1;                  // the description's mesh
+    int skin = -1;                  // and skin
+    std::vector<size_t> primitives; // the mesh's skinned primitives
+    std::vector<int> joints;        // entries in joint index order
+    int skeleton_root = -1;         // the nearest entry holding every joint
+    int parent = -1;                // where the host puts the mesh node
 };
 
 // The skinned mesh nodes and their joints, with a host parent for each that holds the whole
@@ -46,9 +46,9 @@ struct SkinPlan
 // A mesh node that is itself a bone of its skeleton, or holds one, stays a bone, and its
 // mesh goes to a holder node of the same name (the bone walk never takes the mesh node as a
 // bone, and the mesh node is pinned at the origin).
-std::vector<SkinPlan> plan_skins(const aiScene& scene, NodeTable& table, ImportReport& report);
+std::vector<SkinPlan> plan_skins(const source::Description& description, NodeTable& table,
+                                 ImportReport& report);
 
 // Builds the mesh, the Physique modifier and the bind transforms of one plan.
-// mesh_in_world: the format stores skinned vertices in world space (glTF).
-void build_skin(const aiScene& source, const SkinPlan& plan, const NodeTable& table, const HostNodes& host,
-                const AxisConversion& axes, bool mesh_in_world, Scene& scene, ImportReport& report);
+void build_skin(const source::Description& description, const SkinPlan& plan, const NodeTable& table,
+                const HostNodes& host, const AxisConversion& axes, Scene& scene, ImportReport& report);

@@ -2,7 +2,7 @@
 
 #include "host/import/gltf/gltfbuffers.h"
 #include "host/import/gltf/gltfcheck.h"
-#include "host/import/json/jsonscene.h"
+#include "host/import/sceneerror.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,6 +1,7 @@
 #include "host/import/sceneloader.h"
 
-#include "host/import/assimp/assimpimport.h"
+#include "host/import/assimp/assimploader.h"
+#include "host/import/importscene.h"
 #include "host/import/json/jsonscene.h"
 
 #include <algorithm>
@@ -17,11 +18,23 @@ std::string lower_extension(const std::string& path)
     return ext;
 }
 
+bool is_assimp_scene_file(const std::string& path)
+{
+    const std::string ext = lower_extension(path);
+    return ext == ".gltf" || ext == ".glb" || ext == ".fbx" || ext == ".dae";
+}
+
 } // namespace
 
 bool is_json_scene_file(const std::string& path)
 {
     return lower_extension(path) == ".json";
+}
+
+std::unique_ptr<Scene> import_assimp_scene(const std::string& path, const ImportOptions& options,
+                                           ImportReport& report)
+{
+    return present_scene(read_scene_through_assimp(path), options, report);
 }
 
 LoadedScene load_scene(const std::string& path, const ImportOptions& options)

@@ -1,6 +1,6 @@
 #pragma once
 // Reads a scene file by its extension: our JSON scene format, or glTF, FBX and COLLADA
-// through Assimp. Both give the same scene model.
+// through the Assimp reader and the shared import steps. Both give the same scene model.
 #include "host/import/importoptions.h"
 #include "host/import/json/jsonscene.h" // SceneError
 #include "host/scene/scene.h"
@@ -17,6 +17,11 @@ struct LoadedScene
 // True for ".json" (letter case ignored).
 bool is_json_scene_file(const std::string& path);
 
+// A glTF, FBX or COLLADA file through the Assimp reader and the shared import steps, as
+// load_scene reads those formats. Throws SceneError ("FILE: what is wrong").
+std::unique_ptr<Scene> import_assimp_scene(const std::string& path, const ImportOptions& options,
+                                           ImportReport& report);
+
 // Throws SceneError ("FILE: what is wrong") for a missing, unreadable, malformed or
-// unsupported file; the options are those of the Assimp importer (a JSON scene has none).
+// unsupported file; the options are those of the imported formats (a JSON scene has none).
 LoadedScene load_scene(const std::string& path, const ImportOptions& options);

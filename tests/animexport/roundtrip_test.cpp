@@ -2,7 +2,7 @@
 // back, and each bone's local transform rebuilt as key transform x bind local transform.
 #include "animtest.h"
 
-#include "host/import/assimp/assimpimport.h"
+#include "host/import/sceneloader.h"
 #include "host/import/json/jsonscene.h"
 #include "quorvexport/quorvexport.h"
 #include "support/tempdir.h"

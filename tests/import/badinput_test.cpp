@@ -1,5 +1,5 @@
 // Files the importer refuses: each gives one line naming the file and what is wrong.
-#include "host/import/assimp/assimpimport.h"
+#include "host/import/sceneloader.h"
 #include "host/import/sceneinfo.h"
 #include "support/tempdir.h"
 

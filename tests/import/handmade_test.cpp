@@ -1,7 +1,7 @@
 // A small glTF written by the test, for what the shared characters do not show at once: an
 // armature scaled by 100, two nodes of one name, a joint left out of the skin between two
 // weighted ones, a mesh node inside the skeleton and a weight tie.
-#include "host/import/assimp/assimpimport.h"
+#include "host/import/sceneloader.h"
 #include "importhelpers.h"
 #include "support/tempdir.h"
 

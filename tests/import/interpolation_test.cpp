@@ -1,6 +1,6 @@
 // glTF curves evaluated as the file says: STEP holds, CUBICSPLINE follows its tangents
 // (which Assimp does not keep), on the Khronos interpolation test scene.
-#include "host/import/assimp/assimpimport.h"
+#include "host/import/sceneloader.h"
 #include "importhelpers.h"
 #include "support/tempdir.h"
 

@@ -1,5 +1,5 @@
 // The text of `quorv info`.
-#include "host/import/assimp/assimpimport.h"
+#include "host/import/sceneloader.h"
 #include "host/scene/physique.h"
 #include "host/import/sceneinfo.h"
 

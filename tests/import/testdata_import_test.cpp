@@ -1,6 +1,6 @@
 // The third-party characters of the shared test data through the importer: counts, the
 // bind pose, the rest pose against Assimp's own skinning, and the refusals.
-#include "host/import/assimp/assimpimport.h"
+#include "host/import/sceneloader.h"
 #include "host/import/sceneinfo.h"
 #include "importhelpers.h"
 #include "support/tempdir.h"

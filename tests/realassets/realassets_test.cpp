@@ -29,7 +29,7 @@
 #include "sourceskin.h"
 
 #include "basic/str.h"
-#include "host/import/assimp/assimpimport.h"
+#include "host/import/sceneloader.h"
 #include "host/scene/physique.h"
 #include "host/import/sceneinfo.h"
 #include "host/scene/scenemesh.h"

@@ -2,7 +2,7 @@
 // cannot read is refused at import; a scene without a skinned mesh imports (quorv info shows
 // it) and its export is refused before the plug-in is asked for anything.
 #include "cli/runquorv.h"
-#include "host/import/assimp/assimpimport.h"
+#include "host/import/sceneloader.h"
 #include "host/import/sceneinfo.h"
 #include "support/tempdir.h"
 

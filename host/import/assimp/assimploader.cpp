@@ -1,0 +1,75 @@
+#include "host/import/assimp/assimploader.h"
+
+#include "host/import/assimp/assimpreader.h"
+#include "host/import/sceneerror.h"
+
+#include <cstdlib>
+#include <dlfcn.h>
+#include <filesystem>
+#include <mutex>
+
+namespace
+{
+
+struct LoadedReader
+{
+    ReadAssimpSceneFn read = nullptr;
+    std::string error; // why it could not be loaded
+};
+
+LoadedReader load_reader()
+{
+    LoadedReader loaded;
+    const std::string path = assimp_reader_path();
+    std::error_code missing;
+    if (!std::filesystem::exists(path, missing))
+    {
+        loaded.error = "the Assimp reader " + path + " is missing (it is built and installed beside quorv)";
+        return loaded;
+    }
+    // Kept loaded for the life of the process: the descriptions it fills are read after it
+    // returns.
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle)
+    {
+        const char* why = dlerror();
+        loaded.error = "the Assimp reader " + path + " cannot be loaded: " + (why ? why : "unknown reason");
+        return loaded;
+    }
+    auto interface =
+        reinterpret_cast<AssimpReaderInterfaceFn>(dlsym(handle, "quorv_assimp_reader_interface"));
+    auto read = reinterpret_cast<ReadAssimpSceneFn>(dlsym(handle, "quorv_read_assimp_scene"));
+    if (!interface || !read || interface() != assimp_reader_interface)
+    {
+        dlclose(handle);
+        loaded.error = "the Assimp reader " + path + " is not this quorv's (rebuild and install both)";
+        return loaded;
+    }
+    loaded.read = read;
+    return loaded;
+}
+
+} // namespace
+
+std::string assimp_reader_path()
+{
+    if (const char* chosen = std::getenv("QUORV_ASSIMP_READER"); chosen && *chosen)
+        return chosen;
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    return (error ? std::filesystem::path(".") : program.parent_path()) / "libquorvassimp.so";
+}
+
+source::Description read_scene_through_assimp(const std::string& path)
+{
+    static std::once_flag once;
+    static LoadedReader reader;
+    std::call_once(once, [] { reader = load_reader(); });
+    if (!reader.read)
+        throw SceneError(path + ": cannot be read: " + reader.error);
+    source::Description description;
+    char error[2048] = "";
+    if (reader.read(path.c_str(), &description, error, sizeof error) != 0)
+        throw SceneError(error[0] ? std::string(error) : path + ": cannot be read");
+    return description;
+}

@@ -1,0 +1,14 @@
+#pragma once
+// The host's side of the Assimp reader (assimpreader.h): libquorvassimp.so, loaded from the
+// folder of the running program the first time a scene needs it, and kept loaded. A scene
+// that needs no Assimp never loads it, nor libassimp behind it.
+#include "host/import/description.h"
+
+#include <string>
+
+// Throws SceneError ("FILE: what is wrong"), also when the library is missing or of
+// another build.
+source::Description read_scene_through_assimp(const std::string& path);
+
+// Where the library is looked for: $QUORV_ASSIMP_READER when set, else beside the program.
+std::string assimp_reader_path();

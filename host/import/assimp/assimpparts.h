@@ -1,0 +1,49 @@
+#pragma once
+// The parts of the Assimp reader (assimpreader.h): the node tree, the meshes and skins, the
+// clips. Each fills its share of one description.
+#include "host/import/description.h"
+#include "host/import/importsource.h"
+
+#include <assimp/matrix4x4.h>
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+struct aiNode;
+struct aiScene;
+
+namespace assimp_reader
+{
+
+// The description's nodes as Assimp holds them.
+struct NodeIndex
+{
+    std::vector<const aiNode*> source;                         // per description node
+    std::vector<aiMatrix4x4> world;                            // rest world transform, the file's axes
+    std::vector<aiMatrix4x4> folded;                           // pivot helpers folded above the node
+    std::vector<bool> has_folded;                              // folded is not the identity
+    std::unordered_map<std::string, std::vector<int>> by_name; // in file order
+    std::unordered_map<const aiNode*, int> by_node;
+};
+
+source::Mat4 to_mat4(const aiMatrix4x4& m);
+// Throws SceneError "PATH: WHAT holds a number that is not finite" unless all are finite.
+void require_finite(const float* values, size_t count, const std::string& path, const std::string& what);
+void require_finite(const aiMatrix4x4& m, const std::string& path, const std::string& what);
+
+// The node tree under the scene's root (see assimpreader.h for what is left out).
+NodeIndex read_nodes(const aiScene& scene, source::Description& out);
+
+// Meshes and skins of every node.
+void read_meshes(const aiScene& scene, const NodeIndex& nodes, source::Description& out);
+
+// Every clip; glTF's interpolation and cubic tangents come from facts.
+void read_clips(const aiScene& scene, const NodeIndex& nodes, const SourceFacts& facts,
+                source::Description& out);
+
+// The node a channel of this name animates: of several, the first that is a joint of a skin,
+// else the first; -1 when none has the name.
+int channel_node(const NodeIndex& nodes, const source::Description& description, const std::string& name);
+
+} // namespace assimp_reader

@@ -1,0 +1,96 @@
+#include "host/import/importscene.h"
+
+#include "host/import/importanim.h"
+#include "host/import/importaxes.h"
+#include "host/import/importnodes.h"
+#include "host/import/importskin.h"
+
+#include <cstdio>
+
+namespace
+{
+
+AxisConversion choose_axes(const source::Description& description, const ImportOptions& options,
+                           ImportReport& report)
+{
+    const bool turn = !options.keep_axes && description.up == source::Up::y;
+    if (turn)
+        report.notes.push_back("converted Y up to Z up: (x, y, z) becomes (x, -z, y)");
+    else if (options.keep_axes)
+        report.notes.push_back("axes kept as stored (--keep-axes)");
+    else if (description.up == source::Up::z)
+        report.notes.push_back("the source is Z up already: axes kept");
+    else
+        report.warnings.push_back("the source's up axis is neither +Y nor +Z: axes kept as stored");
+    // No unit is converted: the exporter's files store lengths as the scene gives them.
+    if (description.format == source::Format::fbx && description.unit_declared)
+    {
+        char text[64];
+        std::snprintf(text, sizeof text, "%g", description.metres_per_unit * 100.0);
+        report.notes.push_back(std::string("lengths kept in the file's units (1 unit = ") + text + " cm)");
+    }
+    return AxisConversion(turn);
+}
+
+// Scale matters on the skeletons (every node holding a joint) and the skinned meshes; a
+// scene without skins reports on every node.
+void report_scales(const NodeTable& table, const std::vector<SkinPlan>& plans,
+                   const std::vector<bool>& pinned, ImportReport& report)
+{
+    std::vector<bool> relevant(table.nodes().size(), plans.empty());
+    for (const SkinPlan& plan : plans)
+    {
+        relevant[size_t(plan.source)] = true;
+        for (int joint : plan.joints)
+            for (int n = joint; n >= 0; n = table.nodes()[size_t(n)].parent)
+                relevant[size_t(n)] = true;
+    }
+    table.report_scales(relevant, pinned, report);
+}
+
+void report_unskinned(const source::Description& description, ImportReport& report)
+{
+    if (description.skins.empty())
+        report.warnings.push_back(description.meshes.empty() ? "the scene has no mesh"
+                                                             : "the scene has meshes but no skin");
+    std::string names;
+    for (const source::Node& node : description.nodes)
+        if (node.mesh >= 0 && node.skin < 0)
+            names += (names.empty() ? "" : ", ") + node.name;
+    if (!names.empty())
+        report.notes.push_back("meshes without a skin are not imported: " + names);
+}
+
+} // namespace
+
+std::unique_ptr<Scene> present_scene(const source::Description& description, const ImportOptions& options,
+                                     ImportReport& report)
+{
+    const int clip = choose_clip(description, options.clip);
+    const AxisConversion axes = choose_axes(description, options, report);
+    report.notes.insert(report.notes.end(), description.notes.begin(), description.notes.end());
+    report.warnings.insert(report.warnings.end(), description.warnings.begin(), description.warnings.end());
+
+    NodeTable table(description, axes);
+    const std::vector<SkinPlan> plans = plan_skins(description, table, report);
+    std::vector<int> parent(table.nodes().size(), -1);
+    std::vector<bool> pinned(table.nodes().size(), false);
+    for (size_t i = 0; i < parent.size(); ++i)
+        parent[i] = table.nodes()[i].parent;
+    for (const SkinPlan& plan : plans)
+    {
+        parent[size_t(plan.node)] = plan.parent;
+        pinned[size_t(plan.node)] = true;
+    }
+    report_scales(table, plans, pinned, report);
+
+    auto scene = std::make_unique<Scene>();
+    const HostNodes host = create_host_nodes(table, parent, pinned, *scene);
+    for (const SkinPlan& plan : plans)
+        build_skin(description, plan, table, host, axes, *scene, report);
+    report_unskinned(description, report);
+
+    describe_clips(description, clip, report);
+    import_clip(description, clip, table, host, axes, options, *scene, report);
+    return scene;
+}
