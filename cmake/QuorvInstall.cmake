@@ -2,7 +2,7 @@
 # the documentation, a man page and the CMake package that gives builds quorv_export().
 #
 #   PREFIX/bin/quorv
-#   PREFIX/lib/quorv/QuorvExport.dle, libquorvhostsdk.so, libquorvplatform.so
+#   PREFIX/lib/quorv/QuorvExport.dle, libquorvhostsdk.so, libquorvplatform.so, libquorvassimp.so
 #   PREFIX/lib/cmake/quorv/quorvConfig.cmake, quorvConfigVersion.cmake, quorvExport.cmake
 #   PREFIX/share/quorv/examples/walker.glb, two-bones.json, cmake/
 #   PREFIX/share/doc/quorv/*.md, PREFIX/share/man/man1/quorv.1
@@ -23,7 +23,7 @@ set_target_properties(quorv PROPERTIES INSTALL_RPATH "$ORIGIN/../${QUORV_INSTALL
 set_target_properties(QuorvExport quorv_hostsdk quorv_platform PROPERTIES INSTALL_RPATH "$ORIGIN")
 
 install(TARGETS quorv RUNTIME DESTINATION bin)
-install(TARGETS QuorvExport quorv_hostsdk quorv_platform LIBRARY DESTINATION "${QUORV_INSTALL_LIBDIR}")
+install(TARGETS QuorvExport quorv_hostsdk quorv_platform quorvassimp LIBRARY DESTINATION "${QUORV_INSTALL_LIBDIR}")
 
 install(FILES examples/walker.glb examples/two-bones.json DESTINATION "${QUORV_INSTALL_DATADIR}/examples")
 install(FILES examples/cmake/CMakeLists.txt DESTINATION "${QUORV_INSTALL_DATADIR}/examples/cmake")

@@ -1,5 +1,7 @@
 #include "host/cli/pluginloader.h"
 
+#include "host/import/companionfile.h"
+
 #include "host/cli/exitcodes.h"
 #include "platform/resources.h"
 
@@ -142,14 +144,5 @@ std::string module_path(const std::string& option)
         return option;
     if (const char* variable = std::getenv("QUORV_MODULE"); variable && *variable)
         return variable;
-    std::error_code error;
-    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error)
-        return "QuorvExport.dle";
-    // Built, the module lies beside quorv; installed, in PREFIX/lib/quorv/ with the libraries.
-    const std::filesystem::path beside = self.parent_path() / "QuorvExport.dle";
-    const std::filesystem::path installed = self.parent_path() / ".." / "lib" / "quorv" / "QuorvExport.dle";
-    if (!std::filesystem::exists(beside, error) && std::filesystem::exists(installed, error))
-        return installed.lexically_normal().string();
-    return beside.string();
+    return companion_file_path("QuorvExport.dle");
 }

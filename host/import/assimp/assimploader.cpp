@@ -1,6 +1,7 @@
 #include "host/import/assimp/assimploader.h"
 
 #include "host/import/assimp/assimpreader.h"
+#include "host/import/companionfile.h"
 #include "host/import/sceneerror.h"
 
 #include <cstdlib>
@@ -24,7 +25,8 @@ LoadedReader load_reader()
     std::error_code missing;
     if (!std::filesystem::exists(path, missing))
     {
-        loaded.error = "the Assimp reader " + path + " is missing (it is built and installed beside quorv)";
+        loaded.error = "the Assimp reader " + path +
+                       " is missing (it is built beside quorv and installed in lib/quorv/)";
         return loaded;
     }
     // Kept loaded for the life of the process: the descriptions it fills are read after it
@@ -55,9 +57,7 @@ std::string assimp_reader_path()
 {
     if (const char* chosen = std::getenv("QUORV_ASSIMP_READER"); chosen && *chosen)
         return chosen;
-    std::error_code error;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    return (error ? std::filesystem::path(".") : program.parent_path()) / "libquorvassimp.so";
+    return companion_file_path("libquorvassimp.so");
 }
 
 source::Description read_scene_through_assimp(const std::string& path)
