@@ -36,12 +36,12 @@ std::vector<float> read_times(const Source& source, GltfAccessors& accessors, si
         source.fail(use + ": " + accessor_name(input) + " is not SCALAR");
     std::vector<float> times = accessors.floats(input, use);
     if (times[0] < 0)
-        source.fail(use + ": " + accessor_name(input) + " starts at " + std::to_string(times[0]) +
+        source.fail(use + ": " + accessor_name(input) + " starts at " + number_text(times[0]) +
                     " s, before time 0");
     for (size_t k = 1; k < times.size(); ++k)
         if (times[k] < times[k - 1])
             source.fail(use + ": " + accessor_name(input) + " key " + std::to_string(k) + " at " +
-                        std::to_string(times[k]) + " s comes before the key before it");
+                        number_text(times[k]) + " s comes before the key before it");
     return times;
 }
 

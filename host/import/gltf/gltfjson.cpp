@@ -1,6 +1,7 @@
 #include "host/import/gltf/gltfjson.h"
 
 #include <cmath>
+#include <cstdio>
 
 namespace gltf
 {
@@ -8,6 +9,13 @@ namespace gltf
 void Source::fail(const std::string& what) const
 {
     throw SceneError(path + ": " + what);
+}
+
+std::string number_text(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof(text), "%g", value);
+    return text;
 }
 
 std::string member_name(const std::string& where, std::string_view key)
@@ -107,8 +115,8 @@ double number_or(const Source& source, Object object, std::string_view key, doub
     if (!value)
         return fallback;
     double result = 0;
-    if (value->get_double().get(result) != simdjson::SUCCESS || !std::isfinite(result))
-        source.fail(member_name(where, key) + ": must be a finite number");
+    if (value->get_double().get(result) != simdjson::SUCCESS || !std::isfinite(float(result)))
+        source.fail(member_name(where, key) + ": must be a number that fits a 32-bit float");
     return result;
 }
 
@@ -154,8 +162,8 @@ bool numbers(const Source& source, Object object, std::string_view key, float* o
             source.fail(name + ": must be an array of " + std::to_string(n) + " numbers");
         const float narrowed = float(number);
         if (!std::isfinite(narrowed))
-            source.fail(name + "[" + std::to_string(i) + "]: " + std::to_string(number) +
-                        " is not a finite number");
+            source.fail(name + "[" + std::to_string(i) + "]: " + number_text(number) +
+                        " does not fit a 32-bit float");
         out[i++] = narrowed;
     }
     return true;

@@ -28,6 +28,9 @@ struct Source
 using Object = simdjson::dom::object;
 using Element = simdjson::dom::element;
 
+// A number as a message shows it: shortest form ("1e+39", "0.5").
+std::string number_text(double value);
+
 std::string member_name(const std::string& where, std::string_view key);
 
 std::optional<Element> member(Object object, std::string_view key);
@@ -51,7 +54,7 @@ int64_t index_or_none(const Source& source, Object object, std::string_view key,
 size_t required_index(const Source& source, Object object, std::string_view key, size_t count,
                       const char* list, const std::string& where);
 
-// A finite number; fallback when absent.
+// A number that is finite as a 32-bit float; fallback when absent.
 double number_or(const Source& source, Object object, std::string_view key, double fallback,
                  const std::string& where);
 bool bool_or(const Source& source, Object object, std::string_view key, bool fallback,

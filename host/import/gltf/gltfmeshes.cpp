@@ -154,6 +154,11 @@ void PrimitiveReader::read_uvs(Object attributes, const UvChoice& choice, source
     out.uvs.resize(size_t(vertices_));
     accessors_.floats_into(size_t(uvs), where_ + ".attributes." + name, &out.uvs[0].x);
     transform_uvs(choice, out.uvs);
+    for (const source::Vec2& uv : out.uvs)
+        if (!std::isfinite(uv.x) || !std::isfinite(uv.y))
+            source_.fail(where_ + ".attributes." + name +
+                         ": the base colour texture's transform takes it past the "
+                         "range of a 32-bit float");
 }
 
 void PrimitiveReader::read_influences(Object attributes, source::Primitive& out)

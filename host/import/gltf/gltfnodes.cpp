@@ -132,6 +132,8 @@ void read_transform(const Source& source, Object object, const std::string& wher
     if (numbers(source, object, "matrix", node.matrix.m, 16, where))
     {
         decompose(node.matrix, node.translation, node.rotation, node.scale);
+        if (!std::isfinite(node.scale.x) || !std::isfinite(node.scale.y) || !std::isfinite(node.scale.z))
+            source.fail(where + ".matrix: its scale does not fit a 32-bit float");
         return;
     }
     numbers(source, object, "translation", &node.translation.x, 3, where);
