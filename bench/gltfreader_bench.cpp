@@ -112,18 +112,22 @@ std::string generated_json(int columns, int rows, int keys, std::string& bin)
     add(floats(times), keys, 5126, "SCALAR");
     add(floats(rotations), keys, 5126, "VEC4");
 
-    std::string nodes = "{\"mesh\":0,\"skin\":0}", joint_list, samplers, channels;
+    // Bone b is node b + 1; its children are bones 2b + 1 and 2b + 2.
+    std::string nodes = "{\"mesh\":0,\"skin\":0}", joint_list, channels;
     for (int b = 0; b < kBones; ++b)
     {
-        nodes += ",{\"name\":\"Bone" + std::to_string(b) + "\",\"translation\":[1,0,0]" +
-                 (2 * b + 2 <= kBones ? ",\"children\":[" + std::to_string(2 * b + 2) +
-                                            (2 * b + 3 <= kBones ? "," + std::to_string(2 * b + 3) : "") + "]"
-                                      : "") +
-                 "}";
-        joint_list += (b ? "," : "") + std::to_string(b + 1);
-        channels += std::string(b ? "," : "") +
-                    "{\"sampler\":0,\"target\":{\"node\":" + std::to_string(b + 1) +
-                    ",\"path\":\"rotation\"}}";
+        std::string children;
+        for (int child = 2 * b + 1; child <= 2 * b + 2 && child < kBones; ++child)
+            children.append(children.empty() ? "" : ",").append(std::to_string(child + 1));
+        nodes.append(",{\"name\":\"Bone").append(std::to_string(b)).append("\",\"translation\":[1,0,0]");
+        if (!children.empty())
+            nodes.append(",\"children\":[").append(children).append("]");
+        nodes.append("}");
+        joint_list.append(b ? "," : "").append(std::to_string(b + 1));
+        channels.append(b ? "," : "")
+            .append("{\"sampler\":0,\"target\":{\"node\":")
+            .append(std::to_string(b + 1))
+            .append(",\"path\":\"rotation\"}}");
     }
     return "{\"asset\":{\"version\":\"2.0\"},\"scene\":0,\"scenes\":[{\"nodes\":[0,1]}],\"nodes\":[" + nodes +
            "],\"meshes\":[{\"primitives\":[{\"attributes\":{\"POSITION\":0,\"NORMAL\":1,\"TEXCOORD_0\":2,"

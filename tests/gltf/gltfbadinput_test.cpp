@@ -218,6 +218,9 @@ TEST(GltfBadInput, EachRefusalNamesTheFileAndTheFault)
          "nodes[2]: has more than one parent (nodes[0] and nodes[1])"},
         {"joint-range.gltf", skinned_triangle(5, 0.5f),
          "meshes[0].primitives[0]: vertex 0 names joint 5 of skins[0], which has 2 joints"},
+        {"weights-raw.gltf", replaced(skinned_triangle(0, 1), "\"WEIGHTS_0\":3", "\"WEIGHTS_0\":2"),
+         "meshes[0].primitives[0].attributes.WEIGHTS_0: accessors[2] must hold floats or normalized "
+         "integers"},
         {"joint-twice.gltf", replaced(skinned_triangle(0, 1), "\"joints\":[1,2]", "\"joints\":[1,1]"),
          "skins[0].joints: lists nodes[1] twice"},
         {"matrix-overflow.gltf",

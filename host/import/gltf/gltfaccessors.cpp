@@ -119,9 +119,10 @@ template <typename Out> void read_values(const AccessorLayout& layout, Out* valu
         std::fill_n(values, total, Out(0));
     else
     {
-        // Tightly packed floats, the common case, are copied as they are.
-        if (std::is_same_v<Out, float> && layout.component_type == kFloat &&
-            layout.stride == layout.element_size)
+        // Tightly packed values already of the wanted type (float attributes, 32-bit indices),
+        // the common case, are copied as they are.
+        const int same_type = std::is_same_v<Out, float> ? kFloat : kUnsignedInt;
+        if (layout.component_type == same_type && layout.stride == layout.element_size)
             std::memcpy(values, layout.data, total * sizeof(Out));
         else
             gather_any(layout, layout.data, layout.stride, layout.count, values);

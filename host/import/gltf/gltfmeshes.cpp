@@ -179,6 +179,10 @@ void PrimitiveReader::read_influences(Object attributes, source::Primitive& out)
         if (weights_index < 0)
             source_.fail(where_ + ".attributes: has " + joints_name + " but no " + weights_name);
         const std::string use = where_ + ".attributes.";
+        const AccessorLayout& weights_layout = accessors_.layout(size_t(weights_index));
+        if (weights_layout.component_type != kFloat && !weights_layout.normalized)
+            source_.fail(use + weights_name + ": " + accessor_name(size_t(weights_index)) +
+                         " must hold floats or normalized integers");
         const std::vector<uint32_t> joints =
             accessors_.integers(size_t(attribute(attributes, joints_name, 4)), use + joints_name);
         const std::vector<float> weights = accessors_.floats(size_t(weights_index), use + weights_name);
