@@ -43,7 +43,7 @@ bool have_scene(benchmark::State& state)
 std::unique_ptr<Scene> import_scene()
 {
     ImportReport report;
-    return import_assimp_scene(scene_path(), ImportOptions{}, report);
+    return import_scene_file(scene_path(), ImportOptions{}, report);
 }
 
 int32_t g_file_type = file_type_mesh;

@@ -13,6 +13,12 @@ for target in build/fuzz/bin/fuzz_*; do
   corpus="$(mktemp -d)"
   seeds="fuzz/seeds/${name#fuzz_}"
   [ -d "$seeds" ] && cp -r "$seeds"/. "$corpus"/
+  # The glTF reader also starts from the shared characters where they are, cut to 16 KB.
+  if [ "$name" = fuzz_gltfreader ] && [ -d ../shared/testdata ]; then
+    find ../shared/testdata -name '*.gltf' -o -name '*.glb' | while read -r file; do
+      head -c 16384 "$file" >"$corpus/shared-$(basename "$file")"
+    done
+  fi
   echo "fuzz: $name for ${seconds}s"
   "$target" -max_total_time="$seconds" -print_final_stats=1 "$corpus" 2>&1 | tail -n 12
   rm -rf "$corpus"

@@ -1,6 +1,7 @@
 #include "host/import/sceneloader.h"
 
 #include "host/import/assimp/assimploader.h"
+#include "host/import/gltf/gltfreader.h"
 #include "host/import/importscene.h"
 #include "host/import/json/jsonscene.h"
 
@@ -18,10 +19,16 @@ std::string lower_extension(const std::string& path)
     return ext;
 }
 
-bool is_assimp_scene_file(const std::string& path)
+bool is_gltf_scene_file(const std::string& path)
 {
     const std::string ext = lower_extension(path);
-    return ext == ".gltf" || ext == ".glb" || ext == ".fbx" || ext == ".dae";
+    return ext == ".gltf" || ext == ".glb";
+}
+
+bool is_imported_scene_file(const std::string& path)
+{
+    const std::string ext = lower_extension(path);
+    return is_gltf_scene_file(path) || ext == ".fbx" || ext == ".dae";
 }
 
 } // namespace
@@ -31,9 +38,12 @@ bool is_json_scene_file(const std::string& path)
     return lower_extension(path) == ".json";
 }
 
-std::unique_ptr<Scene> import_assimp_scene(const std::string& path, const ImportOptions& options,
-                                           ImportReport& report)
+std::unique_ptr<Scene> import_scene_file(const std::string& path, const ImportOptions& options,
+                                         ImportReport& report)
 {
+    // glTF never loads Assimp: the reader for FBX and COLLADA is a library of its own.
+    if (is_gltf_scene_file(path))
+        return present_scene(read_gltf(path), options, report);
     return present_scene(read_scene_through_assimp(path), options, report);
 }
 
@@ -50,8 +60,8 @@ LoadedScene load_scene(const std::string& path, const ImportOptions& options)
     LoadedScene loaded;
     if (is_json_scene_file(path))
         loaded.scene = load_json_scene_file(path);
-    else if (is_assimp_scene_file(path))
-        loaded.scene = import_assimp_scene(path, options, loaded.report);
+    else if (is_imported_scene_file(path))
+        loaded.scene = import_scene_file(path, options, loaded.report);
     else
         throw SceneError(path + ": unknown scene format \"" + lower_extension(path) +
                          "\" (quorv reads .json, .gltf, .glb, .fbx and .dae)");

@@ -17,10 +17,11 @@ struct LoadedScene
 // True for ".json" (letter case ignored).
 bool is_json_scene_file(const std::string& path);
 
-// A glTF, FBX or COLLADA file through the Assimp reader and the shared import steps, as
-// load_scene reads those formats. Throws SceneError ("FILE: what is wrong").
-std::unique_ptr<Scene> import_assimp_scene(const std::string& path, const ImportOptions& options,
-                                           ImportReport& report);
+// A glTF file through our own reader, an FBX or COLLADA file through the Assimp reader, and
+// either through the shared import steps, as load_scene reads those formats. Throws
+// SceneError ("FILE: what is wrong").
+std::unique_ptr<Scene> import_scene_file(const std::string& path, const ImportOptions& options,
+                                         ImportReport& report);
 
 // Throws SceneError ("FILE: what is wrong") for a missing, unreadable, malformed or
 // unsupported file; the options are those of the imported formats (a JSON scene has none).

@@ -187,7 +187,7 @@ TEST(RoundTrip, TheWalkerThroughTheImporter)
     std::unique_ptr<Scene> scene;
     try
     {
-        scene = import_assimp_scene(std::string(QUORV_SOURCE_DIR) + "/examples/walker.glb", ImportOptions(),
+        scene = import_scene_file(std::string(QUORV_SOURCE_DIR) + "/examples/walker.glb", ImportOptions(),
                                     report);
     }
     catch (const SceneError& error)
@@ -267,7 +267,7 @@ TEST(RoundTrip, TheThirdPartyCharacters)
     {
         SCOPED_TRACE(asset);
         ImportReport report;
-        auto scene = import_assimp_scene(quorv_test::testdata_dir() + "/" + asset, ImportOptions(), report);
+        auto scene = import_scene_file(quorv_test::testdata_dir() + "/" + asset, ImportOptions(), report);
         // Imported bind matrices are float data only nearly rigid, and long chains of them
         // multiply and invert their rounding: a looser bound than for our own scenes.
         const std::vector<BoneKeys> bones = round_trip(*scene, "character", 1e-4f);

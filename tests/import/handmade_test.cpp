@@ -91,7 +91,7 @@ TEST(HandmadeSkin, ScaleIsBakedTheSkeletonIsOneTreeAndTheMeshNodeMovesOut)
     const std::string path = dir.file("armature.gltf");
     quorv_test::write_file(path, scaled_armature_gltf());
     ImportReport report;
-    auto scene = import_assimp_scene(path, ImportOptions{}, report);
+    auto scene = import_scene_file(path, ImportOptions{}, report);
 
     ASSERT_EQ(scene->node_count(), 5u);
     SceneNode& armature = scene->node(0);

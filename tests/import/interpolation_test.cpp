@@ -15,7 +15,7 @@ std::unique_ptr<Scene> import_clip(const char* clip, ImportReport& report)
 {
     ImportOptions options;
     options.clip = clip;
-    return import_assimp_scene(
+    return import_scene_file(
         quorv_test::testdata_dir() + "/khronos/InterpolationTest/interpolation_test.gltf", options, report);
 }
 

@@ -14,7 +14,7 @@ const std::string kWalker = std::string(QUORV_SOURCE_DIR) + "/examples/walker.gl
 TEST(SceneInfo, TheWalkerReportNamesItsMeshClipsAndConventions)
 {
     ImportReport report;
-    auto scene = import_assimp_scene(kWalker, ImportOptions{}, report);
+    auto scene = import_scene_file(kWalker, ImportOptions{}, report);
     const std::string text = describe_scene(kWalker, *scene, report);
     for (const char* line : {
              "export: Body (mesh and animation): 136 vertices (238 after texture splitting), 204 triangles, "

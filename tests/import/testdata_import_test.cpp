@@ -78,7 +78,7 @@ TEST_P(TestdataImport, CountsBindPoseAndRestPoseAgreeWithTheSource)
     const Asset& asset = GetParam();
     const std::string path = asset_path(asset.path);
     ImportReport report;
-    auto scene = import_assimp_scene(path, ImportOptions{}, report);
+    auto scene = import_scene_file(path, ImportOptions{}, report);
     SceneNode* node = skinned_node(*scene);
     ASSERT_NE(node, nullptr);
     PhysiqueModifier& skin = skin_of(*node);
@@ -186,7 +186,7 @@ TEST(TestdataRefusals, ASkeletonWithoutMeshImportsButIsNotExported)
         GTEST_SKIP() << "no shared test data beside this clone (../shared/testdata)";
     const std::string path = asset_path("ozz/pab/locomotions.fbx");
     ImportReport report;
-    auto scene = import_assimp_scene(path, ImportOptions{}, report);
+    auto scene = import_scene_file(path, ImportOptions{}, report);
     EXPECT_EQ(skinned_node(*scene), nullptr);
     EXPECT_EQ(report.clips.size(), 3u);
     const std::string text = describe_scene(path, *scene, report);
@@ -210,7 +210,7 @@ TEST(TestdataRefusals, AFileAssimpCannotReadIsRefusedInOneLine)
     ImportReport report;
     try
     {
-        import_assimp_scene(path, ImportOptions{}, report);
+        import_scene_file(path, ImportOptions{}, report);
         GTEST_SKIP() << "this Assimp reads library_animation_clips.dae";
     }
     catch (const SceneError& error)
@@ -268,7 +268,7 @@ TEST(TestdataAnimation, TheSausageLandsOnTheReferenceMeshesAtTheirFrames)
         options.source_keys = true;
         ImportReport report;
         auto scene =
-            import_assimp_scene(folder + "maya_game_sausage_7500_binary_combined.fbx", options, report);
+            import_scene_file(folder + "maya_game_sausage_7500_binary_combined.fbx", options, report);
         SceneNode* node = skinned_node(*scene);
         ASSERT_NE(node, nullptr);
         PhysiqueModifier& skin = skin_of(*node);
@@ -334,7 +334,7 @@ TEST(TestdataAnimation, BakedBonesFollowTheSourceCurvesAtGridTimes)
     {
         const std::string path = asset_path(relative);
         ImportReport report;
-        auto scene = import_assimp_scene(path, ImportOptions{}, report);
+        auto scene = import_scene_file(path, ImportOptions{}, report);
         Assimp::Importer importer;
         importer.SetPropertyBool(AI_CONFIG_IMPORT_FBX_PRESERVE_PIVOTS, false);
         const aiScene* source = importer.ReadFile(path, 0);

@@ -24,7 +24,7 @@ const std::string kWalker = std::string(QUORV_SOURCE_DIR) + "/examples/walker.gl
 std::unique_ptr<Scene> import_walker(const ImportOptions& options, ImportReport* report_out = nullptr)
 {
     ImportReport report;
-    auto scene = import_assimp_scene(kWalker, options, report);
+    auto scene = import_scene_file(kWalker, options, report);
     if (report_out)
         *report_out = report;
     return scene;
@@ -83,7 +83,7 @@ protected:
     static void SetUpTestSuite()
     {
         report_ = new ImportReport;
-        scene_ = import_assimp_scene(kWalker, ImportOptions{}, *report_).release();
+        scene_ = import_scene_file(kWalker, ImportOptions{}, *report_).release();
     }
     static void TearDownTestSuite()
     {

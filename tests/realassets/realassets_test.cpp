@@ -201,7 +201,7 @@ TEST_P(RealAsset, ExportedFilesAgreeWithTheSource)
     ImportReport report;
     ImportOptions options;
     options.clip = asset.clip;
-    std::unique_ptr<Scene> scene = import_assimp_scene(path, options, report);
+    std::unique_ptr<Scene> scene = import_scene_file(path, options, report);
     const bool turn =
         std::any_of(report.notes.begin(), report.notes.end(),
                     [](const std::string& note) { return note.rfind("converted Y up to Z up", 0) == 0; });

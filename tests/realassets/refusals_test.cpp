@@ -39,7 +39,7 @@ TEST(RealAssetRefusals, EachRefusalIsOneLineNamingTheFile)
         try
         {
             ImportReport report;
-            std::unique_ptr<Scene> scene = import_assimp_scene(path, ImportOptions{}, report);
+            std::unique_ptr<Scene> scene = import_scene_file(path, ImportOptions{}, report);
             EXPECT_TRUE(refusal.imports) << "read although Assimp 5.2 could not: is this a newer Assimp?";
             const std::string info = describe_scene(path, *scene, report);
             EXPECT_NE(info.find("export: refused"), std::string::npos) << info;

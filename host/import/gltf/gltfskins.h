@@ -1,0 +1,19 @@
+#pragma once
+// glTF skins: joints by node index (mapped to the emitted nodes), one inverse bind matrix per
+// joint (identity where the file gives none), and the joint indices of every mesh a skinned
+// node uses checked against that skin's joint count.
+#include "host/import/description.h"
+#include "host/import/gltf/gltfaccessors.h"
+#include "host/import/gltf/gltfnodes.h"
+
+namespace gltf
+{
+
+std::vector<source::Skin> read_skins(const Source& source, Object root, GltfAccessors& accessors,
+                                     const NodeMap& nodes);
+
+// Joints with weight name joints of their node's skin; influences of weight zero that name
+// none are set to joint 0 (they mean no influence). Throws SceneError naming the mesh otherwise.
+void check_skinned_meshes(const Source& source, source::Description& description);
+
+} // namespace gltf
