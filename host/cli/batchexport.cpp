@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -141,14 +142,73 @@ void report_finished(Job& job, int wait_status, size_t done, size_t total, bool 
     job.err.reset();
 }
 
+// A batch stopped by SIGINT or SIGTERM (a cancelled build) stops its exports too: each gets
+// the signal and is waited for, so none goes on writing once quorv is gone; then quorv ends by
+// the same signal, as a build tool expects of the commands it runs.
+volatile std::sig_atomic_t g_stop_signal = 0;
+
+extern "C" void note_stop_signal(int signal)
+{
+    g_stop_signal = signal;
+}
+
+class StopSignals
+{
+public:
+    StopSignals()
+    {
+        struct sigaction action = {};
+        action.sa_handler = note_stop_signal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = 0; // no SA_RESTART: the wait for the exports returns to look at the flag
+        sigaction(SIGINT, &action, &previous_int_);
+        sigaction(SIGTERM, &action, &previous_term_);
+    }
+    ~StopSignals() { restore(); }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+
+    void restore()
+    {
+        sigaction(SIGINT, &previous_int_, nullptr);
+        sigaction(SIGTERM, &previous_term_, nullptr);
+    }
+
+private:
+    struct sigaction previous_int_ = {}, previous_term_ = {};
+};
+
+[[noreturn]] void stop_all(std::vector<Job>& all, int signal, StopSignals& handlers)
+{
+    for (const Job& job : all)
+        if (job.pid > 0 && job.status < 0)
+            kill(job.pid, signal);
+    for (Job& job : all)
+        if (job.pid > 0 && job.status < 0)
+        {
+            int wait_status = 0;
+            while (waitpid(job.pid, &wait_status, 0) < 0 && errno == EINTR)
+            {
+            }
+            job.status = status_of(wait_status);
+        }
+    handlers.restore();
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+    std::_Exit(128 + signal); // the signal's default is to end the process; this is not reached
+}
+
 // Runs every job, at most `jobs` at a time, and reports each as it ends.
 void run_jobs(std::vector<Job>& all, const Settings& settings, bool progress)
 {
     const std::string program = this_program();
+    StopSignals handlers;
     size_t next = 0, running = 0, done = 0;
     while (done < all.size())
     {
-        while (next < all.size() && running < static_cast<size_t>(settings.jobs))
+        if (g_stop_signal != 0)
+            stop_all(all, g_stop_signal, handlers);
+        while (next < all.size() && running < static_cast<size_t>(settings.jobs) && g_stop_signal == 0)
         {
             start(all[next++], program, settings);
             ++running;

@@ -7,7 +7,8 @@
 // reporter's site flags, the pools) is process-wide and must start fresh for every file, and a
 // scene that brings its exporter down takes only its own file with it. Up to N run side by
 // side. What each says is collected and printed when it ends, so the lines of two scenes never
-// interleave.
+// interleave. SIGINT or SIGTERM stops the running exports with the same signal, waits for them
+// and ends quorv by that signal.
 #include "host/cli/cli.h"
 
 // Checks the output folder (exit 5) and the module (exit 6) once, before any work; exports every

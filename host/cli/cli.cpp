@@ -314,51 +314,51 @@ Settings parse_command(const std::string& command, Command kind, const KnownOpti
         const std::string value = takes_value ? words.value_of(name, inline_value) : std::string();
         if (takes_value)
             single_valued.note(name, value);
-        const std::string option = canonical_option(name);
+        name = canonical_option(name);
         // What each scene of a batch is exported with: everything but the batch's own options.
-        if (option != "--output" && option != "--output-dir" && option != "--jobs" && option != "--quiet")
+        if (name != "--output" && name != "--output-dir" && name != "--jobs" && name != "--quiet")
         {
-            settings.forwarded.push_back(option);
+            settings.forwarded.push_back(name);
             if (takes_value)
                 settings.forwarded.push_back(value);
         }
 
-        if (option == "--help")
+        if (name == "--help")
         {
             Settings help;
             help.help_topic = command;
             return help;
         }
-        if (option == "--output")
+        if (name == "-o" || name == "--output" || name == "--out")
             settings.output = value;
-        else if (option == "--output-dir")
+        else if (name == "--output-dir")
             settings.output_folder = value;
-        else if (option == "--jobs")
+        else if (name == "--jobs")
             settings.jobs = parse_jobs(value);
-        else if (option == "--type")
+        else if (name == "--type")
         {
             settings.type = parse_type(value);
             settings.type_given = true;
         }
-        else if (option == "--stats")
+        else if (name == "--stats")
             settings.stats = true;
-        else if (option == "--special-case")
+        else if (name == "--special-case")
             settings.special_case = true;
-        else if (option == "--clip")
+        else if (name == "--clip")
             settings.import.clip = value;
-        else if (option == "--keep-axes")
+        else if (name == "--keep-axes")
             settings.import.keep_axes = true;
-        else if (option == "--source-keys")
+        else if (name == "--source-keys")
             settings.import.source_keys = true;
-        else if (option == "--verbose")
+        else if (name == "--verbose")
             settings.verbose = true;
-        else if (option == "--quiet")
+        else if (name == "--quiet")
             settings.quiet = true;
-        else if (option == "--interactive")
+        else if (name == "--interactive")
             settings.interactive = true;
-        else if (option == "--answer")
+        else if (name == "--answer")
             settings.answer = parse_answer(value);
-        else if (option == "--module")
+        else if (name == "--module")
             settings.module = value;
         else if (option == "--brief")
             settings.brief = true;

@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace
 {
 
@@ -80,7 +85,8 @@ TEST(CliBatch, TheOptionsReachEveryScene)
     const auto verbose = run_quorv({"export", cli_scene("one-bone.json"), "-d", shown.path(), "-v"});
     EXPECT_EQ(verbose.status, 0) << verbose.err;
     EXPECT_NE(verbose.err.find("[Vornak Exporter]"), std::string::npos) << verbose.err;
-    EXPECT_NE(verbose.out.find("1 scene: 1 written, 0 failed; exit status 0\n"), std::string::npos) << verbose.out;
+    EXPECT_NE(verbose.out.find("1 scene: 1 written, 0 failed; exit status 0\n"), std::string::npos)
+        << verbose.out;
 }
 
 TEST(CliBatch, OnATerminalEachFinishedSceneHasAProgressLine)
@@ -96,6 +102,52 @@ TEST(CliBatch, OnATerminalEachFinishedSceneHasAProgressLine)
     EXPECT_NE(run.out.find("[2/2] " + cli_scene("empty.json") + ": the export failed (status 4)\r\n"),
               std::string::npos)
         << run.out;
+}
+
+// The processes whose command line names `word`.
+size_t processes_naming(const std::string& word)
+{
+    size_t found = 0;
+    for (const std::string& entry : folder_entries("/proc"))
+        if (std::isdigit(static_cast<unsigned char>(entry[0])) &&
+            read_file("/proc/" + entry + "/cmdline").find(word) != std::string::npos)
+            ++found;
+    return found;
+}
+
+// A cancelled build: SIGTERM to quorv stops the exports that are running; when quorv has
+// ended (by that signal) none of them is left, and not every scene was exported.
+TEST(CliBatch, ATerminatedBatchStopsItsExportsAndEndsByTheSignal)
+{
+    TempDir scenes, out;
+    const std::string walker = read_file(std::string(QUORV_SOURCE_DIR) + "/examples/walker.glb");
+    std::vector<std::string> words{quorv_test::quorv_program(), "export", "-d", out.path(), "-q", "-j", "4"};
+    constexpr int count = 40;
+    for (int i = 0; i < count; ++i)
+    {
+        words.push_back(scenes.file("walker" + std::to_string(i) + ".glb"));
+        quorv_test::write_file(words.back(), walker);
+    }
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    const pid_t batch = fork();
+    if (batch == 0)
+    {
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    ASSERT_GT(batch, 0);
+    // Work is under way once the first file is there.
+    while (folder_entries(out.path()).empty())
+        usleep(1000);
+    kill(batch, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(waitpid(batch, &status, 0), batch);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    EXPECT_EQ(processes_naming(out.path()), 0u) << "an export outlived the batch";
+    EXPECT_LT(folder_entries(out.path()).size(), static_cast<size_t>(count));
 }
 
 TEST(CliBatch, WhatWouldFailTheWholeBatchIsRefusedBeforeAnyWork)
