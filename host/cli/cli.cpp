@@ -360,14 +360,14 @@ Settings parse_command(const std::string& command, Command kind, const KnownOpti
             settings.answer = parse_answer(value);
         else if (name == "--module")
             settings.module = value;
-        else if (option == "--brief")
+        else if (name == "--brief")
             settings.brief = true;
-        else if (option == "--tree")
+        else if (name == "--tree")
             settings.full_tree = true;
-        else if (option == "--max-input-size")
-            settings.max_input_bytes = parse_byte_count(option, value);
+        else if (name == "--max-input-size")
+            settings.max_input_bytes = parse_byte_count(name, value);
         else
-            parse_tool_option(option, value, settings);
+            parse_tool_option(name, value, settings);
     }
     if (settings.quiet && settings.verbose)
         throw usage_error(command + ": --quiet and --verbose ask for opposite things; give one");
