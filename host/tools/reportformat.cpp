@@ -34,35 +34,35 @@ std::string grouped_count(std::uint64_t value)
     return out;
 }
 
-nlohmann::json json_number(float value)
+nlohmann::ordered_json json_number(float value)
 {
-    return std::isfinite(value) ? nlohmann::json(value) : nlohmann::json(nullptr);
+    return std::isfinite(value) ? nlohmann::ordered_json(value) : nlohmann::ordered_json(nullptr);
 }
 
-nlohmann::json json_floats(const float* values, int count)
+nlohmann::ordered_json json_floats(const float* values, int count)
 {
-    nlohmann::json out = nlohmann::json::array();
+    nlohmann::ordered_json out = nlohmann::ordered_json::array();
     for (int i = 0; i < count; ++i)
         out.push_back(json_number(values[i]));
     return out;
 }
 
-nlohmann::json json_problems(const FileProblems& problems)
+nlohmann::ordered_json json_problems(const FileProblems& problems)
 {
-    nlohmann::json out = nlohmann::json::array();
+    nlohmann::ordered_json out = nlohmann::ordered_json::array();
     for (int i = 0; i < problems.kept_count(); ++i)
     {
         const FileProblem& problem = problems.at(i);
         out.push_back(
             {{"offset", problem.offset},
-             {"chunk", problem.chunk >= 0 ? nlohmann::json(problem.chunk) : nlohmann::json(nullptr)},
+             {"chunk", problem.chunk >= 0 ? nlohmann::ordered_json(problem.chunk) : nlohmann::ordered_json(nullptr)},
              {"message", problem.text}});
     }
     return out;
 }
 
-std::string json_text(const nlohmann::json& report)
+std::string json_text(const nlohmann::ordered_json& report)
 {
     // Invalid UTF-8 in a bone name is replaced, not thrown on: the file is the user's.
-    return report.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    return report.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }

@@ -13,9 +13,9 @@ std::string vector_text(const float* values, int count);
 // "12,345".
 std::string grouped_count(std::uint64_t value);
 // A float in JSON: a number, or null when it is not finite (JSON has no such numbers).
-nlohmann::json json_number(float value);
-nlohmann::json json_floats(const float* values, int count);
+nlohmann::ordered_json json_number(float value);
+nlohmann::ordered_json json_floats(const float* values, int count);
 // {"offset": ..., "chunk": ... or null, "message": ...} for each finding.
-nlohmann::json json_problems(const FileProblems& problems);
+nlohmann::ordered_json json_problems(const FileProblems& problems);
 // The JSON text the commands print: two-space indents, a final line feed.
-std::string json_text(const nlohmann::json& report);
+std::string json_text(const nlohmann::ordered_json& report);
