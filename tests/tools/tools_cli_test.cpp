@@ -98,7 +98,8 @@ TEST(ToolsCheck, ADamagedCountIsOneLineWithItsOffsetAndChunk)
 
     const auto check = run_quorv({"check", damaged});
     EXPECT_EQ(check.status, 4);
-    EXPECT_EQ(check.out, damaged + ": " + finding + "\n") << "one fault, one line: nothing that follows from it";
+    EXPECT_EQ(check.out, damaged + ": " + finding + "\n")
+        << "one fault, one line: nothing that follows from it";
 
     const auto inspect = run_quorv({"inspect", damaged});
     EXPECT_EQ(inspect.status, 4);
