@@ -245,7 +245,7 @@ void finish_tool_settings(const std::string& command, const std::vector<std::str
         if (settings.output.empty())
             throw usage_error("preview: no output picture given (-o SHEET.png)");
         // The sheet is held whole in memory: 64 million pixels (192 MB) at most.
-        const long long cells = settings.frames + 1;
+        const long long cells = settings.animation.empty() ? 1 : settings.frames + 1;
         const long long columns = static_cast<long long>(std::ceil(std::sqrt(double(cells))));
         const long long rows = (cells + columns - 1) / columns;
         if (columns * settings.cell_width * rows * settings.cell_height > 64LL * 1000 * 1000)

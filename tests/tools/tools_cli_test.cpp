@@ -123,6 +123,7 @@ TEST(ToolsCheck, AFileThatCannotBeReadOrIsOfTheOtherKindIsStatusTwo)
         {{"check", files.file("missing.vn3")}, files.file("missing.vn3") + ": cannot be opened"},
         {{"check", disguised, files.file("walk.vna")}, disguised + ": not a mesh file"},
         {{"inspect", text}, text + ": neither a mesh file (.vn3) nor an animation file (.vna)"},
+        {{"inspect", files.folder.path()}, files.folder.path() + ": a folder, not a file"},
         {{"diff", files.file("walk.vn3"), files.file("walk.vna")}, "diff compares files of one kind"},
     };
     for (const Case& c : cases)
