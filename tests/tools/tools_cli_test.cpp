@@ -200,6 +200,20 @@ TEST(ToolsDiff, QuaternionsEqualUpToSignAreTheSameRotation)
     EXPECT_NE(differs.out.find("tree 0, bone 0, key 3, rotation: ("), std::string::npos) << differs.out;
 }
 
+TEST(ToolsCheck, TheToolsWriteNoSettingsFileAndNoLog)
+{
+    Exported files;
+    quorv_test::TempDir here;
+    quorv_test::RunOptions options;
+    options.cwd = here.path();
+    const std::string mesh = files.file("walk.vn3"), animation = files.file("walk.vna");
+    EXPECT_EQ(run_quorv({"inspect", mesh}, options).status, 0);
+    EXPECT_EQ(run_quorv({"check", mesh, animation}, options).status, 0);
+    EXPECT_EQ(run_quorv({"diff", animation, animation}, options).status, 0);
+    EXPECT_EQ(run_quorv({"preview", mesh, "--animation", animation, "-o", "sheet.png"}, options).status, 0);
+    EXPECT_EQ(quorv_test::folder_entries(here.path()), std::vector<std::string>{"sheet.png"});
+}
+
 TEST(ToolsHelp, EachToolHasItsUsage)
 {
     for (const char* tool : {"inspect", "check", "diff", "preview"})
