@@ -3,6 +3,7 @@
 #include "host/cli/messages.h"
 #include "host/cli/toolcommands.h"
 #include "host/tools/inspect.h"
+#include "host/tools/reportformat.h"
 
 #include <cstdio>
 
@@ -11,7 +12,8 @@ int run_inspect_command(const Settings& settings)
     InspectOptions options;
     options.json = settings.json;
     options.bones_only = settings.bones_only;
-    const ToolResult result = run_inspect(settings.files.at(0), options);
+    ToolResult result = run_inspect(settings.files.at(0), options);
+    make_printable(result, settings.json);
     std::fputs(result.report.c_str(), stdout);
     for (const std::string& line : result.errors)
         print_error(line);

@@ -1,6 +1,7 @@
 // quorv inspect, check and diff run as a user runs them, on exported files and on copies
 // damaged in one known field.
 #include "exported.h"
+#include "filebytes.h"
 #include "vornak/animfile.h"
 
 #include <gtest/gtest.h>
@@ -212,6 +213,23 @@ TEST(ToolsCheck, TheToolsWriteNoSettingsFileAndNoLog)
     EXPECT_EQ(run_quorv({"diff", animation, animation}, options).status, 0);
     EXPECT_EQ(run_quorv({"preview", mesh, "--animation", animation, "-o", "sheet.png"}, options).status, 0);
     EXPECT_EQ(quorv_test::folder_entries(here.path()), std::vector<std::string>{"sheet.png"});
+}
+
+TEST(ToolsInspect, NamesFromTheFileAreShownSafely)
+{
+    quorv_test::TempDir folder;
+    const std::string name = "\x1b[31m\xc3\x96l\xff"; // an escape sequence, valid UTF-8 "Öl", a stray byte
+    const std::string path = folder.file("names.vn3");
+    write_file(path,
+               tools_test::parent(
+                   0, {tools_test::parent(1, {}),
+                       tools_test::parent(6, {tools_test::bone_data(0, 0, name, {0, 0, 0, 1}, {0, 0, 0})})}));
+    const auto text = run_quorv({"inspect", path, "--bones"});
+    EXPECT_EQ(text.status, 0) << text.err;
+    EXPECT_EQ(text.out, "\\x1B[31m\xc3\x96l\\xFF\n");
+    const auto json = nlohmann::json::parse(run_quorv({"inspect", path, "--json"}).out);
+    EXPECT_EQ(json["meshes"][0]["bones"][0]["name"], "\x1b[31m\xc3\x96l\xef\xbf\xbd")
+        << "U+FFFD for the stray byte";
 }
 
 TEST(ToolsHelp, EachToolHasItsUsage)
