@@ -3,9 +3,9 @@
 #include "host/cli/exitcodes.h"
 #include "host/cli/exportcommand.h"
 #include "host/cli/filesummary.h"
+#include "host/import/json/jsonscene.h"
 #include "host/cli/messages.h"
 #include "host/cli/pluginloader.h"
-#include "host/import/json/jsonscene.h"
 #include "host/import/sceneloader.h"
 
 #include <cstdio>
