@@ -20,8 +20,10 @@ public:
         const std::string walk = std::string(QUORV_SOURCE_DIR) + "/tests/animexport/scenes/walk.json";
         const std::string one = quorv_test::cli_scene("one-bone.json");
         const std::string turn = std::string(QUORV_TOOLS_DIR) + "/scenes/turn.json";
-        for (const auto& [scene, name] :
-             {std::pair{walk, "walk"}, std::pair{one, "one"}, std::pair{turn, "turn"}})
+        const std::string three =
+            std::string(QUORV_SOURCE_DIR) + "/tests/quorvexport/scenes/depth_first.json";
+        for (const auto& [scene, name] : {std::pair{walk, "walk"}, std::pair{one, "one"},
+                                          std::pair{turn, "turn"}, std::pair{three, "three"}})
         {
             const std::string out = folder.file(std::string(name) + ".vn3");
             EXPECT_EQ(quorv_test::run_quorv({"export", scene, "-o", out}).status, 0) << scene;

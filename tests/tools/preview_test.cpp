@@ -140,7 +140,7 @@ TEST(ToolsPreview, APairThatDoesNotFitDrawsNothing)
     EXPECT_EQ(run.status, 4);
     EXPECT_NE(run.err.find("does not fit"), std::string::npos) << run.err;
     EXPECT_EQ(read_file(files.file("no.png")), "");
-    EXPECT_EQ(quorv_test::folder_entries(files.folder.path()).size(), 6u) << "nothing left behind";
+    EXPECT_EQ(quorv_test::folder_entries(files.folder.path()).size(), 8u) << "nothing left behind";
 }
 
 } // namespace

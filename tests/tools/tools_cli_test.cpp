@@ -79,6 +79,14 @@ TEST(ToolsCheck, PassesAnExportedPairAndNamesTheTreeThatDoesNotFit)
                               files.file("walk.vn3") +
                               ": tree 0 (mesh 0): 1 bones here, 3 in the mesh file\n");
 
+    // Tree k pairs with the k-th mesh that has a bone tree.
+    EXPECT_EQ(run_quorv({"check", files.file("three.vn3"), files.file("three.vna")}).status, 0);
+    const auto count = run_quorv({"check", files.file("three.vn3"), files.file("walk.vna")});
+    EXPECT_NE(count.out.find("walk.vna: does not fit " + files.file("three.vn3") +
+                             ": 1 bone trees here, 3 meshes with a bone tree in the mesh file\n"),
+              std::string::npos)
+        << count.out;
+
     const auto json = nlohmann::json::parse(
         run_quorv({"check", files.file("walk.vn3"), files.file("one.vna"), "--json"}).out);
     EXPECT_EQ(json["schema"], "quorv-check/1");
