@@ -1,8 +1,8 @@
 #pragma once
 // Files the tools' tests look at, exported by the built quorv from small JSON scenes into a
 // temporary folder: the walk (three bones, keys at different times per bone), the one-bone
-// character and the turn (a child bone carried round by its parent), each as a mesh file and
-// an animation file.
+// character, the turn (a child bone carried round by its parent) and "three" (three meshes,
+// each with its own bone tree), each as a mesh file and an animation file.
 #include "runquorv.h"
 #include "support/tempdir.h"
 
