@@ -103,6 +103,8 @@ void MeshFile::read_mesh(int node)
     record.offset = tree_->at(node).offset;
     record.first_vertex = vertices_.count();
     record.first_triangle = triangles_.count() / 3;
+    // Sub-chunks lost to a framing fault may have held the positions.
+    record.vertices_unsure = tree_->at(node).child_count != tree_->at(node).declared_children;
     int mesh = meshes_.add(record);
     if (mesh < 0)
         return;
@@ -157,14 +159,16 @@ void MeshFile::read_vertex_chunk(int node, int mesh)
                        : chunk.id == normals_chunk ? "normals"
                                                    : "uvs";
     std::int32_t count = exact_count(payload, size, record);
+    MeshFileMesh& target = meshes_.at(mesh);
     if (count < 0)
     {
         problems_.add(chunk.payload_offset(), chunk.id,
                       "%s: count %d does not match the %u bytes after it (%u bytes a record)", what,
                       size >= 4 ? anim_bytes::get_i32(payload) : -1, size >= 4 ? size - 4 : 0, record);
+        if (chunk.id == positions_chunk)
+            target.vertices_unsure = true;
         return;
     }
-    MeshFileMesh& target = meshes_.at(mesh);
     if (chunk.id == positions_chunk)
     {
         if (vertices_.reserve(vertices_.count() + count) != 0)
@@ -183,6 +187,10 @@ void MeshFile::read_vertex_chunk(int node, int mesh)
         if (not_one > 0)
             problems_.add(chunk.payload_offset(), chunk.id,
                           "positions: %d have a fourth value other than 1.0", not_one);
+    }
+    else if (target.vertices_unsure)
+    {
+        return; // nothing to compare the count with
     }
     else if (count != target.vertex_count)
     {
@@ -239,7 +247,8 @@ void MeshFile::add_triangle(int mesh, std::uint32_t at, std::int32_t chunk, std:
     const std::int32_t n = target.vertex_count;
     if (a >= n || b >= n || c >= n)
     {
-        problems_.add(at, chunk, "a triangle (%u, %u, %u) past the mesh's %d vertices", a, b, c, n);
+        if (!target.vertices_unsure)
+            problems_.add(at, chunk, "a triangle (%u, %u, %u) past the mesh's %d vertices", a, b, c, n);
         return;
     }
     if (triangles_.add(a) < 0 || triangles_.add(b) < 0 || triangles_.add(c) < 0)
@@ -468,6 +477,8 @@ void MeshFile::check_vertex_runs(int mesh)
 {
     const MeshFileMesh& record = meshes_.at(mesh);
     const std::int32_t n = record.vertex_count;
+    if (record.vertices_unsure)
+        return;
     if (record.first_bone < 0)
     {
         if (n > 0)

@@ -45,6 +45,9 @@ struct MeshFileMesh
     std::int32_t triangle_count = 0; // joins of a strip and triangles with a bad index left out
     std::int32_t first_bone = -1;    // into MeshFile::bones; -1 without a bone tree
     std::int32_t bone_count = 0;     // the bones of its tree, in depth-first file order
+    // The vertex count cannot be trusted (a damaged position list, or sub-chunks lost to a
+    // framing fault): what depends on it is not checked, so one fault gives one finding.
+    bool vertices_unsure = false;
 };
 
 struct MeshFileBone

@@ -3,12 +3,14 @@
 #include "host/cli/messages.h"
 #include "host/cli/toolcommands.h"
 #include "host/tools/check.h"
+#include "host/tools/reportformat.h"
 
 #include <cstdio>
 
 int run_check_command(const Settings& settings)
 {
-    const ToolResult result = run_check(settings.files, settings.json);
+    ToolResult result = run_check(settings.files, settings.json);
+    make_printable(result, settings.json);
     std::fputs(result.report.c_str(), stdout);
     for (const std::string& line : result.errors)
         print_error(line);

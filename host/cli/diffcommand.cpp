@@ -2,6 +2,7 @@
 #include "host/cli/messages.h"
 #include "host/cli/toolcommands.h"
 #include "host/tools/diff.h"
+#include "host/tools/reportformat.h"
 
 #include <cstdio>
 
@@ -11,7 +12,8 @@ int run_diff_command(const Settings& settings)
     options.tolerance = settings.tolerance;
     options.names_from = settings.names_from;
     options.json = settings.json;
-    const ToolResult result = run_diff(settings.files.at(0), settings.files.at(1), options);
+    ToolResult result = run_diff(settings.files.at(0), settings.files.at(1), options);
+    make_printable(result, settings.json);
     std::fputs(result.report.c_str(), stdout);
     for (const std::string& line : result.errors)
         print_error(line);

@@ -6,6 +6,7 @@
 #include "host/cli/toolcommands.h"
 #include "host/tools/png.h"
 #include "host/tools/preview.h"
+#include "host/tools/reportformat.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -70,7 +71,8 @@ int run_preview_command(const Settings& settings)
     options.cell_width = settings.cell_width;
     options.cell_height = settings.cell_height;
     RgbImage sheet;
-    const ToolResult result = draw_preview(options, sheet);
+    ToolResult result = draw_preview(options, sheet);
+    make_printable(result, false);
     for (const std::string& line : result.errors)
         print_error(line);
     if (result.status != 0)

@@ -8,7 +8,7 @@
 namespace
 {
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 struct Checked
 {
@@ -63,6 +63,27 @@ std::string problem_line(const std::string& path, const FileProblem& problem)
     return path + ": " + describe_problem(problem);
 }
 
+Checked load_checked(const std::string& path)
+{
+    Checked entry{path, std::nullopt, ""};
+    try
+    {
+        entry.file = load_written_file(path);
+        if (entry.file->status == MeshFile::unreadable)
+        {
+            const FileProblems& problems = entry.file->problems();
+            entry.unreadable = path + ": not a " + kind_name(entry.file->kind) + " file" +
+                               (problems.kept_count() > 0 ? ": " + describe_problem(problems.at(0)) : "");
+            entry.file.reset();
+        }
+    }
+    catch (const UnreadableFile& e)
+    {
+        entry.unreadable = e.what();
+    }
+    return entry;
+}
+
 } // namespace
 
 std::vector<std::string> fit_problems(const MeshFile& mesh, const AnimFile& animation)
@@ -82,25 +103,7 @@ ToolResult run_check(const std::vector<std::string>& paths, bool json_wanted)
 {
     std::vector<Checked> checked;
     for (const std::string& path : paths)
-    {
-        Checked entry{path, std::nullopt, ""};
-        try
-        {
-            entry.file = load_written_file(path);
-            if (entry.file->status == MeshFile::unreadable)
-            {
-                const FileProblems& problems = entry.file->problems();
-                entry.unreadable = path + ": not a " + kind_name(entry.file->kind) + " file" +
-                                   (problems.kept_count() > 0 ? ": " + describe_problem(problems.at(0)) : "");
-                entry.file.reset();
-            }
-        }
-        catch (const UnreadableFile& e)
-        {
-            entry.unreadable = e.what();
-        }
-        checked.push_back(std::move(entry));
-    }
+        checked.push_back(load_checked(path));
     const Checked* reference = nullptr; // the first readable mesh file
     for (const Checked& entry : checked)
         if (!reference && entry.file && entry.file->kind == FileKind::mesh)

@@ -11,7 +11,7 @@
 namespace
 {
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 const char* index_form_name(MeshIndexForm form)
 {
@@ -289,4 +289,36 @@ std::vector<std::pair<int, int>> unowned_vertex_runs(const MeshFile& file, const
 std::string inspect_report(const WrittenFile& file, const InspectOptions& options)
 {
     return file.kind == FileKind::mesh ? mesh_report(file, options) : animation_report(file, options);
+}
+
+ToolResult run_inspect(const std::string& path, const InspectOptions& options)
+{
+    ToolResult result;
+    WrittenFile file;
+    try
+    {
+        file = load_written_file(path);
+    }
+    catch (const UnreadableFile& e)
+    {
+        result.errors.push_back(e.what());
+        result.status = tool_unreadable;
+        return result;
+    }
+    const FileProblems& problems = file.problems();
+    for (int i = 0; i < problems.kept_count(); ++i)
+        result.errors.push_back(path + ": " + describe_problem(problems.at(i)));
+    if (problems.count() > problems.kept_count())
+        result.errors.push_back(path + ": " + std::to_string(problems.count() - problems.kept_count()) +
+                                " further problems not listed");
+    if (file.status == MeshFile::unreadable)
+    {
+        result.status = tool_unreadable;
+        if (options.json)
+            result.report = inspect_report(file, options);
+        return result;
+    }
+    result.report = inspect_report(file, options);
+    result.status = problems.count() > 0 ? tool_found : tool_fine;
+    return result;
 }

@@ -8,6 +8,7 @@
 // tree owns, and the bounding box of the bind pose rebuilt from the file. For an animation
 // file, per bone tree: its shape, the key count of each bone and the length the engine gives
 // it, looping and one-shot. The reader's findings close the report.
+#include "host/tools/toolresult.h"
 #include "host/tools/writtenfile.h"
 
 #include <string>
@@ -21,6 +22,11 @@ struct InspectOptions
 };
 
 std::string inspect_report(const WrittenFile& file, const InspectOptions& options);
+
+// Loads the file and makes its report. Each finding becomes an error line naming its offset
+// and chunk; the status is 4 when there are findings, 2 when the file is unreadable or not
+// of its kind (then the text report is left out; the JSON report is still made).
+ToolResult run_inspect(const std::string& path, const InspectOptions& options);
 
 // Vertices of the mesh that repeat an earlier vertex's bone, position and normal, bit for bit.
 int texture_split_vertices(const MeshFile& file, const MeshFileMesh& mesh);

@@ -3,6 +3,67 @@
 #include <cmath>
 #include <cstdio>
 
+namespace
+{
+
+// The length of the valid UTF-8 sequence at `at` (no overlong forms, no surrogates, nothing
+// past U+10FFFF), or 0.
+size_t utf8_length(const std::string& text, size_t at)
+{
+    const unsigned char lead = static_cast<unsigned char>(text[at]);
+    const size_t length = lead >= 0xF0 && lead <= 0xF4  ? 4
+                          : lead >= 0xE0                ? 3
+                          : lead >= 0xC2 && lead < 0xE0 ? 2
+                                                        : 0;
+    if (length == 0 || text.size() - at < length)
+        return 0;
+    for (size_t i = 1; i < length; ++i)
+        if ((static_cast<unsigned char>(text[at + i]) & 0xC0) != 0x80)
+            return 0;
+    const unsigned char second = static_cast<unsigned char>(text[at + 1]);
+    if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second >= 0xA0) ||
+        (lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second >= 0x90))
+        return 0;
+    return length;
+}
+
+} // namespace
+
+std::string printable(const std::string& text, bool keep_line_feeds)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (size_t at = 0; at < text.size();)
+    {
+        const unsigned char c = static_cast<unsigned char>(text[at]);
+        if ((c >= 0x20 && c < 0x7F) || (c == '\n' && keep_line_feeds))
+        {
+            out += char(c);
+            ++at;
+            continue;
+        }
+        if (size_t length = c >= 0x80 ? utf8_length(text, at) : 0; length > 0)
+        {
+            out.append(text, at, length);
+            at += length;
+            continue;
+        }
+        char escaped[8];
+        std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+        out += escaped;
+        ++at;
+    }
+    return out;
+}
+
+void make_printable(ToolResult& result, bool json)
+{
+    if (!json)
+        result.report = printable(result.report, true);
+    for (std::string& line : result.errors)
+        line = printable(line, false);
+}
+
 std::string number_text(double value)
 {
     if (std::isnan(value))
@@ -34,35 +95,35 @@ std::string grouped_count(std::uint64_t value)
     return out;
 }
 
-nlohmann::json json_number(float value)
+nlohmann::ordered_json json_number(float value)
 {
-    return std::isfinite(value) ? nlohmann::json(value) : nlohmann::json(nullptr);
+    return std::isfinite(value) ? nlohmann::ordered_json(value) : nlohmann::ordered_json(nullptr);
 }
 
-nlohmann::json json_floats(const float* values, int count)
+nlohmann::ordered_json json_floats(const float* values, int count)
 {
-    nlohmann::json out = nlohmann::json::array();
+    nlohmann::ordered_json out = nlohmann::ordered_json::array();
     for (int i = 0; i < count; ++i)
         out.push_back(json_number(values[i]));
     return out;
 }
 
-nlohmann::json json_problems(const FileProblems& problems)
+nlohmann::ordered_json json_problems(const FileProblems& problems)
 {
-    nlohmann::json out = nlohmann::json::array();
+    nlohmann::ordered_json out = nlohmann::ordered_json::array();
     for (int i = 0; i < problems.kept_count(); ++i)
     {
         const FileProblem& problem = problems.at(i);
-        out.push_back(
-            {{"offset", problem.offset},
-             {"chunk", problem.chunk >= 0 ? nlohmann::json(problem.chunk) : nlohmann::json(nullptr)},
-             {"message", problem.text}});
+        out.push_back({{"offset", problem.offset},
+                       {"chunk", problem.chunk >= 0 ? nlohmann::ordered_json(problem.chunk)
+                                                    : nlohmann::ordered_json(nullptr)},
+                       {"message", problem.text}});
     }
     return out;
 }
 
-std::string json_text(const nlohmann::json& report)
+std::string json_text(const nlohmann::ordered_json& report)
 {
     // Invalid UTF-8 in a bone name is replaced, not thrown on: the file is the user's.
-    return report.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    return report.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <vector>
 
@@ -58,6 +59,9 @@ std::string describe_problem(const FileProblem& problem)
 
 WrittenFile load_written_file(const std::string& path)
 {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error))
+        throw UnreadableFile(path + ": a folder, not a file");
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in)
         throw UnreadableFile(path + ": cannot be opened");

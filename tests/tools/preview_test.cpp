@@ -55,6 +55,40 @@ TEST(ToolsPose, KeysPoseTheMeshWhereTheSceneHadIt)
     }
 }
 
+// The turn's Root spins 90 degrees about Z over one step, carrying Child (2 along X, turned 90
+// degrees about X) round with it. A vertex one unit along Child's Z lies at (2, -1, 1) bound;
+// at the last key at (1, 2, 1); halfway, the rotations interpolated, at 45 degrees.
+TEST(ToolsPose, AChildBoneIsCarriedByItsParentsRotation)
+{
+    Exported files;
+    MeshFile mesh;
+    AnimFile animation;
+    read_whole(mesh, read_file(files.file("turn.vn3")));
+    read_whole(animation, read_file(files.file("turn.vna")));
+    const MeshFileMesh& record = mesh.mesh(0);
+    const AnimObj& tree = *animation.tree(0).engine;
+    const float first = float(tree.keys().at(0).time), last = float(tree.keys().at(1).time);
+    const float half = 0.70710678f;
+    struct Case
+    {
+        const char* when;
+        std::vector<RigidTransform> keys;
+        Vec3 expected;
+    };
+    const Case cases[] = {
+        {"bound", {}, {2, -1, 1}},
+        {"first key", key_transforms(tree, first), {2, -1, 1}},
+        {"last key", key_transforms(tree, last), {1, 2, 1}},
+        {"halfway", key_transforms(tree, (first + last) / 2), {2 * half + half, 2 * half - half, 1}},
+    };
+    for (const Case& c : cases)
+    {
+        const Vec3 v = world_vertices(mesh, record, posed_world(mesh, record, c.keys))[1];
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(v[size_t(i)], c.expected[size_t(i)], 1e-5) << c.when << " axis " << i;
+    }
+}
+
 RgbImage decode(const std::string& path)
 {
     const std::string text = read_file(path);
@@ -106,7 +140,7 @@ TEST(ToolsPreview, APairThatDoesNotFitDrawsNothing)
     EXPECT_EQ(run.status, 4);
     EXPECT_NE(run.err.find("does not fit"), std::string::npos) << run.err;
     EXPECT_EQ(read_file(files.file("no.png")), "");
-    EXPECT_EQ(quorv_test::folder_entries(files.folder.path()).size(), 4u) << "nothing left behind";
+    EXPECT_EQ(quorv_test::folder_entries(files.folder.path()).size(), 8u) << "nothing left behind";
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // quorv inspect, check and diff run as a user runs them, on exported files and on copies
 // damaged in one known field.
 #include "exported.h"
+#include "filebytes.h"
 #include "vornak/animfile.h"
 
 #include <gtest/gtest.h>
@@ -78,6 +79,14 @@ TEST(ToolsCheck, PassesAnExportedPairAndNamesTheTreeThatDoesNotFit)
                               files.file("walk.vn3") +
                               ": tree 0 (mesh 0): 1 bones here, 3 in the mesh file\n");
 
+    // Tree k pairs with the k-th mesh that has a bone tree.
+    EXPECT_EQ(run_quorv({"check", files.file("three.vn3"), files.file("three.vna")}).status, 0);
+    const auto count = run_quorv({"check", files.file("three.vn3"), files.file("walk.vna")});
+    EXPECT_NE(count.out.find("walk.vna: does not fit " + files.file("three.vn3") +
+                             ": 1 bone trees here, 3 meshes with a bone tree in the mesh file\n"),
+              std::string::npos)
+        << count.out;
+
     const auto json = nlohmann::json::parse(
         run_quorv({"check", files.file("walk.vn3"), files.file("one.vna"), "--json"}).out);
     EXPECT_EQ(json["schema"], "quorv-check/1");
@@ -98,7 +107,8 @@ TEST(ToolsCheck, ADamagedCountIsOneLineWithItsOffsetAndChunk)
 
     const auto check = run_quorv({"check", damaged});
     EXPECT_EQ(check.status, 4);
-    EXPECT_NE(check.out.find(damaged + ": " + finding + "\n"), std::string::npos) << check.out;
+    EXPECT_EQ(check.out, damaged + ": " + finding + "\n")
+        << "one fault, one line: nothing that follows from it";
 
     const auto inspect = run_quorv({"inspect", damaged});
     EXPECT_EQ(inspect.status, 4);
@@ -122,6 +132,7 @@ TEST(ToolsCheck, AFileThatCannotBeReadOrIsOfTheOtherKindIsStatusTwo)
         {{"check", files.file("missing.vn3")}, files.file("missing.vn3") + ": cannot be opened"},
         {{"check", disguised, files.file("walk.vna")}, disguised + ": not a mesh file"},
         {{"inspect", text}, text + ": neither a mesh file (.vn3) nor an animation file (.vna)"},
+        {{"inspect", files.folder.path()}, files.folder.path() + ": a folder, not a file"},
         {{"diff", files.file("walk.vn3"), files.file("walk.vna")}, "diff compares files of one kind"},
     };
     for (const Case& c : cases)
@@ -196,6 +207,37 @@ TEST(ToolsDiff, QuaternionsEqualUpToSignAreTheSameRotation)
     const auto differs = run_quorv({"diff", files.file("walk.vna"), files.file("half.vna")});
     EXPECT_EQ(differs.status, 4);
     EXPECT_NE(differs.out.find("tree 0, bone 0, key 3, rotation: ("), std::string::npos) << differs.out;
+}
+
+TEST(ToolsCheck, TheToolsWriteNoSettingsFileAndNoLog)
+{
+    Exported files;
+    quorv_test::TempDir here;
+    quorv_test::RunOptions options;
+    options.cwd = here.path();
+    const std::string mesh = files.file("walk.vn3"), animation = files.file("walk.vna");
+    EXPECT_EQ(run_quorv({"inspect", mesh}, options).status, 0);
+    EXPECT_EQ(run_quorv({"check", mesh, animation}, options).status, 0);
+    EXPECT_EQ(run_quorv({"diff", animation, animation}, options).status, 0);
+    EXPECT_EQ(run_quorv({"preview", mesh, "--animation", animation, "-o", "sheet.png"}, options).status, 0);
+    EXPECT_EQ(quorv_test::folder_entries(here.path()), std::vector<std::string>{"sheet.png"});
+}
+
+TEST(ToolsInspect, NamesFromTheFileAreShownSafely)
+{
+    quorv_test::TempDir folder;
+    const std::string name = "\x1b[31m\xc3\x96l\xff"; // an escape sequence, valid UTF-8 "Öl", a stray byte
+    const std::string path = folder.file("names.vn3");
+    write_file(path,
+               tools_test::parent(
+                   0, {tools_test::parent(1, {}),
+                       tools_test::parent(6, {tools_test::bone_data(0, 0, name, {0, 0, 0, 1}, {0, 0, 0})})}));
+    const auto text = run_quorv({"inspect", path, "--bones"});
+    EXPECT_EQ(text.status, 0) << text.err;
+    EXPECT_EQ(text.out, "\\x1B[31m\xc3\x96l\\xFF\n");
+    const auto json = nlohmann::json::parse(run_quorv({"inspect", path, "--json"}).out);
+    EXPECT_EQ(json["meshes"][0]["bones"][0]["name"], "\x1b[31m\xc3\x96l\xef\xbf\xbd")
+        << "U+FFFD for the stray byte";
 }
 
 TEST(ToolsHelp, EachToolHasItsUsage)
