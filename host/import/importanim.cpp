@@ -191,7 +191,12 @@ void import_clip(const source::Description& description, int index, const NodeTa
         return;
     }
     const source::Clip& clip = description.clips[size_t(index)];
-    const TimeValue end = to_ticks(clip.end - clip.start);
+    // A modelling host's range is whole frames: the clip's end is rounded up to the exporter's
+    // grid, so that every bone, moved or not, gets keys at both ends and the engine, which
+    // takes a clip's length from the root's keys, plays it for as long as the source. Past its
+    // last key a curve holds its last value.
+    const TimeValue clip_end = to_ticks(clip.end - clip.start);
+    const TimeValue end = (clip_end + kGridStep - 1) / kGridStep * kGridStep;
     scene.set_animation_range(0, end);
     const std::string clip_name = "clip '" + clip.name + "'";
     report.notes.push_back(clip_name + (options.source_keys
@@ -203,8 +208,6 @@ void import_clip(const source::Description& description, int index, const NodeTa
     std::vector<TimeValue> grid;
     for (TimeValue t = 0; t <= end; t += kGridStep)
         grid.push_back(t);
-    if (grid.back() != end)
-        grid.push_back(end);
 
     ClipLists lists;
     for (const NodeCurves& curves : curves_by_node(clip))
