@@ -4,6 +4,7 @@
 #include "host/import/importaxes.h"
 #include "host/import/importnodes.h"
 #include "host/import/importskin.h"
+#include "host/import/reportlines.h"
 
 #include <cstdio>
 
@@ -53,12 +54,12 @@ void report_unskinned(const source::Description& description, ImportReport& repo
     if (description.skins.empty())
         report.warnings.push_back(description.meshes.empty() ? "the scene has no mesh"
                                                              : "the scene has meshes but no skin");
-    std::string names;
+    // Every mesh that is not exported is named, so nothing is lost without a word.
     for (const source::Node& node : description.nodes)
         if (node.mesh >= 0 && node.skin < 0)
-            names += (names.empty() ? "" : ", ") + node.name;
-    if (!names.empty())
-        report.notes.push_back("meshes without a skin are not imported: " + names);
+            report.warnings.push_back(node.name +
+                                      ": a mesh without a skin is not exported (only skinned meshes are: "
+                                      "bind it to the skeleton in the modelling program)");
 }
 
 } // namespace
@@ -92,5 +93,7 @@ std::unique_ptr<Scene> present_scene(const source::Description& description, con
 
     describe_clips(description, clip, report);
     import_clip(description, clip, table, host, axes, options, *scene, report);
+    merge_report_lines(report.notes);
+    merge_report_lines(report.warnings);
     return scene;
 }
