@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 
 namespace
@@ -127,6 +128,8 @@ struct ClipLists
 {
     std::vector<std::string> scaled;
     std::vector<std::string> pinned;
+    bool bake = true;
+    std::map<const SceneNode*, std::vector<TimeValue>>* planned = nullptr; // without bake
 };
 
 void bake_node(const NodeCurves& curves, const source::Node& node, const ImportedNode& entry,
@@ -149,8 +152,14 @@ void bake_node(const NodeCurves& curves, const source::Node& node, const Importe
     const bool key_position = moves || corrected;
     const bool key_rotation = turns || corrected;
 
+    std::vector<TimeValue> times = key_times(curves, moves, turns, source_keys, grid, end, start);
+    if (!lists.bake)
+    {
+        (*lists.planned)[host.node[at]] = std::move(times);
+        return;
+    }
     TransformController* controller = host.node[at]->edit_controller();
-    for (TimeValue t : key_times(curves, moves, turns, source_keys, grid, end, start))
+    for (TimeValue t : times)
     {
         const double seconds = start + double(t) / TIME_TICKSPERSEC;
         const source::Vec3 p = moves ? sample_vector(*curves.translation, seconds) : node.translation;
@@ -222,8 +231,7 @@ void import_clip(const source::Description& description, int index, const NodeTa
     report.notes.push_back(clip_name + (options.source_keys
                                             ? ": the source's own key times kept"
                                             : ": baked at every 1/30 s from the source's curves"));
-    if (!options.bake_clip)
-        return;
+    report.keys_baked = options.bake_clip;
 
     std::vector<TimeValue> grid;
     for (TimeValue t = 0; t <= end; t += kGridStep)
@@ -232,6 +240,8 @@ void import_clip(const source::Description& description, int index, const NodeTa
         grid.push_back(end);
 
     ClipLists lists;
+    lists.bake = options.bake_clip;
+    lists.planned = &report.planned_keys;
     for (const NodeCurves& curves : curves_by_node(clip))
         bake_node(curves, description.nodes[size_t(curves.node)], table.nodes()[size_t(curves.node)], host,
                   axes, options.source_keys, grid, end, clip.start, lists);

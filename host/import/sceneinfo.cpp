@@ -68,17 +68,23 @@ size_t material_count(const SceneMesh& mesh)
     return ids.size();
 }
 
-// Key times the exporter would write for a bone over the scene's range.
-size_t exported_keys(SceneNode& bone, Interval range)
+// Key times the exporter would write for a bone over the scene's range: the range's ends and
+// every key on the 30 Hz grid (the keys the import made, or where it did not bake, planned).
+size_t exported_keys(SceneNode& bone, Interval range, const ImportReport& report)
 {
     size_t keys = 0;
     Control* control = bone.GetTMController();
+    if (!control || !control->GetPositionController())
+        return 0;
+    auto planned = report.planned_keys.find(&bone);
     for (TimeValue t = range.Start(); t <= range.End(); t += kGridStep)
     {
-        if (!control || !control->GetPositionController())
-            continue;
-        if (t == range.Start() || t == range.End() || control->IsKeyAtTime(t, kAllKeys))
-            ++keys;
+        bool key = t == range.Start() || t == range.End();
+        if (!key && report.keys_baked)
+            key = control->IsKeyAtTime(t, kAllKeys);
+        else if (!key && planned != report.planned_keys.end())
+            key = std::binary_search(planned->second.begin(), planned->second.end(), t);
+        keys += key ? 1 : 0;
     }
     return keys;
 }
@@ -151,7 +157,7 @@ std::string describe_scene(const std::string& path, const Scene& const_scene, co
             if (skin->has_bind(const_cast<SceneNode*>(bone)))
             {
                 ++joints;
-                const size_t keys = exported_keys(*const_cast<SceneNode*>(bone), range);
+                const size_t keys = exported_keys(*const_cast<SceneNode*>(bone), range, report);
                 keys_low = std::min(keys_low, keys);
                 keys_high = std::max(keys_high, keys);
             }
