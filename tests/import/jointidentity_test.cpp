@@ -1,20 +1,24 @@
 // Joints named like other nodes: a mesh node named like the bone it hangs on, listed before
 // the skeleton, must not become the bone; two bones of one name that nothing tells apart are
-// refused, naming the joint.
+// refused, naming the joint. The same small character carries the refusal of numbers that
+// are not finite.
 #include "host/import/sceneloader.h"
 #include "importhelpers.h"
 #include "support/tempdir.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <limits>
+
 using namespace import_test;
 
 namespace
 {
 
-// A triangle at the head, weighted wholly to the skin's second joint; a one-second clip
-// moves Hips by 1 along x. `nodes` is the node list, node 0 the skinned mesh node.
-std::string character_gltf(const std::string& nodes, const std::string& roots)
+// The binary part of character_gltf: positions at byte 0, inverse bind matrices at 104, the
+// clip's key times at 232 and its values at 240.
+std::string character_bin()
 {
     std::string bin;
     append<float>(bin, {0, 1.5f, 0, 0.1f, 1.5f, 0, 0, 1.6f, 0});            // 0: positions
@@ -25,6 +29,14 @@ std::string character_gltf(const std::string& nodes, const std::string& roots)
                         1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, -1.5f, 0, 1});
     append<float>(bin, {0, 1});             // 232: times
     append<float>(bin, {0, 1, 0, 1, 1, 0}); // 240: Hips
+    return bin;
+}
+
+// A triangle at the head, weighted wholly to the skin's second joint; a one-second clip
+// moves Hips by 1 along x. `nodes` is the node list, node 0 the skinned mesh node.
+std::string character_gltf(const std::string& nodes, const std::string& roots,
+                           const std::string& bin = character_bin())
+{
     return R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": )" + roots + R"(}],
   "nodes": )" +
            nodes + R"(,
@@ -104,6 +116,49 @@ TEST(JointIdentity, TwoBonesOfOneNameThatNothingTellsApartAreRefused)
         const std::string message = e.what();
         EXPECT_EQ(message.rfind(path + ": ", 0), 0u) << message;
         EXPECT_NE(message.find("the joint 'Head'"), std::string::npos) << message;
+    }
+}
+
+const char* kCharacterNodes = R"([
+    {"name": "Body", "mesh": 0, "skin": 0},
+    {"name": "Armature", "children": [2]},
+    {"name": "Hips", "translation": [0, 1, 0], "children": [3]},
+    {"name": "Head", "translation": [0, 0.5, 0]}])";
+
+// A number that is not finite anywhere is refused, naming what holds it.
+TEST(JointIdentity, ANumberThatIsNotFiniteIsRefusedNamingItsOwner)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        size_t at; // the byte of character_bin overwritten
+        float value;
+        const char* names;
+    } cases[] = {
+        {4, nan, "the mesh of node Body (a position)"},
+        {104 + 52, inf, "bone Hips"},
+        {240 + 4, nan, "clip 'move', channel Hips"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.names);
+        std::string bin = character_bin();
+        std::memcpy(&bin[c.at], &c.value, 4);
+        quorv_test::TempDir dir;
+        const std::string path = dir.file("bad.gltf");
+        quorv_test::write_file(path, character_gltf(kCharacterNodes, "[0, 1]", bin));
+        ImportReport report;
+        std::string what = "(imported)";
+        try
+        {
+            import_assimp_scene(path, ImportOptions{}, report);
+        }
+        catch (const SceneError& e)
+        {
+            what = e.what();
+        }
+        EXPECT_EQ(what, path + ": " + c.names + " holds a number that is not finite");
     }
 }
 
