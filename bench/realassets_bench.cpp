@@ -1,10 +1,14 @@
 // A real character in-process: how the time of an export splits between reading the file
-// (Assimp's own read, and our import on top of it: welding, binding, baking the clip at
-// 30 Hz) and the exporter's work (DoExport of the mesh file, of the animation file).
+// (Assimp's own read alone; our reader, Assimp's read into the scene description), presenting
+// it (the shared steps: welding, binding and, for an animation, baking the clip at 30 Hz) and
+// the exporter's work (DoExport of the mesh file, of the animation file).
 // The file is the largest skinned character of the shared test data (ozz's skeleton.fbx,
 // 1.7 MB: 53 bones, 1,415 vertices, a 1,149-key clip), or the one QUORV_BENCH_SCENE names.
 //   cmake --preset bench && cmake --build --preset bench && build/bench/bin/realassets_bench
-// bench/realassets_bench.sh times the command line against Assimp's own tool.
+// bench/realassets_bench.sh times the command line against Assimp's own tool;
+// bench/import_bench.sh runs both over several characters.
+#include "host/import/assimp/assimploader.h"
+#include "host/import/importscene.h"
 #include "host/import/sceneloader.h"
 #include "host/import/json/jsonscene.h"
 #include "host/scene/sceneservices.h"
@@ -74,7 +78,37 @@ void BM_AssimpRead(benchmark::State& state)
     }
 }
 
-// The whole import: Assimp's read and the scene model built from it.
+// Our reader: Assimp's read into the scene description (the library loaded once, before).
+void BM_Read(benchmark::State& state)
+{
+    if (!have_scene(state))
+        return;
+    for (auto _ : state)
+    {
+        source::Description description = read_scene_through_assimp(scene_path());
+        benchmark::DoNotOptimize(description.nodes.data());
+    }
+}
+
+// The shared steps on a description read once: state.range(0) says whether the clip is
+// baked (an animation export) or not (a mesh export).
+void BM_Present(benchmark::State& state)
+{
+    if (!have_scene(state))
+        return;
+    const source::Description description = read_scene_through_assimp(scene_path());
+    ImportOptions options;
+    options.bake_clip = state.range(0) != 0;
+    for (auto _ : state)
+    {
+        ImportReport report;
+        std::unique_ptr<Scene> scene = present_scene(description, options, report);
+        benchmark::DoNotOptimize(scene.get());
+    }
+    state.SetLabel(options.bake_clip ? "clip baked" : "no keys");
+}
+
+// The whole import: the read and the scene model built from it.
 void BM_Import(benchmark::State& state)
 {
     if (!have_scene(state))
@@ -95,7 +129,10 @@ void BM_DoExport(benchmark::State& state)
     SceneServices services(scene->frame_rate());
     g_file_type = int32_t(state.range(0));
     set_export_options_function(answer_options);
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "quorv-realassets-bench";
+    // On tmpfs where there is one: the file system's cost is not the exporter's.
+    const std::filesystem::path base =
+        std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
+    const std::filesystem::path folder = base / "quorv-realassets-bench";
     std::filesystem::create_directories(folder);
     const std::string out = (folder / "character.vn3").string();
     QuorvExport exporter;
@@ -110,5 +147,7 @@ void BM_DoExport(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_AssimpRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Read)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Present)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Import)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DoExport)->Arg(file_type_mesh)->Arg(file_type_animation)->Unit(benchmark::kMillisecond);

@@ -15,7 +15,10 @@ int run_info_command(const Settings& settings)
     LoadedScene loaded;
     try
     {
-        loaded = load_scene(settings.scene, settings.import);
+        // The report counts the keys an export would make without making them.
+        ImportOptions import = settings.import;
+        import.bake_clip = false;
+        loaded = load_scene(settings.scene, import);
     }
     catch (const SceneError& e)
     {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 
 namespace
@@ -79,6 +80,33 @@ Matrix3 compose_local(const source::Vec3& s, const source::Quat& q, const source
     return axes.transform(to_matrix3(m));
 }
 
+// A node's rigid local transform in host axes from its parts, scale baked as importnodes.h
+// says. Where the scale is uniform, the rotation and translation are the parts themselves
+// (turned into the host's axes); otherwise they are taken from the composed matrix.
+RigidParts rigid_parts(const source::Vec3& s, const source::Quat& q, const source::Vec3& p,
+                       const ImportedNode& entry, const AxisConversion& axes)
+{
+    const float spread = std::max(std::fabs(s.x - s.y), std::fabs(s.x - s.z));
+    if (!(s.x > 0.0f) || spread > 1e-6f * s.x)
+        return rigid_local(compose_local(s, q, p, axes), entry.parent_scale);
+    const Point3 axis = axes.point(Point3(q.x, q.y, q.z));
+    Quat rotation(axis.x, axis.y, axis.z, q.w);
+    rotation.Normalize();
+    rotation.MakeCanonical();
+    return {axes.point(to_point3(p)) * entry.parent_scale, rotation};
+}
+
+// The same under a pinned node, whose children carry a correction after their own transform.
+RigidParts corrected_parts(const source::Vec3& s, const source::Quat& q, const source::Vec3& p,
+                           const ImportedNode& entry, const Matrix3& correction, const AxisConversion& axes)
+{
+    const Matrix3 placed =
+        parts_matrix(rigid_local(compose_local(s, q, p, axes), entry.parent_scale)) * correction;
+    AffineParts parts;
+    decomp_affine(placed, &parts);
+    return {parts.t, parts.q};
+}
+
 // The key times of one node: the grid, or the source's own.
 std::vector<TimeValue> key_times(const NodeCurves& curves, bool moves, bool turns, bool source_keys,
                                  const std::vector<TimeValue>& grid, TimeValue end, double start)
@@ -100,6 +128,8 @@ struct ClipLists
 {
     std::vector<std::string> scaled;
     std::vector<std::string> pinned;
+    bool bake = true;
+    std::map<const SceneNode*, std::vector<TimeValue>>* planned = nullptr; // without bake
 };
 
 void bake_node(const NodeCurves& curves, const source::Node& node, const ImportedNode& entry,
@@ -122,21 +152,25 @@ void bake_node(const NodeCurves& curves, const source::Node& node, const Importe
     const bool key_position = moves || corrected;
     const bool key_rotation = turns || corrected;
 
+    std::vector<TimeValue> times = key_times(curves, moves, turns, source_keys, grid, end, start);
+    if (!lists.bake)
+    {
+        (*lists.planned)[host.node[at]] = std::move(times);
+        return;
+    }
     TransformController* controller = host.node[at]->edit_controller();
-    for (TimeValue t : key_times(curves, moves, turns, source_keys, grid, end, start))
+    for (TimeValue t : times)
     {
         const double seconds = start + double(t) / TIME_TICKSPERSEC;
         const source::Vec3 p = moves ? sample_vector(*curves.translation, seconds) : node.translation;
         const source::Quat q = turns ? sample_rotation(*curves.rotation, seconds) : node.rotation;
         const source::Vec3 s = curves.scale ? sample_vector(*curves.scale, seconds) : node.scale;
-        const Matrix3 local = compose_local(s, q, p, axes);
-        const Matrix3 placed = parts_matrix(rigid_local(local, entry.parent_scale)) * host.correction[at];
-        AffineParts parts;
-        decomp_affine(placed, &parts);
+        const RigidParts parts = corrected ? corrected_parts(s, q, p, entry, host.correction[at], axes)
+                                           : rigid_parts(s, q, p, entry, axes);
         if (key_position)
-            controller->position()->add_key(t, parts.t);
+            controller->position()->add_key(t, parts.position);
         if (key_rotation)
-            controller->rotation()->add_key(t, parts.q);
+            controller->rotation()->add_key(t, parts.rotation);
     }
 }
 
@@ -202,14 +236,15 @@ void import_clip(const source::Description& description, int index, const NodeTa
     report.notes.push_back(clip_name + (options.source_keys
                                             ? ": the source's own key times kept"
                                             : ": baked at every 1/30 s from the source's curves"));
-    if (!options.bake_clip)
-        return;
+    report.keys_baked = options.bake_clip;
 
     std::vector<TimeValue> grid;
     for (TimeValue t = 0; t <= end; t += kGridStep)
         grid.push_back(t);
 
     ClipLists lists;
+    lists.bake = options.bake_clip;
+    lists.planned = &report.planned_keys;
     for (const NodeCurves& curves : curves_by_node(clip))
         bake_node(curves, description.nodes[size_t(curves.node)], table.nodes()[size_t(curves.node)], host,
                   axes, options.source_keys, grid, end, clip.start, lists);

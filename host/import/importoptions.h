@@ -1,7 +1,12 @@
 #pragma once
 // What the command line asks of an importer, and what an importer tells the user back.
+#include "hostsdk/hosttypes.h"
+
+#include <map>
 #include <string>
 #include <vector>
+
+class SceneNode;
 
 struct ImportOptions
 {
@@ -28,4 +33,8 @@ struct ImportReport
     std::vector<std::string> warnings; // what the export will not reproduce exactly, per node
     std::vector<ClipSummary> clips;    // every clip of the file, in the file's order
     int chosen_clip = -1;              // the clip the scene holds (-1: none)
+    // Without baking (ImportOptions::bake_clip false) no node has keys; planned_keys holds the
+    // times each animated node's keys would have, so that a report can count them.
+    bool keys_baked = true;
+    std::map<const SceneNode*, std::vector<TimeValue>> planned_keys;
 };

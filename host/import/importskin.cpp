@@ -62,11 +62,19 @@ struct UvHash
     }
 };
 
+// The distinct normals of the corners welded into one vertex, in the order they come: a list
+// through one pool, so that welding allocates nothing per vertex.
+struct NormalLink
+{
+    Point3 normal;
+    int next = -1;
+};
+
 struct WeldedVertex
 {
     Point3 position;
-    int joint; // an entry
-    std::vector<Point3> normals;
+    int joint;             // an entry
+    int first_normal = -1; // into Welder::normals
 };
 
 // The bind transforms of a plan's joints and of the nodes between them and the skeleton's
@@ -155,6 +163,7 @@ public:
 
     SceneMesh mesh;
     std::vector<WeldedVertex> welded;
+    std::vector<NormalLink> normals;
     size_t unweighted = 0;
 
 private:
@@ -170,18 +179,24 @@ private:
         const WeldKey key{float_bits(position.x), float_bits(position.y), float_bits(position.z), joint};
         auto found = weld_index_.try_emplace(key, unsigned(welded.size())).first;
         if (found->second == welded.size())
-            welded.push_back({position, joint, {}});
+            welded.push_back({position, joint, -1});
         if (!p.normals.empty())
-        {
-            const Point3 normal = transform_normal(mesh_world_inverse_, axes_.point(to_point3(p.normals[v])));
-            std::vector<Point3>& list = welded[found->second].normals;
-            bool known = false;
-            for (const Point3& n : list)
-                known = known || n == normal;
-            if (!known)
-                list.push_back(normal);
-        }
+            add_normal(welded[found->second],
+                       transform_normal(mesh_world_inverse_, axes_.point(to_point3(p.normals[v]))));
         return found->second;
+    }
+
+    void add_normal(WeldedVertex& vertex, const Point3& normal)
+    {
+        int* link = &vertex.first_normal;
+        while (*link >= 0)
+        {
+            if (normals[size_t(*link)].normal == normal)
+                return;
+            link = &normals[size_t(*link)].next;
+        }
+        *link = int(normals.size());
+        normals.push_back({normal, -1});
     }
 
     void add_face(const source::Primitive& p, const uint32_t* corners, const std::vector<unsigned>& vertex_of,
@@ -241,8 +256,8 @@ std::unique_ptr<PhysiqueModifier> bind_vertices(Welder& welder, const Binds& bin
         if (all_normals)
         {
             Point3 sum;
-            for (const Point3& n : vertex.normals)
-                sum += n;
+            for (int n = vertex.first_normal; n >= 0; n = welder.normals[size_t(n)].next)
+                sum += welder.normals[size_t(n)].normal;
             const Point3 normal = Normalize(sum);
             if (normal.LengthSquared() > 0.0f)
                 mesh.render_normals[v].push_back(normal);

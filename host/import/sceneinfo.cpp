@@ -56,17 +56,23 @@ size_t material_count(const SceneMesh& mesh)
     return ids.size();
 }
 
-// Key times the exporter would write for a bone over the scene's range.
-size_t exported_keys(SceneNode& bone, Interval range)
+// Key times the exporter would write for a bone over the scene's range: the range's ends and
+// every key on the 30 Hz grid (the keys the import made, or where it did not bake, planned).
+size_t exported_keys(SceneNode& bone, Interval range, const ImportReport& report)
 {
     size_t keys = 0;
     Control* control = bone.GetTMController();
+    if (!control || !control->GetPositionController())
+        return 0;
+    auto planned = report.planned_keys.find(&bone);
     for (TimeValue t = range.Start(); t <= range.End(); t += kGridStep)
     {
-        if (!control || !control->GetPositionController())
-            continue;
-        if (t == range.Start() || t == range.End() || control->IsKeyAtTime(t, kAllKeys))
-            ++keys;
+        bool key = t == range.Start() || t == range.End();
+        if (!key && report.keys_baked)
+            key = control->IsKeyAtTime(t, kAllKeys);
+        else if (!key && planned != report.planned_keys.end())
+            key = std::binary_search(planned->second.begin(), planned->second.end(), t);
+        keys += key ? 1 : 0;
     }
     return keys;
 }
@@ -93,7 +99,8 @@ void summarise_node(SceneNode& node, int parent, const std::set<const SceneNode*
     }
 }
 
-SkinnedMeshSummary summarise_mesh(SceneNode& node, const std::set<const SceneNode*>& bones, Interval range)
+SkinnedMeshSummary summarise_mesh(SceneNode& node, const std::set<const SceneNode*>& bones, Interval range,
+                                  const ImportReport& report)
 {
     SkinnedMeshSummary out;
     out.node = node.name();
@@ -103,7 +110,7 @@ SkinnedMeshSummary summarise_mesh(SceneNode& node, const std::set<const SceneNod
         if (skin->has_bind(const_cast<SceneNode*>(bone)))
         {
             ++out.bones;
-            const size_t keys = exported_keys(*const_cast<SceneNode*>(bone), range);
+            const size_t keys = exported_keys(*const_cast<SceneNode*>(bone), range, report);
             out.keys_low = std::min(out.keys_low, keys);
             out.keys_high = std::max(out.keys_high, keys);
         }
@@ -164,7 +171,7 @@ SceneSummary summarise_scene(const Scene& const_scene, const ImportReport& repor
         summarise_node(*child, -1, bones, out);
     const Interval range = scene.GetAnimRange();
     for (SceneNode* node : skinned)
-        out.meshes.push_back(summarise_mesh(*node, bones, range));
+        out.meshes.push_back(summarise_mesh(*node, bones, range, report));
     out.clips = report.clips;
     out.chosen_clip = report.chosen_clip;
     out.range_start = double(range.Start()) / TIME_TICKSPERSEC;

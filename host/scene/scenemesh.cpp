@@ -15,6 +15,18 @@ SceneMesh& SceneMesh::operator=(const SceneMesh& other)
     return *this;
 }
 
+SceneMesh::SceneMesh(SceneMesh&& other) noexcept : Mesh()
+{
+    move_data(other);
+}
+
+SceneMesh& SceneMesh::operator=(SceneMesh&& other) noexcept
+{
+    if (this != &other)
+        move_data(other);
+    return *this;
+}
+
 void SceneMesh::copy_data(const SceneMesh& other)
 {
     vertices = other.vertices;
@@ -24,6 +36,24 @@ void SceneMesh::copy_data(const SceneMesh& other)
     has_texture_faces = other.has_texture_faces;
     render_normals = other.render_normals;
     has_render_normals = other.has_render_normals;
+    forget_built();
+}
+
+void SceneMesh::move_data(SceneMesh& other) noexcept
+{
+    vertices = std::move(other.vertices);
+    faces = std::move(other.faces);
+    texture_vertices = std::move(other.texture_vertices);
+    texture_faces = std::move(other.texture_faces);
+    has_texture_faces = other.has_texture_faces;
+    render_normals = std::move(other.render_normals);
+    has_render_normals = other.has_render_normals;
+    forget_built();
+    other.forget_built();
+}
+
+void SceneMesh::forget_built() noexcept
+{
     normals_built_ = false;
     render_normals_built_ = false;
     face_normals_.clear();

@@ -17,6 +17,10 @@ public:
     // Copies the data; what was built is built again on request.
     SceneMesh(const SceneMesh& other);
     SceneMesh& operator=(const SceneMesh& other);
+    // Takes the data over (an importer hands its mesh on without a copy); what was built is
+    // built again on request.
+    SceneMesh(SceneMesh&& other) noexcept;
+    SceneMesh& operator=(SceneMesh&& other) noexcept;
 
     std::vector<Point3> vertices;
     std::vector<Face> faces;
@@ -45,6 +49,8 @@ public:
 
 private:
     void copy_data(const SceneMesh& other);
+    void move_data(SceneMesh& other) noexcept;
+    void forget_built() noexcept;
 
     bool normals_built_ = false;
     bool render_normals_built_ = false;

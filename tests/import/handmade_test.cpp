@@ -14,31 +14,6 @@ using namespace import_test;
 namespace
 {
 
-std::string base64(const std::string& bytes)
-{
-    static const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    for (size_t i = 0; i < bytes.size(); i += 3)
-    {
-        unsigned chunk = unsigned((unsigned char)bytes[i]) << 16;
-        if (i + 1 < bytes.size())
-            chunk |= unsigned((unsigned char)bytes[i + 1]) << 8;
-        if (i + 2 < bytes.size())
-            chunk |= unsigned((unsigned char)bytes[i + 2]);
-        out += digits[(chunk >> 18) & 63];
-        out += digits[(chunk >> 12) & 63];
-        out += i + 1 < bytes.size() ? digits[(chunk >> 6) & 63] : '=';
-        out += i + 2 < bytes.size() ? digits[chunk & 63] : '=';
-    }
-    return out;
-}
-
-template <class T> void append(std::string& bytes, std::initializer_list<T> values)
-{
-    for (T v : values)
-        bytes.append(reinterpret_cast<const char*>(&v), sizeof v);
-}
-
 // Armature (scale 100) > Bone > Bone > Tip > Mesh; the skin's joints are the first Bone and
 // Tip (the second Bone carries no weight and is not listed). Vertices in world units.
 std::string scaled_armature_gltf()

@@ -4,6 +4,7 @@
 #include "host/scene/scene.h"
 #include "host/scene/scenemesh.h"
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -24,5 +25,13 @@ Matrix3 bind_of(PhysiqueModifier& skin, SceneNode& bone);
 Matrix3 rest_world(const SceneNode& node);
 
 float largest_distance(const Point3& a, const Point3& b);
+
+// For glTF files a test writes: bytes as base64, and values appended as raw bytes.
+std::string base64(const std::string& bytes);
+template <class T> void append(std::string& bytes, std::initializer_list<T> values)
+{
+    for (T v : values)
+        bytes.append(reinterpret_cast<const char*>(&v), sizeof v);
+}
 
 } // namespace import_test

@@ -1,7 +1,7 @@
 // The text of `quorv info`.
+#include "host/import/sceneinfo.h"
 #include "host/import/sceneloader.h"
 #include "host/scene/physique.h"
-#include "host/import/sceneinfo.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

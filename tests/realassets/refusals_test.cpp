@@ -2,8 +2,8 @@
 // cannot read is refused at import; a scene without a skinned mesh imports (quorv info shows
 // it) and its export is refused before the plug-in is asked for anything.
 #include "cli/runquorv.h"
-#include "host/import/sceneloader.h"
 #include "host/import/sceneinfo.h"
+#include "host/import/sceneloader.h"
 #include "support/tempdir.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +25,8 @@ const Refusal kRefusals[] = {
     {"ozz/pab/locomotions.fbx", true, "no skinned mesh to export"},
     // Animated nodes, no skin.
     {"khronos/InterpolationTest/interpolation_test.gltf", true, "no skinned mesh to export"},
+    // An inverse bind matrix holding NaN: refused, naming the bone, rather than exported.
+    {"bad/simpleskin-inverse-bind-nan.gltf", false, "bone nodes[1] holds a number that is not finite"},
 };
 
 TEST(RealAssetRefusals, EachRefusalIsOneLineNamingTheFile)
@@ -73,6 +75,26 @@ TEST(RealAssetRefusals, TheCommandLineExportWritesNothing)
             << run.err;
         EXPECT_EQ(quorv_test::folder_entries(dir.path()), std::vector<std::string>{}) << run.out;
     }
+}
+
+// The Assimp reader is a library of its own: without it a glTF file is refused with a message
+// that names it, and a JSON scene, which needs no Assimp, exports all the same.
+TEST(RealAssetRefusals, OnlyAFileThatNeedsAssimpNeedsItsReader)
+{
+    quorv_test::TempDir dir;
+    quorv_test::RunOptions without;
+    without.environment = {"QUORV_ASSIMP_READER=" + dir.file("libquorvassimp.so")};
+    const std::string gltf = quorv_test::cli_scene("unskinned.gltf");
+    const quorv_test::QuorvRun refused =
+        quorv_test::run_quorv({"export", gltf, "-o", dir.file("character.vn3")}, without);
+    EXPECT_EQ(refused.status, 2) << refused.err;
+    EXPECT_NE(refused.err.find(gltf + ": cannot be read: the Assimp reader " + dir.file("libquorvassimp.so") +
+                               " is missing"),
+              std::string::npos)
+        << refused.err;
+    const quorv_test::QuorvRun json = quorv_test::run_quorv(
+        {"export", quorv_test::cli_scene("one-bone.json"), "-o", dir.file("one.vn3")}, without);
+    EXPECT_EQ(json.status, 0) << json.err;
 }
 
 } // namespace

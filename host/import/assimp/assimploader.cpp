@@ -31,7 +31,7 @@ LoadedReader load_reader()
     }
     // Kept loaded for the life of the process: the descriptions it fills are read after it
     // returns.
-    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* handle = dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
     if (!handle)
     {
         const char* why = dlerror();

@@ -1,0 +1,165 @@
+// Joints named like other nodes: a mesh node named like the bone it hangs on, listed before
+// the skeleton, must not become the bone; two bones of one name that nothing tells apart are
+// refused, naming the joint. The same small character carries the refusal of numbers that
+// are not finite.
+#include "host/import/sceneloader.h"
+#include "importhelpers.h"
+#include "support/tempdir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <limits>
+
+using namespace import_test;
+
+namespace
+{
+
+// The binary part of character_gltf: positions at byte 0, inverse bind matrices at 104, the
+// clip's key times at 232 and its values at 240.
+std::string character_bin()
+{
+    std::string bin;
+    append<float>(bin, {0, 1.5f, 0, 0.1f, 1.5f, 0, 0, 1.6f, 0});            // 0: positions
+    append<uint8_t>(bin, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0});             // 36: joints
+    append<float>(bin, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0});               // 48: weights
+    append<uint16_t>(bin, {0, 1, 2, 0});                                    // 96: indices
+    append<float>(bin, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, -1,    0, 1, // 104: bind
+                        1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, -1.5f, 0, 1});
+    append<float>(bin, {0, 1});             // 232: times
+    append<float>(bin, {0, 1, 0, 1, 1, 0}); // 240: Hips
+    return bin;
+}
+
+// A triangle at the head, weighted wholly to the skin's second joint; a one-second clip
+// moves Hips by 1 along x. `nodes` is the node list, node 0 the skinned mesh node.
+std::string character_gltf(const std::string& nodes, const std::string& roots,
+                           const std::string& bin = character_bin())
+{
+    return R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": )" + roots + R"(}],
+  "nodes": )" +
+           nodes + R"(,
+  "skins": [{"joints": [2, 3], "inverseBindMatrices": 4}],
+  "meshes": [{"primitives": [{"attributes": {"POSITION": 0, "JOINTS_0": 1, "WEIGHTS_0": 2}, "indices": 3}]}],
+  "animations": [{"name": "move", "channels": [{"sampler": 0, "target": {"node": 2, "path": "translation"}}],
+                  "samplers": [{"input": 5, "output": 6}]}],
+  "buffers": [{"byteLength": 264, "uri": "data:application/octet-stream;base64,)" +
+           base64(bin) + R"("}],
+  "bufferViews": [
+    {"buffer": 0, "byteOffset": 0, "byteLength": 36},
+    {"buffer": 0, "byteOffset": 36, "byteLength": 12},
+    {"buffer": 0, "byteOffset": 48, "byteLength": 48},
+    {"buffer": 0, "byteOffset": 96, "byteLength": 6},
+    {"buffer": 0, "byteOffset": 104, "byteLength": 128},
+    {"buffer": 0, "byteOffset": 232, "byteLength": 8},
+    {"buffer": 0, "byteOffset": 240, "byteLength": 24}],
+  "accessors": [
+    {"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3", "min": [0, 1.5, 0], "max": [0.1, 1.6, 0]},
+    {"bufferView": 1, "componentType": 5121, "count": 3, "type": "VEC4"},
+    {"bufferView": 2, "componentType": 5126, "count": 3, "type": "VEC4"},
+    {"bufferView": 3, "componentType": 5123, "count": 3, "type": "SCALAR"},
+    {"bufferView": 4, "componentType": 5126, "count": 2, "type": "MAT4"},
+    {"bufferView": 5, "componentType": 5126, "count": 2, "type": "SCALAR", "min": [0], "max": [1]},
+    {"bufferView": 6, "componentType": 5126, "count": 2, "type": "VEC3"}]})";
+}
+
+TEST(JointIdentity, AMeshNodeNamedLikeAJointBeforeTheSkeletonStaysAMesh)
+{
+    quorv_test::TempDir dir;
+    const std::string path = dir.file("head.gltf");
+    quorv_test::write_file(path, character_gltf(R"([
+    {"name": "Head", "mesh": 0, "skin": 0},
+    {"name": "Armature", "children": [2]},
+    {"name": "Hips", "translation": [0, 1, 0], "children": [3]},
+    {"name": "Head", "translation": [0, 0.5, 0]}])",
+                                                "[0, 1]"));
+    ImportReport report;
+    auto scene = import_assimp_scene(path, ImportOptions{}, report);
+    SceneNode* mesh = skinned_node(*scene);
+    ASSERT_NE(mesh, nullptr);
+    PhysiqueModifier& skin = skin_of(*mesh);
+    SceneNode* hips = find_node(*scene, "Hips");
+    ASSERT_EQ(skin.vertices.size(), 3u);
+    const SceneNode* head = static_cast<const SceneNode*>(skin.vertices[0]->bone);
+    ASSERT_NE(head, mesh);
+    EXPECT_EQ(head->parent(), hips);
+    EXPECT_FALSE(skin.has_bind(mesh));
+
+    // The first vertex lies at (0, 1.5, 0), glTF's y up, (0, 0, 1.5) in the host's axes, and
+    // follows Hips: 1 along x a second in.
+    const Point3 at_rest = skin.vertices[0]->offset * head->world_tm(0);
+    EXPECT_LT(largest_distance(at_rest, Point3(0, 0, 1.5f)), 1e-5f);
+    const Point3 moved = skin.vertices[0]->offset * head->world_tm(TIME_TICKSPERSEC);
+    EXPECT_LT(largest_distance(moved, Point3(1, 0, 1.5f)), 1e-5f);
+}
+
+TEST(JointIdentity, TwoBonesOfOneNameThatNothingTellsApartAreRefused)
+{
+    quorv_test::TempDir dir;
+    const std::string path = dir.file("twins.gltf");
+    quorv_test::write_file(path, character_gltf(R"([
+    {"name": "Body", "mesh": 0, "skin": 0},
+    {"name": "Armature", "children": [2]},
+    {"name": "Hips", "translation": [0, 1, 0], "children": [3, 4]},
+    {"name": "Head", "translation": [0, 0.5, 0]},
+    {"name": "Head", "translation": [0, 0.5, 0]}])",
+                                                "[0, 1]"));
+    ImportReport report;
+    try
+    {
+        import_assimp_scene(path, ImportOptions{}, report);
+        FAIL() << "the twin joints were not refused";
+    }
+    catch (const SceneError& e)
+    {
+        const std::string message = e.what();
+        EXPECT_EQ(message.rfind(path + ": ", 0), 0u) << message;
+        EXPECT_NE(message.find("the joint 'Head'"), std::string::npos) << message;
+    }
+}
+
+const char* kCharacterNodes = R"([
+    {"name": "Body", "mesh": 0, "skin": 0},
+    {"name": "Armature", "children": [2]},
+    {"name": "Hips", "translation": [0, 1, 0], "children": [3]},
+    {"name": "Head", "translation": [0, 0.5, 0]}])";
+
+// A number that is not finite anywhere is refused, naming what holds it.
+TEST(JointIdentity, ANumberThatIsNotFiniteIsRefusedNamingItsOwner)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        size_t at; // the byte of character_bin overwritten
+        float value;
+        const char* names;
+    } cases[] = {
+        {4, nan, "the mesh of node Body (a position)"},
+        {104 + 52, inf, "bone Hips"},
+        {240 + 4, nan, "clip 'move', channel Hips"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.names);
+        std::string bin = character_bin();
+        std::memcpy(&bin[c.at], &c.value, 4);
+        quorv_test::TempDir dir;
+        const std::string path = dir.file("bad.gltf");
+        quorv_test::write_file(path, character_gltf(kCharacterNodes, "[0, 1]", bin));
+        ImportReport report;
+        std::string what = "(imported)";
+        try
+        {
+            import_assimp_scene(path, ImportOptions{}, report);
+        }
+        catch (const SceneError& e)
+        {
+            what = e.what();
+        }
+        EXPECT_EQ(what, path + ": " + c.names + " holds a number that is not finite");
+    }
+}
+
+} // namespace
