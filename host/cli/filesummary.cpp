@@ -155,10 +155,18 @@ std::optional<AnimationFileSummary> summarise_animation_file(const std::string& 
 
 std::string describe_written_file(const std::string& path, bool animation)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    const std::string bytes = buffer.str();
+    // Read in one piece: the file was just written, and copying it through a string stream
+    // cost as much as a tenth of a big animation export.
+    std::string bytes;
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in ? std::streamoff(in.tellg()) : std::streamoff(-1);
+    if (size > 0)
+    {
+        bytes.resize(size_t(size));
+        in.seekg(0);
+        if (!in.read(bytes.data(), size))
+            bytes.clear();
+    }
 
     std::string text = counted(static_cast<int64_t>(bytes.size()), "byte", "bytes");
     if (animation)

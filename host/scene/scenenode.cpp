@@ -1,5 +1,15 @@
 #include "host/scene/scenenode.h"
 
+namespace
+{
+
+// The animation sampler's step, 1/30 s, and how many steps from 0 the array holds (about
+// 9.7 hours); later times go to the map.
+constexpr TimeValue kGridStep = 160;
+constexpr TimeValue kGridSteps = TimeValue(1) << 20;
+
+} // namespace
+
 SceneNode::SceneNode(std::string name, SceneNode* parent) : name_(std::move(name)), parent_(parent)
 {
     if (parent_)
@@ -59,18 +69,36 @@ Matrix3 SceneNode::evaluate_world_tm(TimeValue t) const
     return local_tm(t) * parent_->evaluate_world_tm(t);
 }
 
-const Matrix3& SceneNode::world_tm(TimeValue t) const
+Matrix3 SceneNode::world_tm(TimeValue t) const
 {
+    if (t >= 0 && t % kGridStep == 0 && t / kGridStep < kGridSteps)
+    {
+        const size_t step = size_t(t / kGridStep);
+        if (step < grid_known_.size() && grid_known_[step])
+            return grid_world_[step];
+        const Matrix3 world = parent_ ? local_tm(t) * parent_->world_tm(t) : Matrix3(1);
+        if (step >= grid_known_.size())
+        {
+            grid_known_.resize(step + 1, 0);
+            grid_world_.resize(step + 1);
+        }
+        grid_known_[step] = 1;
+        grid_world_[step] = world;
+        return world;
+    }
     auto at = world_cache_.find(t);
     if (at != world_cache_.end())
         return at->second;
     const Matrix3 world = parent_ ? local_tm(t) * parent_->world_tm(t) : Matrix3(1);
-    return world_cache_.emplace(t, world).first->second;
+    world_cache_.emplace(t, world);
+    return world;
 }
 
 void SceneNode::drop_cached_transforms()
 {
     world_cache_.clear();
+    grid_known_.clear();
+    grid_world_.clear();
     for (SceneNode* child : children_)
         child->drop_cached_transforms();
 }

@@ -12,6 +12,8 @@
 //
 // World transforms are cached per (node, time): the animation sampler asks for a bone and its
 // parent at every key time, and with the cache every ancestor is evaluated once per time.
+// Times on the sampler's grid (whole 1/30 s from 0) are held by step in an array, any other
+// time in a map.
 // Every edit goes through this class and drops the cached transforms of the node and its
 // descendants, so a cached value always equals direct evaluation.
 #include "host/scene/scenecontrol.h"
@@ -58,7 +60,7 @@ public:
     // The world transform without the cache: every ancestor evaluated afresh.
     Matrix3 evaluate_world_tm(TimeValue t) const;
     // The world transform, cached per time.
-    const Matrix3& world_tm(TimeValue t) const;
+    Matrix3 world_tm(TimeValue t) const;
 
     int NumberOfChildren() override { return int(children_.size()); }
     INode* GetChildNode(int i) override;
@@ -84,5 +86,7 @@ private:
     Point3 rest_scale_{1.0f, 1.0f, 1.0f};
     std::unique_ptr<TransformController> controller_;
     std::unique_ptr<Object> object_;
+    mutable std::vector<Matrix3> grid_world_;       // by grid step
+    mutable std::vector<unsigned char> grid_known_; // which of grid_world_ hold a value
     mutable std::unordered_map<TimeValue, Matrix3> world_cache_;
 };

@@ -1,7 +1,10 @@
 // Joints named like other nodes: a mesh node named like the bone it hangs on, listed before
 // the skeleton, must not become the bone; two bones of one name that nothing tells apart are
 // refused, naming the joint. The same small character carries the refusal of numbers that
-// are not finite.
+// are not finite. The character is a glTF file, read both by our reader (joints by index) and
+// by the Assimp reader, which gives joints by name only, as it does for FBX and COLLADA.
+#include "host/import/assimp/assimploader.h"
+#include "host/import/importscene.h"
 #include "host/import/sceneloader.h"
 #include "importhelpers.h"
 #include "support/tempdir.h"
@@ -15,6 +18,11 @@ using namespace import_test;
 
 namespace
 {
+
+std::unique_ptr<Scene> through_assimp(const std::string& path, ImportReport& report)
+{
+    return present_scene(read_scene_through_assimp(path), ImportOptions{}, report);
+}
 
 // The binary part of character_gltf: positions at byte 0, inverse bind matrices at 104, the
 // clip's key times at 232 and its values at 240.
@@ -64,6 +72,8 @@ std::string character_gltf(const std::string& nodes, const std::string& roots,
     {"bufferView": 6, "componentType": 5126, "count": 2, "type": "VEC3"}]})";
 }
 
+void check_head_follows_hips(Scene& scene);
+
 TEST(JointIdentity, AMeshNodeNamedLikeAJointBeforeTheSkeletonStaysAMesh)
 {
     quorv_test::TempDir dir;
@@ -74,12 +84,21 @@ TEST(JointIdentity, AMeshNodeNamedLikeAJointBeforeTheSkeletonStaysAMesh)
     {"name": "Hips", "translation": [0, 1, 0], "children": [3]},
     {"name": "Head", "translation": [0, 0.5, 0]}])",
                                                 "[0, 1]"));
-    ImportReport report;
-    auto scene = import_assimp_scene(path, ImportOptions{}, report);
-    SceneNode* mesh = skinned_node(*scene);
+    for (bool assimp : {false, true})
+    {
+        SCOPED_TRACE(assimp ? "the Assimp reader" : "our glTF reader");
+        ImportReport report;
+        auto scene = assimp ? through_assimp(path, report) : import_scene_file(path, ImportOptions{}, report);
+        check_head_follows_hips(*scene);
+    }
+}
+
+void check_head_follows_hips(Scene& scene)
+{
+    SceneNode* mesh = skinned_node(scene);
     ASSERT_NE(mesh, nullptr);
     PhysiqueModifier& skin = skin_of(*mesh);
-    SceneNode* hips = find_node(*scene, "Hips");
+    SceneNode* hips = find_node(scene, "Hips");
     ASSERT_EQ(skin.vertices.size(), 3u);
     const SceneNode* head = static_cast<const SceneNode*>(skin.vertices[0]->bone);
     ASSERT_NE(head, mesh);
@@ -105,10 +124,13 @@ TEST(JointIdentity, TwoBonesOfOneNameThatNothingTellsApartAreRefused)
     {"name": "Head", "translation": [0, 0.5, 0]},
     {"name": "Head", "translation": [0, 0.5, 0]}])",
                                                 "[0, 1]"));
+    // Our reader binds joints by node index: nothing is ambiguous there.
+    ImportReport ours;
+    EXPECT_NO_THROW(import_scene_file(path, ImportOptions{}, ours));
     ImportReport report;
     try
     {
-        import_assimp_scene(path, ImportOptions{}, report);
+        through_assimp(path, report);
         FAIL() << "the twin joints were not refused";
     }
     catch (const SceneError& e)
@@ -152,13 +174,25 @@ TEST(JointIdentity, ANumberThatIsNotFiniteIsRefusedNamingItsOwner)
         std::string what = "(imported)";
         try
         {
-            import_assimp_scene(path, ImportOptions{}, report);
+            through_assimp(path, report);
         }
         catch (const SceneError& e)
         {
             what = e.what();
         }
         EXPECT_EQ(what, path + ": " + c.names + " holds a number that is not finite");
+        // Our reader names the accessor (its own tests pin the words).
+        std::string ours = "(imported)";
+        try
+        {
+            import_scene_file(path, ImportOptions{}, report);
+        }
+        catch (const SceneError& e)
+        {
+            ours = e.what();
+        }
+        EXPECT_EQ(ours.rfind(path + ": accessors[", 0), 0u) << ours;
+        EXPECT_NE(ours.find("not finite"), std::string::npos) << ours;
     }
 }
 

@@ -26,7 +26,8 @@ const Refusal kRefusals[] = {
     // Animated nodes, no skin.
     {"khronos/InterpolationTest/interpolation_test.gltf", true, "no skinned mesh to export"},
     // An inverse bind matrix holding NaN: refused, naming the bone, rather than exported.
-    {"bad/simpleskin-inverse-bind-nan.gltf", false, "bone nodes[1] holds a number that is not finite"},
+    {"bad/simpleskin-inverse-bind-nan.gltf", false,
+     "accessors[4] (skins[0].inverseBindMatrices): element 0 holds a value that is not finite"},
 };
 
 TEST(RealAssetRefusals, EachRefusalIsOneLineNamingTheFile)
@@ -77,24 +78,29 @@ TEST(RealAssetRefusals, TheCommandLineExportWritesNothing)
     }
 }
 
-// The Assimp reader is a library of its own: without it a glTF file is refused with a message
-// that names it, and a JSON scene, which needs no Assimp, exports all the same.
+// The Assimp reader is a library of its own: without it an FBX or COLLADA file is refused with
+// a message that names it, while glTF (our own reader) and JSON scenes export all the same.
 TEST(RealAssetRefusals, OnlyAFileThatNeedsAssimpNeedsItsReader)
 {
     quorv_test::TempDir dir;
     quorv_test::RunOptions without;
     without.environment = {"QUORV_ASSIMP_READER=" + dir.file("libquorvassimp.so")};
-    const std::string gltf = quorv_test::cli_scene("unskinned.gltf");
+    const std::string dae = dir.file("character.dae");
+    quorv_test::write_file(dae, "<COLLADA/>");
     const quorv_test::QuorvRun refused =
-        quorv_test::run_quorv({"export", gltf, "-o", dir.file("character.vn3")}, without);
+        quorv_test::run_quorv({"export", dae, "-o", dir.file("character.vn3")}, without);
     EXPECT_EQ(refused.status, 2) << refused.err;
-    EXPECT_NE(refused.err.find(gltf + ": cannot be read: the Assimp reader " + dir.file("libquorvassimp.so") +
+    EXPECT_NE(refused.err.find(dae + ": cannot be read: the Assimp reader " + dir.file("libquorvassimp.so") +
                                " is missing"),
               std::string::npos)
         << refused.err;
-    const quorv_test::QuorvRun json = quorv_test::run_quorv(
-        {"export", quorv_test::cli_scene("one-bone.json"), "-o", dir.file("one.vn3")}, without);
-    EXPECT_EQ(json.status, 0) << json.err;
+    for (const std::string& scene :
+         {quorv_test::cli_scene("one-bone.json"), std::string(QUORV_SOURCE_DIR) + "/examples/walker.glb"})
+    {
+        const quorv_test::QuorvRun run =
+            quorv_test::run_quorv({"export", scene, "-o", dir.file("one.vn3")}, without);
+        EXPECT_EQ(run.status, 0) << scene << ": " << run.err;
+    }
 }
 
 } // namespace
