@@ -126,12 +126,10 @@ source::Primitive PrimitiveReader::read(const std::vector<Object>& materials,
         source_.fail(where_ + ".attributes: has no POSITION");
     vertices_ = accessors_.layout(size_t(positions)).count;
     const std::string use = where_ + ".attributes.";
-    out.positions.resize(size_t(vertices_));
-    accessors_.floats_into(size_t(positions), use + "POSITION", &out.positions[0].x);
+    accessors_.vectors(size_t(positions), use + "POSITION", out.positions);
     if (const int64_t normals = attribute(*attributes, "NORMAL", 3); normals >= 0)
     {
-        out.normals.resize(size_t(vertices_));
-        accessors_.floats_into(size_t(normals), use + "NORMAL", &out.normals[0].x);
+        accessors_.vectors(size_t(normals), use + "NORMAL", out.normals);
     }
 
     out.material = int(index_or_none(source_, primitive_, "material", materials.size(), "materials", where_));
@@ -151,8 +149,7 @@ void PrimitiveReader::read_uvs(Object attributes, const UvChoice& choice, source
     const int64_t uvs = attribute(attributes, name, 2);
     if (uvs < 0)
         return;
-    out.uvs.resize(size_t(vertices_));
-    accessors_.floats_into(size_t(uvs), where_ + ".attributes." + name, &out.uvs[0].x);
+    accessors_.vectors(size_t(uvs), where_ + ".attributes." + name, out.uvs);
     transform_uvs(choice, out.uvs);
     for (const source::Vec2& uv : out.uvs)
         if (!std::isfinite(uv.x) || !std::isfinite(uv.y))
