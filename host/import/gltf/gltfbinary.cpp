@@ -172,7 +172,7 @@ void GltfBinary::load_buffer(size_t index, Buffer& buffer)
 void GltfBinary::load_external(size_t index, std::string_view uri, Buffer& buffer)
 {
     const std::string where = "buffers[" + std::to_string(index) + "].uri";
-    const std::string quoted = "'" + std::string(uri) + "'";
+    const std::string quoted = std::string(1, '\'').append(uri).append(1, '\'');
     if (folder_.empty())
         source_.fail(where + ": the external file " + quoted + " cannot be read here");
     const std::string relative = percent_decode(source_, uri, where);
