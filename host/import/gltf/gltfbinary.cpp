@@ -192,6 +192,8 @@ void GltfBinary::load_external(size_t index, std::string_view uri, Buffer& buffe
     if (real.size() <= prefix.size() || real.compare(0, prefix.size(), prefix) != 0)
         source_.fail(where + ": " + quoted + " lies outside the scene's folder");
     buffer.file = read_whole_file(source_, real, where + " " + quoted, 0);
+    // Many buffers may name one large file: what is read counts against the limit for the scene.
+    source_.charge(buffer.file.size, where + " " + quoted);
     buffer.bytes = Bytes{buffer.file.data.get(), buffer.file.size};
 }
 

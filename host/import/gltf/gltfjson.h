@@ -27,9 +27,10 @@ public:
 
     [[noreturn]] void fail(const std::string& what) const;
 
-    // Counts bytes the reader produces (accessor values, decoded views) against max_bytes for
-    // the whole file, so that no small file can ask for unbounded memory: an accessor without a
-    // view is all zeros however long, and one accessor may be read by many primitives.
+    // Counts bytes the reader takes in or makes (external buffers, accessor values, decoded
+    // views) against max_bytes for the whole scene, so that no small file can ask for unbounded
+    // memory: an accessor without a view is all zeros however long, one accessor may be read by
+    // many primitives, and many buffers may name one large file.
     void charge(uint64_t bytes, const std::string& what) const;
 
 private:
