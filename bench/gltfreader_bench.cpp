@@ -255,4 +255,38 @@ void BM_SharedAssimp(benchmark::State& state)
 }
 BENCHMARK(BM_SharedAssimp)->DenseRange(0, int(std::size(kShared)) - 1)->Unit(benchmark::kMillisecond);
 
+// CesiumMan as gltfpack writes it (quantized; quantized and meshopt-compressed; neither), made
+// in the temporary folder when gltfpack is installed.
+const char* const kPackOptions[] = {"", "-cc", "-noq"};
+
+std::string packed_cesium_man(int option)
+{
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("quorv-gltfbench-cesiumman" + std::string(kPackOptions[option]) + ".glb"))
+                                 .string();
+    if (!std::filesystem::exists(path))
+    {
+        const std::string command = "gltfpack -i '" + std::string(QUORV_TESTDATA_DIR) +
+                                    "/khronos/CesiumMan/CesiumMan.gltf' -o '" + path + "' " +
+                                    kPackOptions[option] + " >/dev/null 2>&1";
+        if (std::system(command.c_str()) != 0)
+            return "gltfpack failed or is not installed";
+    }
+    return path;
+}
+
+void BM_Packed(benchmark::State& state)
+{
+    read_file(state, packed_cesium_man(int(state.range(0))));
+    state.SetLabel(std::string("CesiumMan gltfpack ") + kPackOptions[state.range(0)]);
+}
+BENCHMARK(BM_Packed)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+void BM_PackedAssimp(benchmark::State& state)
+{
+    read_with_assimp(state, packed_cesium_man(int(state.range(0))));
+    state.SetLabel(std::string("CesiumMan gltfpack ") + kPackOptions[state.range(0)]);
+}
+BENCHMARK(BM_PackedAssimp)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
 } // namespace
