@@ -1,9 +1,14 @@
 // The glTF reader in-process: the shared glTF characters (when ../shared/testdata is there)
 // and a generated skinned character as .gltf (base64-embedded buffer) and as .glb, at two
-// sizes, so that doubling the vertices shows what it costs. Times are per read (ms).
+// sizes, so that doubling the vertices shows what it costs. Times are per read (ms). Each file
+// is read by Assimp too (ReadFile, no post-processing: the least a user of `assimp info` pays),
+// for a ratio; run with --benchmark_enable_random_interleaving=true --benchmark_repetitions=9
+// so that the two take turns on a noisy machine, and compare medians.
 //   cmake --preset bench && cmake --build --preset bench && build/bench/bin/gltfreader_bench
 #include "host/import/gltf/gltfreader.h"
 
+#include <assimp/Importer.hpp>
+#include <assimp/scene.h>
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -187,6 +192,26 @@ void read_file(benchmark::State& state, const std::string& path)
     state.counters["bytes"] = double(std::filesystem::file_size(path));
 }
 
+void read_with_assimp(benchmark::State& state, const std::string& path)
+{
+    if (!std::filesystem::exists(path))
+    {
+        state.SkipWithError(("missing: " + path).c_str());
+        return;
+    }
+    for (auto _ : state)
+    {
+        Assimp::Importer importer;
+        const aiScene* scene = importer.ReadFile(path, 0);
+        if (scene == nullptr)
+        {
+            state.SkipWithError(importer.GetErrorString());
+            return;
+        }
+        benchmark::DoNotOptimize(scene);
+    }
+}
+
 // full: 300 x 207 = 62,100 vertices (the 62k-vertex character), half: 150 x 207; clip 240 keys
 // or 480 keys (8 s or 16 s at 30 keys per second) on each of 128 bones.
 void BM_Generated(benchmark::State& state)
@@ -194,15 +219,21 @@ void BM_Generated(benchmark::State& state)
     const int columns = int(state.range(0)), keys = int(state.range(1));
     read_file(state, generated(columns, 207, keys, state.range(2) != 0));
 }
-BENCHMARK(BM_Generated)
-    ->ArgNames({"columns", "keys", "glb"})
-    ->Args({150, 240, 0})
-    ->Args({300, 240, 0})
-    ->Args({300, 480, 0})
-    ->Args({150, 240, 1})
-    ->Args({300, 240, 1})
-    ->Args({300, 480, 1})
-    ->Unit(benchmark::kMillisecond);
+void generated_sizes(benchmark::internal::Benchmark* benchmark)
+{
+    benchmark->ArgNames({"columns", "keys", "glb"});
+    for (int glb = 0; glb < 2; ++glb)
+        benchmark->Args({150, 240, glb})->Args({300, 240, glb})->Args({300, 480, glb});
+    benchmark->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_Generated)->Apply(generated_sizes);
+
+void BM_GeneratedAssimp(benchmark::State& state)
+{
+    const int columns = int(state.range(0)), keys = int(state.range(1));
+    read_with_assimp(state, generated(columns, 207, keys, state.range(2) != 0));
+}
+BENCHMARK(BM_GeneratedAssimp)->Apply(generated_sizes);
 
 const char* const kShared[] = {
     "khronos/CesiumMan/CesiumMan.gltf",   "khronos/RiggedSimple/RiggedSimple.gltf",
@@ -216,5 +247,46 @@ void BM_Shared(benchmark::State& state)
     state.SetLabel(kShared[state.range(0)]);
 }
 BENCHMARK(BM_Shared)->DenseRange(0, int(std::size(kShared)) - 1)->Unit(benchmark::kMillisecond);
+
+void BM_SharedAssimp(benchmark::State& state)
+{
+    read_with_assimp(state, std::string(QUORV_TESTDATA_DIR) + "/" + kShared[state.range(0)]);
+    state.SetLabel(kShared[state.range(0)]);
+}
+BENCHMARK(BM_SharedAssimp)->DenseRange(0, int(std::size(kShared)) - 1)->Unit(benchmark::kMillisecond);
+
+// CesiumMan as gltfpack writes it (quantized; quantized and meshopt-compressed; neither), made
+// in the temporary folder when gltfpack is installed.
+const char* const kPackOptions[] = {"", "-cc", "-noq"};
+
+std::string packed_cesium_man(int option)
+{
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("quorv-gltfbench-cesiumman" + std::string(kPackOptions[option]) + ".glb"))
+                                 .string();
+    if (!std::filesystem::exists(path))
+    {
+        const std::string command = "gltfpack -i '" + std::string(QUORV_TESTDATA_DIR) +
+                                    "/khronos/CesiumMan/CesiumMan.gltf' -o '" + path + "' " +
+                                    kPackOptions[option] + " >/dev/null 2>&1";
+        if (std::system(command.c_str()) != 0)
+            return "gltfpack failed or is not installed";
+    }
+    return path;
+}
+
+void BM_Packed(benchmark::State& state)
+{
+    read_file(state, packed_cesium_man(int(state.range(0))));
+    state.SetLabel(std::string("CesiumMan gltfpack ") + kPackOptions[state.range(0)]);
+}
+BENCHMARK(BM_Packed)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+void BM_PackedAssimp(benchmark::State& state)
+{
+    read_with_assimp(state, packed_cesium_man(int(state.range(0))));
+    state.SetLabel(std::string("CesiumMan gltfpack ") + kPackOptions[state.range(0)]);
+}
+BENCHMARK(BM_PackedAssimp)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 } // namespace

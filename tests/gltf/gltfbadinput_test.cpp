@@ -313,6 +313,24 @@ TEST(GltfBadInput, AnInputOverTheLimitIsRefusedBeforeItIsRead)
               std::string::npos);
 }
 
+// A view-less accessor is all zeros however long: read by many primitives, a small file could
+// ask for any amount of memory. What the reader makes counts against the same limit.
+TEST(GltfBadInput, AScenesDataMayNotGrowPastTheLimitOnceRead)
+{
+    DocBuilder doc = DocBuilder::triangle();
+    const int zeros = doc.accessor_json("{\"componentType\":5126,\"count\":60,\"type\":\"VEC3\"}");
+    const std::string primitive = "{\"attributes\":{\"POSITION\":" + std::to_string(zeros) + "}}";
+    doc.meshes = "[{\"primitives\":[" + primitive + "," + primitive + "]}]";
+    quorv_test::TempDir dir;
+    quorv_test::write_file(dir.file("zeros.gltf"), doc.gltf());
+    ASSERT_LT(quorv_test::read_file(dir.file("zeros.gltf")).size(), 1000u);
+    EXPECT_EQ(refusal(dir.file("zeros.gltf"), 1000),
+              dir.file("zeros.gltf") +
+                  ": accessors[2] (meshes[0].primitives[1].attributes.POSITION): the scene's "
+                  "data grows past the input limit of 1000 bytes once read");
+    EXPECT_EQ(refusal(dir.file("zeros.gltf"), 1440), "(read)");
+}
+
 // Every prefix of a small .glb is refused with a message, never read past its end.
 TEST(GltfBadInput, EveryTruncationOfAGlbIsRefused)
 {

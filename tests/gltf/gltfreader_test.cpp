@@ -384,3 +384,23 @@ TEST(GltfReader, DecomposesMatrixNodesAndNotesWhatItLeavesOut)
 }
 
 } // namespace
+
+namespace
+{
+
+// The project's own sample character, which every export test starts from.
+TEST(GltfReader, ReadsTheWalker)
+{
+    const source::Description walker = read_gltf(std::string(QUORV_SOURCE_DIR) + "/examples/walker.glb");
+    EXPECT_EQ(walker.nodes.size(), 17u);
+    ASSERT_EQ(walker.skins.size(), 1u);
+    EXPECT_EQ(walker.skins[0].joints.size(), 15u);
+    ASSERT_EQ(walker.clips.size(), 2u);
+    EXPECT_EQ(walker.clips[0].name, "Walk");
+    EXPECT_EQ(walker.clips[1].name, "Idle");
+    EXPECT_DOUBLE_EQ(walker.clips[1].end, 1.5);
+    for (size_t i = 0; i < walker.nodes.size(); ++i)
+        EXPECT_LT(walker.nodes[i].parent, int(i));
+}
+
+} // namespace

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 
 namespace
 {
@@ -51,10 +52,30 @@ std::string asset_path(const char* relative)
     return quorv_test::testdata_dir() + "/" + relative;
 }
 
+// Every .gltf and .glb there (the damaged copies in bad/ aside) reads; those of the manifest
+// with its counts.
 TEST(GltfTestData, EverySharedGltfReadsWithTheManifestsCounts)
 {
     if (quorv_test::testdata_dir().empty())
         GTEST_SKIP() << "no shared test data beside this clone (../shared/testdata)";
+    size_t found = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(quorv_test::testdata_dir()))
+    {
+        const std::string path = entry.path().string();
+        const std::string extension = entry.path().extension().string();
+        if ((extension != ".gltf" && extension != ".glb") || path.find("/bad/") != std::string::npos)
+            continue;
+        ++found;
+        try
+        {
+            read_gltf(path);
+        }
+        catch (const SceneError& error)
+        {
+            ADD_FAILURE() << error.what();
+        }
+    }
+    EXPECT_GE(found, std::size(kAssets));
     for (const Asset& asset : kAssets)
     {
         const source::Description description = read_gltf(asset_path(asset.path));
@@ -62,6 +83,30 @@ TEST(GltfTestData, EverySharedGltfReadsWithTheManifestsCounts)
         EXPECT_EQ(vertex_count(description), asset.vertices) << asset.path;
         EXPECT_EQ(description.clips.size(), asset.clips) << asset.path;
     }
+}
+
+// The damaged copies: a NaN is refused where it is; 1e38 is a float, read as it is (what it
+// does to the pose is for the steps after the reader).
+TEST(GltfTestData, TheDamagedCopiesAreRefusedWhereTheyAreNotFinite)
+{
+    if (quorv_test::testdata_dir().empty())
+        GTEST_SKIP() << "no shared test data beside this clone (../shared/testdata)";
+    const std::string nan = asset_path("bad/simpleskin-inverse-bind-nan.gltf");
+    try
+    {
+        read_gltf(nan);
+        ADD_FAILURE() << "read " << nan;
+    }
+    catch (const SceneError& error)
+    {
+        EXPECT_EQ(
+            std::string(error.what()),
+            nan +
+                ": accessors[4] (skins[0].inverseBindMatrices): element 0 holds a value that is not finite");
+    }
+    for (const char* finite : {"bad/riggedsimple-keyframe-1e38.gltf", "bad/simpleskin-inverse-bind-1e38.gltf",
+                               "bad/simpleskin-node-translation-1e38.gltf"})
+        EXPECT_NO_THROW(read_gltf(asset_path(finite))) << finite;
 }
 
 TEST(GltfTestData, TheCharactersWrittenByGltfpackReadWithTheirJointsAndClips)

@@ -186,7 +186,8 @@ AccessorLayout GltfAccessors::check(size_t index)
     layout.element_size = layout.columns == 1
                               ? layout.components * layout.component_size
                               : layout.columns * ((rows * layout.component_size + 3) & ~size_t(3));
-    if (layout.count > source_.max_bytes / layout.element_size)
+    // What the reader makes of it (4 bytes a value) must fit the limit as well as what is stored.
+    if (layout.count > source_.max_bytes / std::max<size_t>(layout.element_size, layout.components * 4))
         source_.fail(where + ": count " + std::to_string(layout.count) +
                      " is more than the input limit allows");
 
@@ -260,12 +261,19 @@ void GltfAccessors::check_sparse(Object sparse, AccessorLayout& layout, const st
 std::vector<float> GltfAccessors::floats(size_t index, const std::string& use)
 {
     const AccessorLayout& checked = layout(index);
+    charge(index, use);
     std::vector<float> values(size_t(checked.count) * checked.components);
-    floats_into(index, use, values.data());
+    read_floats(index, use, values.data());
     return values;
 }
 
-void GltfAccessors::floats_into(size_t index, const std::string& use, float* values)
+void GltfAccessors::charge(size_t index, const std::string& use)
+{
+    const AccessorLayout& checked = layout(index);
+    source_.charge(checked.count * checked.components * 4, accessor_name(index) + " (" + use + ")");
+}
+
+void GltfAccessors::read_floats(size_t index, const std::string& use, float* values)
 {
     const AccessorLayout& checked = layout(index);
     read_values<float>(checked, values);
@@ -284,6 +292,7 @@ std::vector<uint32_t> GltfAccessors::integers(size_t index, const std::string& u
     if ((type != kUnsignedByte && type != kUnsignedShort && type != kUnsignedInt) || checked.normalized)
         source_.fail(accessor_name(index) + " (" + use +
                      "): must hold unsigned integers that are not normalized");
+    charge(index, use);
     std::vector<uint32_t> values(size_t(checked.count) * checked.components);
     read_values<uint32_t>(checked, values.data());
     return values;

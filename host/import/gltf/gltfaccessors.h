@@ -53,14 +53,23 @@ public:
     // All count * components values as floats, integers scaled where normalized. `use` names
     // what reads the accessor, for messages. Throws SceneError for a value that is not finite.
     std::vector<float> floats(size_t index, const std::string& use);
-    // The same into out, which has room for count * components floats.
-    void floats_into(size_t index, const std::string& use, float* out);
+    // The same as vectors of floats (source::Vec3 for a VEC3 accessor); the caller has checked
+    // that the accessor's components fill one Vec.
+    template <typename Vec> void vectors(size_t index, const std::string& use, std::vector<Vec>& out)
+    {
+        static_assert(sizeof(Vec) % sizeof(float) == 0);
+        charge(index, use);
+        out.resize(size_t(layout(index).count));
+        read_floats(index, use, reinterpret_cast<float*>(out.data()));
+    }
 
     // All values of an accessor of unsigned integers that are not normalized (indices, joints).
     std::vector<uint32_t> integers(size_t index, const std::string& use);
 
 private:
     AccessorLayout check(size_t index);
+    void charge(size_t index, const std::string& use);
+    void read_floats(size_t index, const std::string& use, float* out);
     void check_sparse(Object sparse, AccessorLayout& layout, const std::string& where);
 
     const Source& source_;

@@ -181,7 +181,7 @@ void GltfBinary::load_buffer(size_t index, Buffer& buffer)
 std::string GltfBinary::resolve_external(size_t index, std::string_view uri) const
 {
     const std::string where = "buffers[" + std::to_string(index) + "].uri";
-    const std::string quoted = "'" + std::string(uri) + "'";
+    const std::string quoted = std::string(1, '\'').append(uri).append(1, '\'');
     if (folder_.empty())
         source_.fail(where + ": the external file " + quoted + " cannot be read here");
     const std::string relative = percent_decode(source_, uri, where);
@@ -208,6 +208,8 @@ void GltfBinary::load_external(size_t index, std::string_view uri, Buffer& buffe
     const std::string where = "buffers[" + std::to_string(index) + "].uri";
     const std::string real = resolve_external(index, uri);
     buffer.file = read_whole_file(source_, real, where + " '" + std::string(uri) + "'", 0);
+    // Many buffers may name one large file: what is read counts against the limit for the scene.
+    source_.charge(buffer.file.size, where + " '" + std::string(uri) + "'");
     buffer.bytes = Bytes{buffer.file.data.get(), buffer.file.size};
 }
 

@@ -11,6 +11,14 @@ void Source::fail(const std::string& what) const
     throw SceneError(path + ": " + what);
 }
 
+void Source::charge(uint64_t bytes, const std::string& what) const
+{
+    if (bytes > max_bytes - produced_)
+        fail(what + ": the scene's data grows past the input limit of " + std::to_string(max_bytes) +
+             " bytes once read");
+    produced_ += bytes;
+}
+
 std::string number_text(double value)
 {
     char text[32];

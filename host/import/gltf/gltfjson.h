@@ -17,12 +17,24 @@ namespace gltf
 {
 
 // The file being read, for messages, and the limits that hold for all of it.
-struct Source
+class Source
 {
+public:
+    Source(std::string path_, uint64_t max_bytes_) : path(std::move(path_)), max_bytes(max_bytes_) {}
+
     std::string path;
     uint64_t max_bytes = 0; // no buffer, file or decoded view may be larger
 
     [[noreturn]] void fail(const std::string& what) const;
+
+    // Counts bytes the reader takes in or makes (external buffers, accessor values, decoded
+    // views) against max_bytes for the whole scene, so that no small file can ask for unbounded
+    // memory: an accessor without a view is all zeros however long, one accessor may be read by
+    // many primitives, and many buffers may name one large file.
+    void charge(uint64_t bytes, const std::string& what) const;
+
+private:
+    mutable uint64_t produced_ = 0;
 };
 
 using Object = simdjson::dom::object;

@@ -73,7 +73,8 @@ public:
     {
     }
 
-    source::Primitive read(const std::vector<Object>& materials, source::Description& description);
+    // uv_choices: per material of the file, the texture coordinates its base colour reads.
+    source::Primitive read(const std::vector<UvChoice>& uv_choices, source::Description& description);
 
 private:
     // The accessor of an attribute, checked to have `components` per element and, once the
@@ -107,7 +108,7 @@ int64_t PrimitiveReader::attribute(Object attributes, const std::string& name, u
     return index;
 }
 
-source::Primitive PrimitiveReader::read(const std::vector<Object>& materials,
+source::Primitive PrimitiveReader::read(const std::vector<UvChoice>& uv_choices,
                                         source::Description& description)
 {
     source::Primitive out;
@@ -126,19 +127,15 @@ source::Primitive PrimitiveReader::read(const std::vector<Object>& materials,
         source_.fail(where_ + ".attributes: has no POSITION");
     vertices_ = accessors_.layout(size_t(positions)).count;
     const std::string use = where_ + ".attributes.";
-    out.positions.resize(size_t(vertices_));
-    accessors_.floats_into(size_t(positions), use + "POSITION", &out.positions[0].x);
+    accessors_.vectors(size_t(positions), use + "POSITION", out.positions);
     if (const int64_t normals = attribute(*attributes, "NORMAL", 3); normals >= 0)
     {
-        out.normals.resize(size_t(vertices_));
-        accessors_.floats_into(size_t(normals), use + "NORMAL", &out.normals[0].x);
+        accessors_.vectors(size_t(normals), use + "NORMAL", out.normals);
     }
 
-    out.material = int(index_or_none(source_, primitive_, "material", materials.size(), "materials", where_));
-    const UvChoice choice = out.material < 0
-                                ? UvChoice{}
-                                : base_colour_uvs(source_, materials[size_t(out.material)],
-                                                  "materials[" + std::to_string(out.material) + "]");
+    out.material =
+        int(index_or_none(source_, primitive_, "material", uv_choices.size(), "materials", where_));
+    const UvChoice choice = out.material < 0 ? UvChoice{} : uv_choices[size_t(out.material)];
     read_uvs(*attributes, choice, out);
     read_influences(*attributes, out);
     read_indices(out);
@@ -151,8 +148,7 @@ void PrimitiveReader::read_uvs(Object attributes, const UvChoice& choice, source
     const int64_t uvs = attribute(attributes, name, 2);
     if (uvs < 0)
         return;
-    out.uvs.resize(size_t(vertices_));
-    accessors_.floats_into(size_t(uvs), where_ + ".attributes." + name, &out.uvs[0].x);
+    accessors_.vectors(size_t(uvs), where_ + ".attributes." + name, out.uvs);
     transform_uvs(choice, out.uvs);
     for (const source::Vec2& uv : out.uvs)
         if (!std::isfinite(uv.x) || !std::isfinite(uv.y))
@@ -164,8 +160,12 @@ void PrimitiveReader::read_uvs(Object attributes, const UvChoice& choice, source
 void PrimitiveReader::read_influences(Object attributes, source::Primitive& out)
 {
     unsigned sets = 0;
+    // Each set is looked up by name, so their number is held to what any skinning uses.
+    constexpr unsigned kMostSets = 16;
     while (member(attributes, "JOINTS_" + std::to_string(sets)))
-        ++sets;
+        if (++sets > kMostSets)
+            source_.fail(where_ + ".attributes: more than " + std::to_string(kMostSets) +
+                         " JOINTS_n sets (64 influences a vertex)");
     if (sets == 0)
         return;
     out.influences = 4 * sets;
@@ -253,7 +253,12 @@ void PrimitiveReader::read_indices(source::Primitive& out)
 std::vector<source::Mesh> read_meshes(const Source& source, Object root, GltfAccessors& accessors,
                                       source::Description& description)
 {
+    // Each material is read once, not once per primitive that uses it.
     const std::vector<Object> materials = object_array(source, root, "materials", "");
+    std::vector<UvChoice> uv_choices;
+    uv_choices.reserve(materials.size());
+    for (size_t i = 0; i < materials.size(); ++i)
+        uv_choices.push_back(base_colour_uvs(source, materials[i], "materials[" + std::to_string(i) + "]"));
     if (!materials.empty())
         add_note(description, "material data other than each primitive's material index ignored");
     const std::vector<Object> meshes = object_array(source, root, "meshes", "");
@@ -268,7 +273,7 @@ std::vector<source::Mesh> read_meshes(const Source& source, Object root, GltfAcc
         {
             PrimitiveReader reader(source, accessors, primitives[p],
                                    where + ".primitives[" + std::to_string(p) + "]");
-            out[m].primitives.push_back(reader.read(materials, description));
+            out[m].primitives.push_back(reader.read(uv_choices, description));
         }
     }
     return out;

@@ -185,7 +185,6 @@ NodeMap read_nodes(const Source& source, Object root, size_t mesh_count, size_t 
         add_note(out, std::to_string(nodes.size() - map.file.size()) + " nodes outside the scene ignored");
 
     out.nodes.resize(map.file.size());
-    map.file_skin.assign(map.file.size(), -1);
     for (size_t i = 0; i < map.file.size(); ++i)
     {
         const size_t file_index = map.file[i];
@@ -203,7 +202,6 @@ NodeMap read_nodes(const Source& source, Object root, size_t mesh_count, size_t 
         node.skin = int(index_or_none(source, object, "skin", skin_count, "skins", where));
         if (node.skin >= 0 && node.mesh < 0)
             source.fail(where + ": has a skin but no mesh");
-        map.file_skin[i] = node.skin;
         note_ignored_parts(object, out);
     }
     return map;

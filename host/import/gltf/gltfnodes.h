@@ -14,9 +14,8 @@ namespace gltf
 
 struct NodeMap
 {
-    std::vector<int> emitted;   // per file node: its index in Description::nodes, or -1 (not in the scene)
-    std::vector<size_t> file;   // per emitted node: its index in the file
-    std::vector<int> file_skin; // per emitted node: the file's skin index, or -1
+    std::vector<int> emitted; // per file node: its index in Description::nodes, or -1 (not in the scene)
+    std::vector<size_t> file; // per emitted node: its index in the file
 };
 
 // Fills description.nodes (mesh and skin as the file's indices, checked against the counts).

@@ -1,5 +1,6 @@
 #include "host/import/gltf/gltfskins.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace gltf
@@ -70,28 +71,36 @@ std::vector<source::Skin> read_skins(const Source& source, Object root, GltfAcce
 
 void check_skinned_meshes(const Source& source, source::Description& description)
 {
-    for (size_t n = 0; n < description.nodes.size(); ++n)
+    // One pass over each mesh, however many nodes use it: an influence of weight zero names no
+    // joint (its index is set to 0), and the highest joint an influence with weight names is
+    // what each skin using the mesh is held against.
+    std::vector<int> highest_joint(description.meshes.size(), -1);
+    for (size_t m = 0; m < description.meshes.size(); ++m)
+        for (source::Primitive& primitive : description.meshes[m].primitives)
+            for (size_t i = 0; i < primitive.joints.size(); ++i)
+            {
+                if (primitive.weights[i] == 0)
+                    primitive.joints[i] = 0;
+                highest_joint[m] = std::max(highest_joint[m], int(primitive.joints[i]));
+            }
+    for (const source::Node& node : description.nodes)
     {
-        const source::Node& node = description.nodes[n];
         if (node.skin < 0)
             continue;
         const size_t joint_count = description.skins[size_t(node.skin)].joints.size();
-        source::Mesh& mesh = description.meshes[size_t(node.mesh)];
+        if (highest_joint[size_t(node.mesh)] < int(joint_count))
+            continue;
+        const source::Mesh& mesh = description.meshes[size_t(node.mesh)];
         for (size_t p = 0; p < mesh.primitives.size(); ++p)
         {
-            source::Primitive& primitive = mesh.primitives[p];
+            const source::Primitive& primitive = mesh.primitives[p];
             for (size_t i = 0; i < primitive.joints.size(); ++i)
-            {
-                if (primitive.joints[i] < joint_count)
-                    continue;
-                if (primitive.weights[i] != 0)
+                if (primitive.joints[i] >= joint_count)
                     source.fail("meshes[" + std::to_string(node.mesh) + "].primitives[" + std::to_string(p) +
                                 "]: vertex " + std::to_string(i / primitive.influences) + " names joint " +
                                 std::to_string(primitive.joints[i]) + " of skins[" +
                                 std::to_string(node.skin) + "], which has " + std::to_string(joint_count) +
                                 " joints");
-                primitive.joints[i] = 0;
-            }
         }
     }
 }

@@ -12,8 +12,9 @@ namespace gltf
 std::vector<source::Skin> read_skins(const Source& source, Object root, GltfAccessors& accessors,
                                      const NodeMap& nodes);
 
-// Joints with weight name joints of their node's skin; influences of weight zero that name
-// none are set to joint 0 (they mean no influence). Throws SceneError naming the mesh otherwise.
+// Joints with weight name joints of the skin of every node that uses the mesh; influences of
+// weight zero are set to joint 0 (they mean no influence). Throws SceneError naming the vertex
+// otherwise.
 void check_skinned_meshes(const Source& source, source::Description& description);
 
 } // namespace gltf

@@ -65,6 +65,7 @@ std::vector<unsigned char> decode_meshopt(const Source& source, const MeshoptVie
 {
     const size_t count = size_t(view.count);
     const size_t stride = size_t(view.stride);
+    source.charge(count * stride, where);
     std::vector<unsigned char> decoded(count * stride);
     int status = 0;
     if (view.mode == "ATTRIBUTES")
