@@ -4,6 +4,10 @@
 #include "host/scene/scene.h"
 #include "host/scene/scenemesh.h"
 
+#include "hostsdk/decomp.h"
+
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <unordered_map>
 
@@ -78,24 +82,60 @@ struct WeldedVertex
 };
 
 // The bind transforms of a plan's joints and of the nodes between them and the skeleton's
-// root (members beyond the joints), with their inverses.
+// root (members beyond the joints), with their inverses; and per joint the placement that takes
+// a stored vertex bound to it into the host's world at bind.
 struct Binds
 {
     std::vector<int> members;
     std::unordered_map<int, Matrix3> bind;
     std::unordered_map<int, Matrix3> inverse;
+    std::unordered_map<int, Matrix3> placement;
 };
 
-Binds compute_binds(const source::Skin& skin, const SkinPlan& plan, const HostNodes& host,
-                    const AxisConversion& axes, const Matrix3& mesh_world)
+// Relative difference of two uniform scales still taken as one.
+constexpr float kScaleTolerance = 1e-4f;
+
+float uniform_scale(const Matrix3& m)
+{
+    AffineParts parts;
+    decomp_affine(m, &parts);
+    return std::cbrt(std::fabs(parts.k.x * parts.k.y * parts.k.z));
+}
+
+Binds compute_binds(const source::Skin& skin, const SkinPlan& plan, const NodeTable& table,
+                    const HostNodes& host, const AxisConversion& axes, const Matrix3& mesh_world)
 {
     Binds binds;
     binds.members = plan.joints;
     for (size_t j = 0; j < plan.joints.size(); ++j)
     {
         // The inverse bind matrix is inverted once per joint, in host axes.
-        const Matrix3 bind = Inverse(axes.transform(to_matrix3(skin.inverse_bind[j])));
-        binds.bind.emplace(plan.joints[j], rigid_matrix(bind * mesh_world));
+        const int joint = plan.joints[j];
+        const Matrix3 inverse_bind = axes.transform(to_matrix3(skin.inverse_bind[j]));
+        const Matrix3 bind = Inverse(inverse_bind) * mesh_world;
+        // The source moves a vertex by world(joint) * inverse_bind. The host's joints are rigid,
+        // their scale baked into translations, so a vertex's offset from its joint must carry
+        // the joint's world scale s: offset = s * inverse_bind * v. Where the bind matrix holds
+        // that scale itself (the usual file: it is the joint's world at bind), the bind pose is
+        // the file's own, as it stores it. Where it does not (an armature scaled by 100 that
+        // the bind matrices do not undo, bind matrices that carry a dequantization), the mesh is
+        // presented where the source's skinning puts it at rest: the joint at its rest pose,
+        // the vertex at rest_world * inverse_bind * v.
+        const ImportedNode& node = table.nodes()[size_t(joint)];
+        const float world_scale = node.parent_scale * node.scale;
+        const float bind_scale = uniform_scale(bind);
+        if (std::fabs(world_scale - bind_scale) <= kScaleTolerance * std::max(world_scale, bind_scale))
+        {
+            binds.bind.emplace(joint, rigid_matrix(bind));
+            binds.placement.emplace(joint, mesh_world);
+        }
+        else
+        {
+            const Matrix3& rest = host.world[size_t(joint)];
+            binds.bind.emplace(joint, rest);
+            binds.placement.emplace(
+                joint, inverse_bind * ScaleMatrix(Point3(world_scale, world_scale, world_scale)) * rest);
+        }
     }
     // Nodes between the skeleton's root and each joint, placed from the joint below them by
     // their host rest transforms.
@@ -111,6 +151,8 @@ Binds compute_binds(const source::Skin& skin, const SkinPlan& plan, const HostNo
             {
                 binds.bind[n] = Inverse(below) * binds.bind[joint];
                 binds.members.push_back(n);
+                // A vertex without weights follows the skeleton's root, as stored.
+                binds.placement.emplace(n, mesh_world);
             }
         }
     }
@@ -146,9 +188,10 @@ std::vector<int> heaviest_joints(const source::Primitive& p)
 class Welder
 {
 public:
-    Welder(const SkinPlan& plan, const AxisConversion& axes, const Matrix3& mesh_world)
-        : plan_(plan), axes_(axes), mesh_world_(mesh_world), mesh_world_inverse_(Inverse(mesh_world))
+    Welder(const SkinPlan& plan, const AxisConversion& axes, const Binds& binds) : plan_(plan), axes_(axes)
     {
+        for (const auto& [joint, placement] : binds.placement)
+            placements_.emplace(joint, Placement{placement, Inverse(placement)});
     }
 
     void add(const source::Primitive& p, unsigned material)
@@ -175,14 +218,15 @@ private:
         const int joint = rank < 0 ? root : plan_.joints[size_t(rank)];
         if (rank < 0)
             ++unweighted;
-        const Point3 position = axes_.point(to_point3(p.positions[v])) * mesh_world_;
+        const Placement& place = placements_.at(joint);
+        const Point3 position = axes_.point(to_point3(p.positions[v])) * place.matrix;
         const WeldKey key{float_bits(position.x), float_bits(position.y), float_bits(position.z), joint};
         auto found = weld_index_.try_emplace(key, unsigned(welded.size())).first;
         if (found->second == welded.size())
             welded.push_back({position, joint, -1});
         if (!p.normals.empty())
             add_normal(welded[found->second],
-                       transform_normal(mesh_world_inverse_, axes_.point(to_point3(p.normals[v]))));
+                       transform_normal(place.inverse, axes_.point(to_point3(p.normals[v]))));
         return found->second;
     }
 
@@ -222,10 +266,14 @@ private:
         mesh.texture_faces.push_back(texture_face);
     }
 
+    struct Placement
+    {
+        Matrix3 matrix;
+        Matrix3 inverse;
+    };
     const SkinPlan& plan_;
     const AxisConversion& axes_;
-    Matrix3 mesh_world_;
-    Matrix3 mesh_world_inverse_;
+    std::unordered_map<int, Placement> placements_; // by joint
     std::unordered_map<WeldKey, unsigned, WeldHash> weld_index_;
     std::unordered_map<uint64_t, unsigned, UvHash> uv_index_;
 };
@@ -325,9 +373,10 @@ void build_skin(const source::Description& description, const SkinPlan& plan, co
     const Matrix3 mesh_world =
         description.bind_shape == source::BindShape::mesh_node_world ? mesh_node.world : Matrix3(1);
     const source::Mesh& mesh = description.meshes[size_t(plan.mesh)];
-    const Binds binds = compute_binds(description.skins[size_t(plan.skin)], plan, host, axes, mesh_world);
+    const Binds binds =
+        compute_binds(description.skins[size_t(plan.skin)], plan, table, host, axes, mesh_world);
 
-    Welder welder(plan, axes, mesh_world);
+    Welder welder(plan, axes, binds);
     std::vector<int> materials;
     bool any_uvs = false;
     bool all_normals = true;

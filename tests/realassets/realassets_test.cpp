@@ -29,9 +29,9 @@
 #include "sourceskin.h"
 
 #include "basic/str.h"
+#include "host/import/sceneinfo.h"
 #include "host/import/sceneloader.h"
 #include "host/scene/physique.h"
-#include "host/import/sceneinfo.h"
 #include "host/scene/scenemesh.h"
 #include "host/scene/sceneobject.h"
 #include "hostsdk/control.h"
@@ -61,9 +61,9 @@ struct Asset
     const char* path;      // under the shared test data, or the repository's own when local
     bool local = false;    // the project's own sample character (always present)
     const char* clip = ""; // the clip exported (empty: the first)
-    // The uniform scale by which the source's own skinning enlarges the mesh over its bind
-    // pose (1: none). The files store no scale, so such a pose is reproduced at bind size:
-    // the reference positions are divided by it (about the origin) and the scale is checked.
+    // The uniform scale by which the source's own skinning enlarges the mesh over the
+    // vertices as stored (1: none). The files reproduce the source's skinning, scale included:
+    // the bind pose is then where the skinning puts the mesh at rest, not the stored vertices.
     float skin_scale = 1.0f;
 };
 
@@ -78,7 +78,7 @@ const Asset kAssets[] = {
     {"assimp/fbx/huesitos.fbx"},
     {"assimp/collada/box_nested_animation.dae"},
     // Its armature is scaled by 100 and its inverse bind matrices do not undo that scale, so
-    // glTF shows the quad 100 times its stored size; it has no animation.
+    // glTF shows the quad 100 times its stored size, and so must the files; it has no animation.
     {"assimp/gltf/quad_skin.glb", false, "", 100.0f},
     {"ozz/pab/skeleton.fbx"},
     {"ozz/pab/skeleton.dae"},
@@ -324,6 +324,23 @@ TEST_P(RealAsset, ExportedFilesAgreeWithTheSource)
         // Each (position, joint, texture coordinate) of the source onto one file vertex of its
         // joint, the nearest not yet taken (source vertices closer than float resolution at
         // that size would otherwise share one).
+        // Where the source puts a vertex at bind: as stored, or, for a skin that scales the mesh,
+        // where its skinning puts it at rest.
+        const unsigned rest = unsigned(-1);
+        auto bind_reference = [&](const SourceVertex& v)
+        { return asset.skin_scale == 1.0f ? v.bind : source.rigid_at(v, rest, 0); };
+        // A normal at bind (host axes), turned as the skinning turns it from bind to rest.
+        auto normal_reference = [&](const SourceVertex& v, const Point3& n)
+        {
+            if (asset.skin_scale == 1.0f)
+                return n;
+            const aiMatrix3x3 motion(source.world_at(*v.joint, rest, 0) * v.offset *
+                                     aiMatrix4x4(v.placement).Inverse());
+            const aiVector3D turned =
+                motion * (turn ? aiVector3D(n.x, n.z, -n.y) : aiVector3D(n.x, n.y, n.z));
+            return Normalize(turn ? Point3(turned.x, -turned.z, turned.y)
+                                  : Point3(turned.x, turned.y, turned.z));
+        };
         std::map<std::tuple<uint32_t, uint32_t, uint32_t, const aiNode*, uint32_t, uint32_t>, size_t> group;
         std::vector<size_t> file_vertex(vertices.size());
         std::vector<bool> reached(mesh.positions.size(), false);
@@ -345,7 +362,7 @@ TEST_P(RealAsset, ExportedFilesAgreeWithTheSource)
             {
                 const bool same_uv =
                     !v.has_uv || (mesh.uvs[2 * i] == v.u && mesh.uvs[2 * i + 1] == 1.0f - v.v);
-                const float d = distance(placed[i], v.bind);
+                const float d = distance(placed[i], bind_reference(v));
                 if (!same_uv || d >= tight)
                     continue;
                 if ((best_taken && !reached[i]) || (best_taken == reached[i] && d < best))
@@ -369,7 +386,7 @@ TEST_P(RealAsset, ExportedFilesAgreeWithTheSource)
             {
                 const Point3 world_normal =
                     binds[size_t(owner[file_vertex[s]])].VectorTransform(mesh.normals[file_vertex[s]]);
-                const float d = distance(world_normal, Normalize(sum));
+                const float d = distance(world_normal, normal_reference(v, Normalize(sum)));
                 EXPECT_LT(d, 1e-5f) << "normal of source mesh " << v.mesh << " vertex " << v.index;
                 measured.normal_error = std::max(measured.normal_error, d);
             }
@@ -422,8 +439,7 @@ TEST_P(RealAsset, ExportedFilesAgreeWithTheSource)
                 {
                     const size_t i = file_vertex[s];
                     const Point3 posed = mesh.positions[i] * worlds[size_t(owner[i])];
-                    const Point3 expected =
-                        source.rigid_at(vertices[s], clip, TimeValue(t)) / asset.skin_scale;
+                    const Point3 expected = source.rigid_at(vertices[s], clip, TimeValue(t));
                     ASSERT_NEAR(source.skin_scale_at(vertices[s], clip, TimeValue(t)), asset.skin_scale,
                                 1e-4f * asset.skin_scale);
                     const float d = distance(posed, expected);
