@@ -2,6 +2,7 @@
 #include "host/import/sceneinfo.h"
 #include "host/import/sceneloader.h"
 #include "host/scene/physique.h"
+#include "host/scene/scenecontrol.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,33 @@ TEST(SceneInfo, TheWalkerReportNamesItsMeshClipsAndConventions)
          })
         EXPECT_NE(text.find(line), std::string::npos) << line << "\nin:\n" << text;
     EXPECT_EQ(text.find("refused"), std::string::npos) << text;
+}
+
+// `quorv info` bakes no keys: the report counts those an export would make, and says the same
+// as from the baked scene, with the clip's own key times too.
+TEST(SceneInfo, TheReportIsTheSameWithoutBakedKeys)
+{
+    for (const bool source_keys : {false, true})
+    {
+        ImportOptions baked;
+        baked.source_keys = source_keys;
+        ImportOptions planned = baked;
+        planned.bake_clip = false;
+        ImportReport baked_report;
+        ImportReport planned_report;
+        auto with_keys = import_assimp_scene(kWalker, baked, baked_report);
+        auto without = import_assimp_scene(kWalker, planned, planned_report);
+        EXPECT_EQ(describe_scene(kWalker, *without, planned_report),
+                  describe_scene(kWalker, *with_keys, baked_report))
+            << source_keys;
+        for (size_t i = 0; i < without->node_count(); ++i)
+        {
+            auto* control = dynamic_cast<TransformController*>(without->node(i).GetTMController());
+            ASSERT_NE(control, nullptr);
+            EXPECT_TRUE(control->position()->keys().empty() && control->rotation()->keys().empty())
+                << without->node(i).name();
+        }
+    }
 }
 
 TEST(SceneInfo, ASceneWithoutSkinSaysTheExportWouldBeRefused)
