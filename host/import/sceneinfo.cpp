@@ -101,6 +101,24 @@ void describe_tree(SceneNode& node, int depth, const std::set<const SceneNode*>&
         describe_tree(*child, depth + 1, bones, text);
 }
 
+// The clips of the source, the imported one with its range.
+std::string clip_lines(const ImportReport& report, Interval range)
+{
+    std::string text = "clips (" + std::to_string(report.clips.size()) + "):\n";
+    for (size_t i = 0; i < report.clips.size(); ++i)
+    {
+        const ClipSummary& clip = report.clips[i];
+        text += "  " + std::to_string(i) + " '" + clip.name + "': " + number(clip.seconds) + " s, " +
+                count(clip.source_keys, "source key", "source keys") + " on " +
+                count(clip.channels, "node", "nodes");
+        if (int(i) == report.chosen_clip)
+            text += " (imported: ticks " + std::to_string(range.Start()) + " to " +
+                    std::to_string(range.End()) + ")";
+        text += "\n";
+    }
+    return text;
+}
+
 } // namespace
 
 PhysiqueModifier* find_skin(const SceneNode& node)
@@ -184,18 +202,7 @@ std::string describe_scene(const std::string& path, const Scene& const_scene, co
             exported.push_back(node->name());
     }
 
-    text += "clips (" + std::to_string(report.clips.size()) + "):\n";
-    for (size_t i = 0; i < report.clips.size(); ++i)
-    {
-        const ClipSummary& clip = report.clips[i];
-        text += "  " + std::to_string(i) + " '" + clip.name + "': " + number(clip.seconds) + " s, " +
-                count(clip.source_keys, "source key", "source keys") + " on " +
-                count(clip.channels, "node", "nodes");
-        if (int(i) == report.chosen_clip)
-            text += " (imported: ticks " + std::to_string(range.Start()) + " to " +
-                    std::to_string(range.End()) + ")";
-        text += "\n";
-    }
+    text += clip_lines(report, range);
 
     if (exported.empty() && skinned.empty())
         text += "export: refused: the scene has no skinned mesh\n";
