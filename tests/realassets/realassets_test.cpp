@@ -29,9 +29,9 @@
 #include "sourceskin.h"
 
 #include "basic/str.h"
+#include "host/import/sceneinfo.h"
 #include "host/import/sceneloader.h"
 #include "host/scene/physique.h"
-#include "host/import/sceneinfo.h"
 #include "host/scene/scenemesh.h"
 #include "host/scene/sceneobject.h"
 #include "hostsdk/control.h"
