@@ -2,8 +2,8 @@
 // back, and each bone's local transform rebuilt as key transform x bind local transform.
 #include "animtest.h"
 
-#include "host/import/sceneloader.h"
 #include "host/import/json/jsonscene.h"
+#include "host/import/sceneloader.h"
 #include "quorvexport/quorvexport.h"
 #include "support/tempdir.h"
 #include "vornak/animmgr.h"

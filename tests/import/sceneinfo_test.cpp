@@ -2,6 +2,7 @@
 #include "host/import/sceneinfo.h"
 #include "host/import/sceneloader.h"
 #include "host/scene/physique.h"
+#include "host/scene/scenecontrol.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -67,6 +68,33 @@ TEST(SceneInfo, BriefTreeAndJsonViews)
     EXPECT_EQ(json["nodes"][0]["kind"], "node");
     EXPECT_EQ(json["warnings"][0], "a warning");
     EXPECT_TRUE(json["meshes"].empty());
+}
+
+// `quorv info` bakes no keys: the report counts those an export would make, and says the same
+// as from the baked scene, with the clip's own key times too.
+TEST(SceneInfo, TheReportIsTheSameWithoutBakedKeys)
+{
+    for (const bool source_keys : {false, true})
+    {
+        ImportOptions baked;
+        baked.source_keys = source_keys;
+        ImportOptions planned = baked;
+        planned.bake_clip = false;
+        ImportReport baked_report;
+        ImportReport planned_report;
+        auto with_keys = import_scene_file(kWalker, baked, baked_report);
+        auto without = import_scene_file(kWalker, planned, planned_report);
+        EXPECT_EQ(describe_scene(kWalker, *without, planned_report),
+                  describe_scene(kWalker, *with_keys, baked_report))
+            << source_keys;
+        for (size_t i = 0; i < without->node_count(); ++i)
+        {
+            auto* control = dynamic_cast<TransformController*>(without->node(i).GetTMController());
+            ASSERT_NE(control, nullptr);
+            EXPECT_TRUE(control->position()->keys().empty() && control->rotation()->keys().empty())
+                << without->node(i).name();
+        }
+    }
 }
 
 TEST(SceneInfo, ASceneWithoutSkinSaysTheExportWouldBeRefused)

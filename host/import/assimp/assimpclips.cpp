@@ -128,6 +128,10 @@ bool apply_facts(const SourceFacts& facts, unsigned clip, const std::string& nod
 void read_clips(const aiScene& scene, const NodeIndex& nodes, const SourceFacts& facts,
                 source::Description& out)
 {
+    std::vector<bool> is_joint(out.nodes.size(), false);
+    for (const source::Skin& skin : out.skins)
+        for (int joint : skin.joints)
+            is_joint[size_t(joint)] = true;
     for (unsigned a = 0; a < scene.mNumAnimations; ++a)
     {
         const aiAnimation& clip = *scene.mAnimations[a];
@@ -145,7 +149,7 @@ void read_clips(const aiScene& scene, const NodeIndex& nodes, const SourceFacts&
         {
             const aiNodeAnim& ch = *clip.mChannels[c];
             const std::string name = ch.mNodeName.C_Str();
-            const int node = channel_node(nodes, out, name);
+            const int node = channel_node(nodes, is_joint, name);
             if (node < 0)
             {
                 unknown.push_back(name);

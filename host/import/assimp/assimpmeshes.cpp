@@ -114,6 +114,8 @@ public:
         const aiNode& node = *nodes_.source[size_t(mesh_node_)];
         for (unsigned m = 0; m < node.mNumMeshes; ++m)
         {
+            if (node.mMeshes[m] >= scene_.mNumMeshes)
+                continue;
             const aiMesh& mesh = *scene_.mMeshes[node.mMeshes[m]];
             if (mesh.mPrimitiveTypes & aiPrimitiveType_TRIANGLE)
                 for (unsigned b = 0; b < mesh.mNumBones; ++b)
@@ -170,45 +172,45 @@ source::Primitive read_primitive(const aiMesh& mesh, const std::string& path, co
     return p;
 }
 
-struct Influence
-{
-    uint16_t joint;
-    float weight;
-};
-
 // The weights of a mesh's bones as (joint, weight) pairs per vertex, joints numbered by
-// rank (their place in the skin).
+// rank (their place in the skin): counted first, then filled, so that nothing is allocated
+// per vertex.
 void read_influences(const aiMesh& mesh, const std::vector<int>& rank_of_bone, const std::string& path,
                      source::Primitive& p)
 {
-    std::vector<std::vector<Influence>> per_vertex(mesh.mNumVertices);
+    auto counts = [&](const aiVertexWeight& weight)
+    { return weight.mVertexId < mesh.mNumVertices && weight.mWeight > 0.0f; };
+    std::vector<unsigned> filled(mesh.mNumVertices, 0);
     for (unsigned b = 0; b < mesh.mNumBones; ++b)
     {
         const aiBone& bone = *mesh.mBones[b];
-        if (rank_of_bone[b] < 0)
-            continue;
         for (unsigned w = 0; w < bone.mNumWeights; ++w)
         {
-            const aiVertexWeight& weight = bone.mWeights[w];
-            if (!std::isfinite(weight.mWeight))
+            if (!std::isfinite(bone.mWeights[w].mWeight))
                 throw SceneError(path + ": bone " + bone.mName.C_Str() +
                                  " holds a weight that is not finite");
-            if (weight.mVertexId < mesh.mNumVertices && weight.mWeight > 0.0f)
-                per_vertex[weight.mVertexId].push_back({uint16_t(rank_of_bone[b]), weight.mWeight});
+            if (rank_of_bone[b] >= 0 && counts(bone.mWeights[w]))
+                ++filled[bone.mWeights[w].mVertexId];
         }
     }
-    size_t width = 0;
-    for (const auto& list : per_vertex)
-        width = std::max(width, list.size());
-    p.influences = unsigned(std::max<size_t>(width, 1));
-    p.joints.assign(per_vertex.size() * p.influences, 0);
-    p.weights.assign(per_vertex.size() * p.influences, 0.0f);
-    for (size_t v = 0; v < per_vertex.size(); ++v)
-        for (size_t k = 0; k < per_vertex[v].size(); ++k)
-        {
-            p.joints[v * p.influences + k] = per_vertex[v][k].joint;
-            p.weights[v * p.influences + k] = per_vertex[v][k].weight;
-        }
+    p.influences = std::max(1u, filled.empty() ? 1u : *std::max_element(filled.begin(), filled.end()));
+    p.joints.assign(filled.size() * p.influences, 0);
+    p.weights.assign(filled.size() * p.influences, 0.0f);
+    std::fill(filled.begin(), filled.end(), 0u);
+    for (unsigned b = 0; b < mesh.mNumBones; ++b)
+    {
+        if (rank_of_bone[b] < 0)
+            continue;
+        const aiBone& bone = *mesh.mBones[b];
+        for (unsigned w = 0; w < bone.mNumWeights; ++w)
+            if (counts(bone.mWeights[w]))
+            {
+                const unsigned v = bone.mWeights[w].mVertexId;
+                const size_t at = size_t(v) * p.influences + filled[v]++;
+                p.joints[at] = uint16_t(rank_of_bone[b]);
+                p.weights[at] = bone.mWeights[w].mWeight;
+            }
+    }
 }
 
 struct NodeMeshes

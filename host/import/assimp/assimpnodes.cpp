@@ -111,16 +111,14 @@ NodeIndex read_nodes(const aiScene& scene, source::Description& out)
     return std::move(reader.index);
 }
 
-int channel_node(const NodeIndex& nodes, const source::Description& description, const std::string& name)
+int channel_node(const NodeIndex& nodes, const std::vector<bool>& is_joint, const std::string& name)
 {
     auto found = nodes.by_name.find(name);
     if (found == nodes.by_name.end())
         return -1;
     for (int candidate : found->second)
-        for (const source::Skin& skin : description.skins)
-            for (int joint : skin.joints)
-                if (joint == candidate)
-                    return candidate;
+        if (is_joint[size_t(candidate)])
+            return candidate;
     return found->second.front();
 }
 

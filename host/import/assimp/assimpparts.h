@@ -42,8 +42,8 @@ void read_meshes(const aiScene& scene, const NodeIndex& nodes, source::Descripti
 void read_clips(const aiScene& scene, const NodeIndex& nodes, const SourceFacts& facts,
                 source::Description& out);
 
-// The node a channel of this name animates: of several, the first that is a joint of a skin,
-// else the first; -1 when none has the name.
-int channel_node(const NodeIndex& nodes, const source::Description& description, const std::string& name);
+// The node a channel of this name animates: of several, the first that is a joint of a skin
+// (is_joint, by node), else the first; -1 when none has the name.
+int channel_node(const NodeIndex& nodes, const std::vector<bool>& is_joint, const std::string& name);
 
 } // namespace assimp_reader
