@@ -102,11 +102,13 @@ float uniform_scale(const Matrix3& m)
     return std::cbrt(std::fabs(parts.k.x * parts.k.y * parts.k.z));
 }
 
-Binds compute_binds(const source::Skin& skin, const SkinPlan& plan, const NodeTable& table,
-                    const HostNodes& host, const AxisConversion& axes, const Matrix3& mesh_world)
+Binds compute_binds(source::Format format, const source::Skin& skin, const SkinPlan& plan,
+                    const NodeTable& table, const HostNodes& host, const AxisConversion& axes,
+                    const Matrix3& mesh_world)
 {
     Binds binds;
     binds.members = plan.joints;
+    const bool rest_pose_binds = format == source::Format::gltf;
     for (size_t j = 0; j < plan.joints.size(); ++j)
     {
         // The inverse bind matrix is inverted once per joint, in host axes.
@@ -115,16 +117,19 @@ Binds compute_binds(const source::Skin& skin, const SkinPlan& plan, const NodeTa
         const Matrix3 bind = Inverse(inverse_bind) * mesh_world;
         // The source moves a vertex by world(joint) * inverse_bind. The host's joints are rigid,
         // their scale baked into translations, so a vertex's offset from its joint must carry
-        // the joint's world scale s: offset = s * inverse_bind * v. Where the bind matrix holds
-        // that scale itself (the usual file: it is the joint's world at bind), the bind pose is
-        // the file's own, as it stores it. Where it does not (an armature scaled by 100 that
-        // the bind matrices do not undo, bind matrices that carry a dequantization), the mesh is
-        // presented where the source's skinning puts it at rest: the joint at its rest pose,
-        // the vertex at rest_world * inverse_bind * v.
+        // the joint's world scale s: offset = s * inverse_bind * v. The bind pose is presented
+        // where the source's skinning puts the mesh at rest (the joint at its rest pose, the
+        // vertex at rest_world * inverse_bind * v) for glTF, whose viewers show that pose, and
+        // for any skin whose bind matrices do not hold the joints' scale (an armature scaled
+        // by 100 that they do not undo, bind matrices carrying a dequantization). An FBX or
+        // COLLADA skin whose bind matrices are the joints' world at bind keeps the file's own
+        // bind pose, the vertices as it places them.
         const ImportedNode& node = table.nodes()[size_t(joint)];
         const float world_scale = node.parent_scale * node.scale;
         const float bind_scale = uniform_scale(bind);
-        if (std::fabs(world_scale - bind_scale) <= kScaleTolerance * std::max(world_scale, bind_scale))
+        const bool holds_scale =
+            std::fabs(world_scale - bind_scale) <= kScaleTolerance * std::max(world_scale, bind_scale);
+        if (holds_scale && !rest_pose_binds)
         {
             binds.bind.emplace(joint, rigid_matrix(bind));
             binds.placement.emplace(joint, mesh_world);
@@ -373,8 +378,8 @@ void build_skin(const source::Description& description, const SkinPlan& plan, co
     const Matrix3 mesh_world =
         description.bind_shape == source::BindShape::mesh_node_world ? mesh_node.world : Matrix3(1);
     const source::Mesh& mesh = description.meshes[size_t(plan.mesh)];
-    const Binds binds =
-        compute_binds(description.skins[size_t(plan.skin)], plan, table, host, axes, mesh_world);
+    const Binds binds = compute_binds(description.format, description.skins[size_t(plan.skin)], plan, table,
+                                      host, axes, mesh_world);
 
     Welder welder(plan, axes, binds);
     std::vector<int> materials;

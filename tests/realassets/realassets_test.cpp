@@ -102,6 +102,11 @@ std::string test_name(const ::testing::TestParamInfo<Asset>& info)
     return name;
 }
 
+bool is_gltf(const std::string& extension)
+{
+    return extension == ".gltf" || extension == ".glb";
+}
+
 uint32_t bits(float f)
 {
     if (f == 0.0f)
@@ -324,15 +329,16 @@ TEST_P(RealAsset, ExportedFilesAgreeWithTheSource)
         // Each (position, joint, texture coordinate) of the source onto one file vertex of its
         // joint, the nearest not yet taken (source vertices closer than float resolution at
         // that size would otherwise share one).
-        // Where the source puts a vertex at bind: as stored, or, for a skin that scales the mesh,
-        // where its skinning puts it at rest.
+        // Where the source puts a vertex at bind: for glTF, and for a skin that scales the mesh,
+        // where its skinning puts it at rest; for FBX and COLLADA, as the file places it.
         const unsigned rest = unsigned(-1);
+        const bool at_rest = asset.skin_scale != 1.0f || is_gltf(extension);
         auto bind_reference = [&](const SourceVertex& v)
-        { return asset.skin_scale == 1.0f ? v.bind : source.rigid_at(v, rest, 0); };
+        { return at_rest ? source.rigid_at(v, rest, 0) : v.bind; };
         // A normal at bind (host axes), turned as the skinning turns it from bind to rest.
         auto normal_reference = [&](const SourceVertex& v, const Point3& n)
         {
-            if (asset.skin_scale == 1.0f)
+            if (!at_rest)
                 return n;
             const aiMatrix3x3 motion(source.world_at(*v.joint, rest, 0) * v.offset *
                                      aiMatrix4x4(v.placement).Inverse());
