@@ -50,8 +50,9 @@ void read_entry(Text& text, int style)
         if (line.is_empty())
             return;
         touch(line);
-        g_sink += static_cast<unsigned>(text.next_int() + text.next_hex() + text.next_binary() +
-                                        text.next_scaled(7));
+        // Summed unsigned: the numbers are the file's and may be anything.
+        g_sink += static_cast<unsigned>(text.next_int()) + static_cast<unsigned>(text.next_hex()) +
+                  static_cast<unsigned>(text.next_binary()) + static_cast<unsigned>(text.next_scaled(7));
         touch(text.next_field());
         touch(text.rest_of_line());
     }
