@@ -106,6 +106,8 @@ TEST(JsonSceneErrors, EachBadFieldIsNamedWithTheFile)
          "scene.json: nodes[1].object.mesh.normals[1][0][1]: expected a number"},
         {"vertex coordinate overflow", mesh_scene(R"({"vertices": [[0,0,1e39]], "faces": []})"),
          "scene.json: nodes[1].object.mesh.vertices[0][2]: 1e+39 out of range (at most 1e9 in magnitude)"},
+        {"number past a double", mesh_scene(R"({"vertices": [[0,0,1e400]], "faces": []})"),
+         "scene.json: not valid JSON: number overflow parsing '1e400'"},
         {"vertex coordinate that overflows the exporter",
          mesh_scene(R"({"vertices": [[0,-3e38,0]], "faces": []})"),
          "scene.json: nodes[1].object.mesh.vertices[0][1]: -3e+38 out of range (at most 1e9 in magnitude)"},

@@ -538,7 +538,9 @@ std::unique_ptr<Scene> parse_json_scene(const std::string& text, const std::stri
     {
         document = json::parse(text);
     }
-    catch (const json::parse_error& error)
+    // A number too large for a double ("1e400") is nlohmann's out_of_range, not a parse error:
+    // both are the file's fault.
+    catch (const json::exception& error)
     {
         // nlohmann's text begins with its own tag in brackets; the rest says where and what.
         std::string what = error.what();
