@@ -33,11 +33,13 @@ constexpr KnownOption export_options[] = {
     {"--answer", true},
     {"--module", true},
     {"--max-input-size", true},
+    {"--max-memory", true},
+    {"--timeout", true},
     {"--help", false},
 };
 constexpr KnownOption info_options[] = {
-    {"--clip", true},           {"--keep-axes", false}, {"--source-keys", false},
-    {"--max-input-size", true}, {"--help", false},
+    {"--clip", true},       {"--keep-axes", false}, {"--source-keys", false}, {"--max-input-size", true},
+    {"--max-memory", true}, {"--timeout", true},    {"--help", false},
 };
 constexpr KnownOption demo_options[] = {
     {"-o", true}, {"--out", true}, {"--verbose", false}, {"--module", true}, {"--help", false},
@@ -143,6 +145,15 @@ ExportType parse_type(const std::string& value)
     throw usage_error("--type " + value + ": expected mesh or animation");
 }
 
+unsigned parse_seconds(const std::string& option, const std::string& value)
+{
+    // At most a year: a limit is meant to end something.
+    if (value.empty() || value.size() > 8 || value.find_first_not_of("0123456789") != std::string::npos ||
+        std::stoul(value) > 86400ul * 365)
+        throw usage_error(option + " " + value + ": expected a number of seconds up to a year (0: no limit)");
+    return static_cast<unsigned>(std::stoul(value));
+}
+
 int parse_answer(const std::string& value)
 {
     int answer = platform::answer_from_name(value.c_str());
@@ -214,6 +225,11 @@ Settings parse_command(const std::string& command, Command kind, const KnownOpti
             settings.module = words.value_of(name, inline_value);
         else if (name == "--max-input-size")
             settings.max_input_bytes = parse_byte_count(name, words.value_of(name, inline_value));
+        else if (name == "--max-memory")
+            settings.reader_limits.max_memory_bytes =
+                parse_byte_count(name, words.value_of(name, inline_value));
+        else if (name == "--timeout")
+            settings.reader_limits.timeout_seconds = parse_seconds(name, words.value_of(name, inline_value));
     }
 
     if (kind == Command::demo)
@@ -337,12 +353,15 @@ std::string usage_text(const std::string& topic)
                "                       QuorvExport.dle beside quorv)\n"
                "  --max-input-size N   refuse a scene file larger than N bytes (K, M, G allowed;\n"
                "                       default 2G; 0: no limit)\n"
+               "  --max-memory N       the FBX and COLLADA reader's memory limit in bytes (default\n"
+               "                       8G; 0: no limit; off in sanitizer builds)\n"
+               "  --timeout SECONDS    the FBX and COLLADA reader's time limit (default 300; 0: none)\n"
                "\n"
                "exit status: 0 written, 1 usage, 2 scene unreadable, 4 export failed,\n"
                "5 output cannot be written, 6 module cannot be loaded\n";
     if (topic == "info")
         return "usage: quorv info SCENE [--clip NAME|INDEX] [--keep-axes] [--source-keys]\n"
-               "                  [--max-input-size N]\n"
+               "                  [--max-input-size N] [--max-memory N] [--timeout SECONDS]\n"
                "\n"
                "Describes the scene as the exporter would see it: nodes, skinned meshes, clips,\n"
                "and what an export would write or refuse, and why.\n"

@@ -3,6 +3,7 @@
 // checks everything that can be checked without touching a file, so a mistake costs nothing.
 #include "host/import/importoptions.h"
 #include "host/import/readlimits.h"
+#include "host/import/supervise.h"
 
 #include <string>
 #include <vector>
@@ -38,6 +39,7 @@ struct Settings
     int answer = 0;            // --answer: the button message boxes get when they offer it; 0: default
     std::string module;        // --module; empty: $QUORV_MODULE, else beside the executable
     uint64_t max_input_bytes = default_max_input_bytes; // --max-input-size; 0: no limit
+    SuperviseLimits reader_limits; // --max-memory, --timeout: the FBX and COLLADA reader's child
 
     std::vector<std::string> warnings; // what was accepted but will not do what it may seem to
 };

@@ -1,6 +1,9 @@
+#include "host/import/assimp/assimpimport.h"
 #include "host/import/descriptionwire.h"
 #include "host/import/sceneerror.h"
 #include "host/import/supervise.h"
+
+#include "support/tempdir.h"
 
 #include <gtest/gtest.h>
 
@@ -24,12 +27,13 @@ struct Ending
     int exit_status = -1;
 };
 
-Ending supervise(const std::function<std::string()>& read, SuperviseLimits limits = {})
+Ending supervise_named(const std::string& reader, const std::string& file,
+                       const std::function<std::string()>& read, const SuperviseLimits& limits)
 {
     Ending ending;
     try
     {
-        ending.bytes = run_supervised("FBX", "hero.fbx", read, limits);
+        ending.bytes = run_supervised(reader, file, read, limits);
     }
     catch (const SceneError& e)
     {
@@ -40,6 +44,11 @@ Ending supervise(const std::function<std::string()>& read, SuperviseLimits limit
         ending.exit_status = e.status();
     }
     return ending;
+}
+
+Ending supervise(const std::function<std::string()>& read, SuperviseLimits limits = {})
+{
+    return supervise_named("FBX", "hero.fbx", read, limits);
 }
 
 TEST(Supervise, AReaderThatSucceedsSendsItsDescriptionBack)
@@ -174,6 +183,49 @@ TEST(Supervise, SignalsToTheHostArePassedOnToTheReader)
         EXPECT_FALSE(left) << strsignal(number);
         if (left)
             kill(reader, SIGKILL); // never leave one behind, even when the test fails
+    }
+}
+
+// The damaged third-party files that took the whole process down, read by today's Assimp
+// importer under supervision: each ends as one line, and this process goes on.
+TEST(Supervise, TheDamagedFbxAndColladaFilesEndAsOneLine)
+{
+    const std::string data = quorv_test::testdata_dir();
+    if (data.empty())
+        GTEST_SKIP() << "no shared test data beside this clone (../shared/testdata)";
+    struct Case
+    {
+        const char* reader;
+        const char* file;
+        bool grows; // needs the memory limit, which sanitizer builds cannot have
+    };
+    const Case cases[] = {{"FBX", "bad/maya-sausage-bytes-changed.fbx", false},
+                          {"COLLADA", "bad/box-nested-animation-one-byte-changed.dae", true}};
+    for (const Case& c : cases)
+    {
+        if (c.grows && !reader_memory_limit_supported())
+        {
+            std::printf("skipped %s: it grows past 4 GB, and sanitizer builds have no memory limit\n",
+                        c.file);
+            continue;
+        }
+        const std::string path = data + "/" + c.file;
+        SuperviseLimits limits;
+        limits.max_memory_bytes = uint64_t(2) << 30;
+        limits.timeout_seconds = 100;
+        const Ending ending = supervise_named(
+            c.reader, path,
+            [&]
+            {
+                ImportReport report;
+                import_assimp_scene(path, {}, report);
+                return std::string("imported");
+            },
+            limits);
+        EXPECT_EQ(ending.bytes, "") << c.file;
+        EXPECT_NE(ending.error, "") << c.file;
+        EXPECT_EQ(ending.error.find('\n'), std::string::npos) << ending.error;
+        std::printf("%s: %s\n", c.file, ending.error.c_str());
     }
 }
 
