@@ -29,9 +29,10 @@ namespace
 // What the child says first: how its read ended.
 enum Outcome : char
 {
-    outcome_bytes = 'R',    // the result follows
-    outcome_refused = 'E',  // a SceneError's text follows
-    outcome_no_memory = 'M' // an allocation failed
+    outcome_bytes = 'R',     // the result follows
+    outcome_refused = 'E',   // a SceneError's text follows
+    outcome_no_memory = 'M', // an allocation failed
+    outcome_failed = 'F'     // another exception's text follows
 };
 
 constexpr size_t diagnostics_room = 64 * 1024;
@@ -123,6 +124,11 @@ bool write_all(int fd, const char* data, size_t size)
     {
         message.assign(1, outcome_no_memory); // a container asked for more than it can hold
     }
+    catch (const std::exception& e)
+    {
+        // Not a refusal the reader meant to make, but its words are still the best there are.
+        message = std::string(1, outcome_failed) + e.what();
+    }
     _exit(write_all(result_fd, message.data(), message.size()) ? 0 : 1);
 }
 
@@ -210,6 +216,8 @@ std::string judge(const std::string& reader, const std::string& file, int status
         throw SceneError(got.result.substr(1));
     case outcome_no_memory:
         fail(reader, file, "ran out of memory");
+    case outcome_failed:
+        fail(reader, file, got.result.substr(1));
     default:
         fail(reader, file, "it sent something that is not a result");
     }

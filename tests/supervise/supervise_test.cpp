@@ -76,6 +76,8 @@ TEST(Supervise, EachWayAReaderCanFailBecomesOneLine)
     const Case cases[] = {
         {"refuses the file", []() -> std::string { throw SceneError("hero.fbx: not an FBX file"); },
          "hero.fbx: not an FBX file"},
+        {"throws something else", []() -> std::string { throw std::runtime_error("a library's complaint"); },
+         "the FBX reader failed on hero.fbx: a library's complaint"},
         {"aborts", []() -> std::string { std::abort(); },
          "the FBX reader failed on hero.fbx: it crashed (Aborted)"},
         {"touches no memory of its own",
