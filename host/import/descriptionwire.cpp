@@ -2,8 +2,10 @@
 
 #include "host/import/sceneerror.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 namespace source
 {
@@ -13,9 +15,21 @@ namespace
 
 constexpr char tag[4] = {'Q', 'D', 'W', '1'};
 
+// Lists of plain numbers (and of the small structs made of floats) travel packed: their
+// bytes as they lie in memory, which on the little-endian machines we build for is the
+// wire's order. Most of a character's bytes are such lists, so this is what keeps the trip
+// cheap.
+static_assert(std::endian::native == std::endian::little, "the wire is little endian");
+template <typename T>
+constexpr bool plain =
+    std::is_same_v<T, float> || std::is_same_v<T, uint32_t> || std::is_same_v<T, uint16_t> ||
+    std::is_same_v<T, Vec2> || std::is_same_v<T, Vec3> || std::is_same_v<T, Quat> || std::is_same_v<T, Mat4>;
+static_assert(sizeof(Vec2) == 8 && sizeof(Vec3) == 12 && sizeof(Quat) == 16 && sizeof(Mat4) == 64);
+
 class Writer
 {
 public:
+    explicit Writer(size_t expected) { bytes_.reserve(expected); }
     void u8(unsigned value) { bytes_.push_back(static_cast<char>(value)); }
     void u32(uint32_t value)
     {
@@ -70,18 +84,6 @@ void put(Writer& w, const Mat4& m)
     for (float f : m.m)
         w.f32(f);
 }
-void put(Writer& w, float f)
-{
-    w.f32(f);
-}
-void put(Writer& w, uint32_t v)
-{
-    w.u32(v);
-}
-void put(Writer& w, uint16_t v)
-{
-    w.u32(v);
-}
 void put(Writer& w, int v)
 {
     w.i32(v);
@@ -93,8 +95,11 @@ void put(Writer& w, const std::string& s)
 template <typename T> void put(Writer& w, const std::vector<T>& list)
 {
     w.count(list.size());
-    for (const T& item : list)
-        put(w, item);
+    if constexpr (plain<T>)
+        w.raw(reinterpret_cast<const char*>(list.data()), list.size() * sizeof(T));
+    else
+        for (const T& item : list)
+            put(w, item);
 }
 
 void put(Writer& w, const Node& n)
@@ -214,21 +219,6 @@ void get(Reader& r, Mat4& m)
     for (float& f : m.m)
         f = r.f32();
 }
-void get(Reader& r, float& f)
-{
-    f = r.f32();
-}
-void get(Reader& r, uint32_t& v)
-{
-    v = r.u32();
-}
-void get(Reader& r, uint16_t& v)
-{
-    const uint32_t wide = r.u32();
-    if (wide > 0xFFFF)
-        r.fail("a joint number of " + std::to_string(wide));
-    v = static_cast<uint16_t>(wide);
-}
 void get(Reader& r, int& v)
 {
     v = r.i32();
@@ -244,12 +234,22 @@ void get(Reader& r, Skin& s);
 void get(Reader& r, Curve& c);
 void get(Reader& r, Clip& c);
 
-// Every element takes at least 4 bytes on the wire (a float, an integer, a string's count).
+// A packed list is copied as it lies; any other element takes at least 4 bytes on the wire
+// (an integer, a string's count), which bounds its count.
 template <typename T> void get(Reader& r, std::vector<T>& list)
 {
-    list.resize(r.count(4));
-    for (T& item : list)
-        get(r, item);
+    if constexpr (plain<T>)
+    {
+        list.resize(r.count(sizeof(T)));
+        if (!list.empty())
+            std::memcpy(list.data(), r.take(list.size() * sizeof(T)), list.size() * sizeof(T));
+    }
+    else
+    {
+        list.resize(r.count(4));
+        for (T& item : list)
+            get(r, item);
+    }
 }
 
 void get(Reader& r, Node& n)
@@ -347,11 +347,26 @@ void check_description(const Description& d, const Reader& r)
                         "clip " + std::to_string(c) + " curve " + std::to_string(k));
 }
 
+// Room for the packed lists and a little more, so the bytes grow in place once, not by doubling.
+size_t wire_size_hint(const Description& d)
+{
+    size_t bytes = 4096 + d.nodes.size() * 160;
+    for (const Mesh& m : d.meshes)
+        for (const Primitive& p : m.primitives)
+            bytes += p.positions.size() * 32 + p.indices.size() * 4 + p.joints.size() * 6 + 64;
+    for (const Skin& s : d.skins)
+        bytes += s.joints.size() * 68 + 64;
+    for (const Clip& c : d.clips)
+        for (const Curve& curve : c.curves)
+            bytes += (curve.times.size() + curve.values.size()) * 4 + 32;
+    return bytes;
+}
+
 } // namespace
 
 std::string encode_description(const Description& d)
 {
-    Writer w;
+    Writer w(wire_size_hint(d));
     w.raw(tag, sizeof tag);
     w.text(d.path), w.u8(static_cast<unsigned>(d.format)), w.u8(static_cast<unsigned>(d.up));
     w.f64(d.metres_per_unit), w.u8(d.unit_declared ? 1 : 0), w.u8(static_cast<unsigned>(d.bind_shape));

@@ -6,7 +6,7 @@
 // Layout: the tag "QDW1", then every field in the order description.h declares it, little
 // endian: integers as 4 bytes (counts and sizes too), doubles as 8, floats as 4, a bool or an
 // enumeration as 1, a string as its byte count and its bytes, a list as its count and its
-// elements.
+// elements; a list of numbers (or of vectors, quaternions, matrices) packed, joints as 2 bytes.
 //
 // The bytes come from another process that read a hostile file: decoding trusts nothing. It
 // never reads past the end, never allocates for a count the remaining bytes cannot hold, and

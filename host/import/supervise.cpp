@@ -107,29 +107,31 @@ bool write_all(int fd, const char* data, size_t size)
         setrlimit(RLIMIT_AS, &limit);
     }
     std::string message;
+    char outcome = outcome_bytes;
     try
     {
         message = read();
-        message.insert(message.begin(), outcome_bytes);
     }
     catch (const SceneError& e)
     {
-        message = std::string(1, outcome_refused) + e.what();
+        outcome = outcome_refused, message = e.what();
     }
     catch (const std::bad_alloc&)
     {
-        message.assign(1, outcome_no_memory);
+        outcome = outcome_no_memory, message.clear();
     }
     catch (const std::length_error&)
     {
-        message.assign(1, outcome_no_memory); // a container asked for more than it can hold
+        outcome = outcome_no_memory, message.clear(); // a container asked for more than it can hold
     }
     catch (const std::exception& e)
     {
         // Not a refusal the reader meant to make, but its words are still the best there are.
-        message = std::string(1, outcome_failed) + e.what();
+        outcome = outcome_failed, message = e.what();
     }
-    _exit(write_all(result_fd, message.data(), message.size()) ? 0 : 1);
+    const bool sent =
+        write_all(result_fd, &outcome, 1) && write_all(result_fd, message.data(), message.size());
+    _exit(sent ? 0 : 1);
 }
 
 // What came back from the child, read until both pipes close or the time is up.
@@ -140,16 +142,17 @@ struct Collected
     bool timed_out = false;
 };
 
+// Reads what is there straight into `into`, keeping at most `room` bytes of it.
 bool drain(int fd, std::string& into, size_t room)
 {
-    char buffer[65536];
-    const ssize_t n = read(fd, buffer, sizeof buffer);
+    constexpr size_t chunk = 1 << 20;
+    const size_t had = into.size();
+    into.resize(had + chunk);
+    const ssize_t n = read(fd, into.data() + had, chunk);
+    into.resize(had + (n > 0 ? std::min(static_cast<size_t>(n), room > had ? room - had : 0) : 0));
     if (n < 0 && (errno == EINTR || errno == EAGAIN))
         return true;
-    if (n <= 0)
-        return false;
-    into.append(buffer, std::min(static_cast<size_t>(n), room > into.size() ? room - into.size() : 0));
-    return true;
+    return n > 0;
 }
 
 Collected collect(int result_fd, int diagnostics_fd, unsigned timeout_seconds)
@@ -187,7 +190,7 @@ Collected collect(int result_fd, int diagnostics_fd, unsigned timeout_seconds)
 }
 
 // Turns how the child ended and what it sent into the result, or the one error.
-std::string judge(const std::string& reader, const std::string& file, int status, const Collected& got,
+std::string judge(const std::string& reader, const std::string& file, int status, Collected& got,
                   const SuperviseLimits& limits)
 {
     if (got.timed_out)
@@ -208,16 +211,18 @@ std::string judge(const std::string& reader, const std::string& file, int status
         throw ReaderExitStatus(3);
     if (code != 0 || got.result.empty())
         fail(reader, file, "it crashed (exit status " + std::to_string(code) + ")");
-    switch (got.result[0])
+    const char outcome = got.result[0];
+    got.result.erase(0, 1); // in place: the result may be megabytes
+    switch (outcome)
     {
     case outcome_bytes:
-        return got.result.substr(1);
+        return std::move(got.result);
     case outcome_refused:
-        throw SceneError(got.result.substr(1));
+        throw SceneError(got.result);
     case outcome_no_memory:
         fail(reader, file, "ran out of memory");
     case outcome_failed:
-        fail(reader, file, got.result.substr(1));
+        fail(reader, file, got.result);
     default:
         fail(reader, file, "it sent something that is not a result");
     }
@@ -251,6 +256,9 @@ std::string run_supervised(const std::string& reader, const std::string& file,
     int result_pipe[2], diagnostics_pipe[2];
     if (pipe2(result_pipe, O_CLOEXEC) != 0)
         fail(reader, file, std::string("no pipe to its process: ") + std::strerror(errno));
+    // A large pipe carries a character's megabytes in a few trips instead of hundreds; where
+    // the system refuses, the default size only costs time.
+    (void)fcntl(result_pipe[1], F_SETPIPE_SZ, 1 << 20);
     if (pipe2(diagnostics_pipe, O_CLOEXEC) != 0)
     {
         close(result_pipe[0]), close(result_pipe[1]);
@@ -279,7 +287,7 @@ std::string run_supervised(const std::string& reader, const std::string& file,
     }
     Forwarding forwarding(child);
     sigprocmask(SIG_SETMASK, &previous, nullptr);
-    const Collected got = collect(result_pipe[0], diagnostics_pipe[0], limits.timeout_seconds);
+    Collected got = collect(result_pipe[0], diagnostics_pipe[0], limits.timeout_seconds);
     close(result_pipe[0]), close(diagnostics_pipe[0]);
     if (got.timed_out)
         kill(child, SIGKILL);
