@@ -67,10 +67,6 @@ private:
     std::string bytes_;
 };
 
-void put(Writer& w, const Vec2& v)
-{
-    w.f32(v.x), w.f32(v.y);
-}
 void put(Writer& w, const Vec3& v)
 {
     w.f32(v.x), w.f32(v.y), w.f32(v.z);
@@ -202,10 +198,6 @@ private:
     size_t at_ = 0;
 };
 
-void get(Reader& r, Vec2& v)
-{
-    v.x = r.f32(), v.y = r.f32();
-}
 void get(Reader& r, Vec3& v)
 {
     v.x = r.f32(), v.y = r.f32(), v.z = r.f32();
