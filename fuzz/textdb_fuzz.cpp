@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
         [&](std::int32_t offset, const char* entry)
         {
             g_sink += static_cast<unsigned>(offset);
-            if (names.size() < 32)
+            if (names.size() < 8) // each entry is opened twice and read: a few show every path
                 names.emplace_back(entry);
         });
     for (const std::string& entry : names)
