@@ -26,9 +26,11 @@ if(QUORV_SANITIZE)
 endif()
 
 # Fuzz builds instrument every library for coverage and memory errors; only the fuzz
-# targets themselves link the libFuzzer driver.
+# targets themselves link the libFuzzer driver. Undefined behaviour stops the run as a
+# finding, as a memory error does: a sanitizer that only prints would let it go uncounted.
 if(QUORV_FUZZ)
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
 

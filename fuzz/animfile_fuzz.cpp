@@ -47,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     touch(manager.tree(slot));
     for (int i = 0; i < manager.box_count(slot); ++i)
         g_sink += manager.box(slot, i)->radius;
-    g_sink += float(manager.duration(slot) + manager.slice_count(slot));
+    // Each on its own: a duration near the int32 limit plus its slice count would overflow.
+    g_sink += float(manager.duration(slot)) + float(manager.slice_count(slot));
     std::free(block);
     return 0;
 }

@@ -50,8 +50,9 @@ void read_entry(Text& text, int style)
         if (line.is_empty())
             return;
         touch(line);
-        g_sink += static_cast<unsigned>(text.next_int() + text.next_hex() + text.next_binary() +
-                                        text.next_scaled(7));
+        // Summed unsigned: the numbers are the file's and may be anything.
+        g_sink += static_cast<unsigned>(text.next_int()) + static_cast<unsigned>(text.next_hex()) +
+                  static_cast<unsigned>(text.next_binary()) + static_cast<unsigned>(text.next_scaled(7));
         touch(text.next_field());
         touch(text.rest_of_line());
     }
@@ -77,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
         [&](std::int32_t offset, const char* entry)
         {
             g_sink += static_cast<unsigned>(offset);
-            if (names.size() < 32)
+            if (names.size() < 8) // each entry is opened twice and read: a few show every path
                 names.emplace_back(entry);
         });
     for (const std::string& entry : names)

@@ -206,7 +206,9 @@ int Temporary::fill(const void* bytes, std::uint64_t size)
     const char* name = name_.empty() ? nullptr : name_.c_str();
     int error = at_stage(OutputStage::reserve, name);
     if (!error && size > 0)
-        error = ::posix_fallocate(fd_, 0, static_cast<off_t>(size));
+        do
+            error = ::posix_fallocate(fd_, 0, static_cast<off_t>(size));
+        while (error == EINTR);
     // A file system that cannot reserve leaves the checked writes to find a full disk.
     if (error && error != EOPNOTSUPP && error != EINVAL)
         return error;

@@ -165,10 +165,15 @@ bool read_whole(const std::string& path, std::string& bytes)
     return true;
 }
 
+ProfileStore* g_store = nullptr;
+
 ProfileText load(const char* file)
 {
     std::string bytes;
-    read_whole(native_path(file), bytes);
+    if (g_store)
+        g_store->read(native_path(file), bytes);
+    else
+        read_whole(native_path(file), bytes);
     return parse(bytes);
 }
 
@@ -246,8 +251,15 @@ std::string unquoted(const std::string& value)
 
 bool save(const char* file, const ProfileText& text)
 {
-    // Written beside the file and renamed over it, so a failed write never leaves half a file.
     std::string path = native_path(file);
+    if (g_store)
+    {
+        std::string bytes = text.mark;
+        for (const Line& line : text.lines)
+            bytes += line.raw;
+        return g_store->write(path, bytes);
+    }
+    // Written beside the file and renamed over it, so a failed write never leaves half a file.
     std::string temporary = path + ".tmp" + std::to_string(static_cast<long>(getpid()));
     std::FILE* out = std::fopen(temporary.c_str(), "wb");
     if (!out)
@@ -449,6 +461,11 @@ bool write_private_profile_string(const char* section, const char* key, const ch
         text.lines.push_back(std::move(entry));
     }
     return save(file, text);
+}
+
+void set_profile_store(ProfileStore* store)
+{
+    g_store = store;
 }
 
 } // namespace platform

@@ -5,6 +5,8 @@
 // system's own (".\zanthor.ini") and go through the path translation.
 #include "platform/api.h"
 
+#include <string>
+
 namespace platform
 {
 
@@ -27,5 +29,20 @@ PLATFORM_API int get_private_profile_int(const char* section, const char* key, i
 // be written.
 PLATFORM_API bool write_private_profile_string(const char* section, const char* key, const char* value,
                                                const char* file);
+
+// Where profile files are kept: on disk, unless a store is installed. A store sees the native
+// path and whole file contents; the fuzz target keeps its settings file in memory this way,
+// so it runs at the speed of the parser rather than of the file system.
+class ProfileStore
+{
+public:
+    virtual ~ProfileStore() = default;
+    // False when there is no such file (the defaults then hold).
+    virtual bool read(const std::string& path, std::string& bytes) = 0;
+    virtual bool write(const std::string& path, const std::string& bytes) = 0;
+};
+
+// Installs the store (null: the disk again). The store must outlive its use.
+PLATFORM_API void set_profile_store(ProfileStore* store);
 
 } // namespace platform

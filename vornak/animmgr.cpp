@@ -247,6 +247,21 @@ void AnimManager::report_invalid(int slot)
         platform::debug_break();
 }
 
+namespace
+{
+
+// (duration * 3 + 3) / 200 in unsigned arithmetic, as the engine counts slices. Past
+// 1,431,655,764 ms (about 16.5 days) the 32-bit product wraps and the count would fall back
+// towards 0; it is taken in 64 bits instead, which agrees everywhere below that, and a
+// negative duration (key times summed from negative durations) has no slices.
+std::int32_t slices_for(std::int32_t duration)
+{
+    const std::uint64_t milliseconds = duration > 0 ? static_cast<std::uint64_t>(duration) : 0;
+    return static_cast<std::int32_t>((milliseconds * 3u + 3u) / 200u);
+}
+
+} // namespace
+
 void AnimManager::finish(int slot, AnimObj* tree)
 {
     trees_.at(slot) = tree;
@@ -265,7 +280,7 @@ void AnimManager::finish(int slot, AnimObj* tree)
         }
     }
     durations_.at(slot) = length;
-    slice_counts_.at(slot) = static_cast<std::int32_t>((static_cast<std::uint32_t>(length) * 3u + 3u) / 200u);
+    slice_counts_.at(slot) = slices_for(length);
     names_.at(slot).clear();
 }
 

@@ -74,7 +74,8 @@ public:
     int load_block(int slot, const void* block, std::uint32_t size);
 
     // The animation's length in milliseconds, and (duration * 3 + 3) / 200 in unsigned
-    // arithmetic; 0 until loaded, and for a slot that does not exist. Without a tree the
+    // arithmetic (wide enough not to wrap for lengths past 16.5 days; 0 for a negative
+    // length); 0 until loaded, and for a slot that does not exist. Without a tree the
     // length is 200. With one, it is the time of the root's last key; a slot that does not
     // loop drops the step after the last sample: its length, and the last key's time, become
     // those of the key before (0 for a root with one key: its sample sits at time 0). A root

@@ -45,13 +45,15 @@ constexpr KnownOption export_options[] = {
     {"--answer", true},
     {"--module", true},
     {"--max-input-size", true},
+    {"--max-memory", true},
+    {"--timeout", true},
     {"-h", false},
     {"--help", false},
 };
 constexpr KnownOption info_options[] = {
-    {"--clip", true},           {"--keep-axes", false}, {"--source-keys", false},
-    {"--brief", false},         {"--tree", false},      {"--json", false},
-    {"--max-input-size", true}, {"-h", false},          {"--help", false},
+    {"--clip", true},    {"--keep-axes", false}, {"--source-keys", false},   {"--brief", false},
+    {"--tree", false},   {"--json", false},      {"--max-input-size", true}, {"--max-memory", true},
+    {"--timeout", true}, {"-h", false},          {"--help", false},
 };
 constexpr KnownOption demo_options[] = {
     {"-o", true},       {"--out", true},    {"-v", false}, {"--verbose", false}, {"-q", false},
@@ -173,6 +175,15 @@ int parse_jobs(const std::string& value)
     return static_cast<int>(jobs);
 }
 
+unsigned parse_seconds(const std::string& option, const std::string& value)
+{
+    // At most a year: a limit is meant to end something.
+    if (value.empty() || value.size() > 8 || value.find_first_not_of("0123456789") != std::string::npos ||
+        std::stoul(value) > 86400ul * 365)
+        throw usage_error(option + " " + value + ": expected a number of seconds up to a year (0: no limit)");
+    return static_cast<unsigned>(std::stoul(value));
+}
+
 int parse_answer(const std::string& value)
 {
     int answer = platform::answer_from_name(value.c_str());
@@ -275,6 +286,10 @@ Settings parse_command(const std::string& command, Command kind, const KnownOpti
             settings.full_tree = true;
         else if (name == "--max-input-size")
             settings.max_input_bytes = parse_byte_count(name, value);
+        else if (name == "--max-memory")
+            settings.import.reader_limits.max_memory_bytes = parse_byte_count(name, value);
+        else if (name == "--timeout")
+            settings.import.reader_limits.timeout_seconds = parse_seconds(name, value);
         else
             parse_tool_option(name, value, settings);
     }
@@ -430,6 +445,9 @@ std::string usage_text(const std::string& topic)
                "                       QuorvExport.dle beside quorv or in ../lib/quorv/)\n"
                "  --max-input-size N   refuse a scene file larger than N bytes (K, M, G allowed;\n"
                "                       default 2G; 0: no limit)\n"
+               "  --max-memory N       the FBX and COLLADA reader's memory limit in bytes (default\n"
+               "                       8G; 0: no limit; off in sanitizer builds)\n"
+               "  --timeout SECONDS    the FBX and COLLADA reader's time limit (default 300; 0: none)\n"
                "  -h, --help           this text\n"
                "  --                   the words after it are scene files, even when they begin with -\n"
                "\n"
@@ -440,7 +458,8 @@ std::string usage_text(const std::string& topic)
                "6 module cannot be loaded\n";
     if (topic == "info")
         return "usage: quorv info SCENE [--clip NAME|INDEX] [--keep-axes] [--source-keys]\n"
-               "                  [--max-input-size N] [--brief | --tree | --json]\n"
+               "                  [--max-input-size N] [--max-memory N] [--timeout SECONDS]\n"
+               "                  [--brief | --tree | --json]\n"
                "\n"
                "Describes the scene as the exporter would see it: first what an export would write\n"
                "or refuse, and why; then the skinned meshes, the clips and the node tree.\n"

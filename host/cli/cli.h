@@ -3,6 +3,7 @@
 // checks everything that can be checked without touching a file, so a mistake costs nothing.
 #include "host/import/importoptions.h"
 #include "host/import/readlimits.h"
+#include "host/import/supervise.h"
 
 #include <string>
 #include <vector>

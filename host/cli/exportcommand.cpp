@@ -217,9 +217,9 @@ int run_export_command(const Settings& settings)
     // The file written is the one that must not be a folder (an animation's name ends in "a").
     check_output_folder(written_file_name(settings.output, settings.type));
     install_save_test_hooks_from_environment();
-    PluginModule module(module_path(settings.module));
-    check_output_extension(module, settings.output, settings.type);
 
+    // The scene is read before the module is loaded: the FBX and COLLADA reader runs in a child
+    // process forked from this one, which must not carry the module or any thread.
     check_input_size(settings.scene, settings.max_input_bytes);
     LoadedScene loaded;
     try
@@ -240,6 +240,8 @@ int run_export_command(const Settings& settings)
     {
         throw scene_failure(e, settings.scene, settings.import);
     }
+    PluginModule module(module_path(settings.module));
+    check_output_extension(module, settings.output, settings.type);
     for (const std::string& warning : loaded.report.warnings)
         print_warning(settings.scene + ": " + warning);
     if (settings.verbose)

@@ -7,6 +7,7 @@
 #include "host/cli/exportcommand.h"
 #include "host/cli/infocommand.h"
 #include "host/cli/messages.h"
+#include "host/import/supervise.h"
 #include "host/cli/toolcommands.h"
 #include "host/cli/versioncommand.h"
 
@@ -57,6 +58,12 @@ int main(int argc, char** argv)
     {
         print_error(e.what());
         return e.code();
+    }
+    catch (const ReaderExitStatus& e)
+    {
+        // The supervised reader's child ended with the system's own status (3): it has said
+        // what it had to; the host ends the same way.
+        return e.status();
     }
     catch (const std::bad_alloc&)
     {

@@ -1,5 +1,6 @@
 #pragma once
 // What the command line asks of an importer, and what an importer tells the user back.
+#include "host/import/supervise.h"
 #include "hostsdk/hosttypes.h"
 
 #include <map>
@@ -16,6 +17,9 @@ struct ImportOptions
     // Sample the chosen clip into keys. An export of the mesh alone clears it: the clip's
     // range and summary are read all the same, but no key is made.
     bool bake_clip = true;
+    // The memory and time limits of the FBX and COLLADA reader's own process (--max-memory,
+    // --timeout).
+    SuperviseLimits reader_limits;
 };
 
 // A clip of the source file, imported or not.

@@ -44,7 +44,7 @@ std::unique_ptr<Scene> import_scene_file(const std::string& path, const ImportOp
     // glTF never loads Assimp: the reader for FBX and COLLADA is a library of its own.
     if (is_gltf_scene_file(path))
         return present_scene(read_gltf(path), options, report);
-    return present_scene(read_scene_through_assimp(path), options, report);
+    return present_scene(read_scene_supervised(path, options.reader_limits), options, report);
 }
 
 LoadedScene load_scene(const std::string& path, const ImportOptions& options)

@@ -51,14 +51,30 @@ TEST(CliLimits, AScenePastTheInputSizeLimitIsRefusedAtOnce)
     EXPECT_EQ(quorv_test::folder_entries(dir.path()), (std::vector<std::string>{"three.fbx", "zeros.glb"}));
 }
 
-TEST(CliLimits, AByteCountThatIsNotOneIsAUsageError)
+TEST(CliLimits, ALimitThatIsNotANumberIsAUsageError)
 {
-    for (const char* value : {"", "-1", "12X", "1.5G", "99999999999999999999", "17179869184G"})
+    const std::pair<const char*, const char*> cases[] = {
+        {"--max-input-size", "-1"},
+        {"--max-input-size", "12X"},
+        {"--max-input-size", "1.5G"},
+        {"--max-input-size", "99999999999999999999"},
+        {"--max-input-size", "17179869184G"},
+        {"--max-memory", "lots"},
+        {"--max-memory", "4T"},
+        {"--timeout", "10s"},
+        {"--timeout", "-5"},
+        {"--timeout", "999999999"},
+    };
+    for (const auto& [option, value] : cases)
     {
-        const auto run = run_quorv({"info", "x.json", std::string("--max-input-size=") + value});
-        EXPECT_EQ(run.status, 1) << value << ": " << run.err;
-        EXPECT_NE(run.err.find("--max-input-size"), std::string::npos) << run.err;
+        const auto run = run_quorv({"info", "x.json", option, value});
+        EXPECT_EQ(run.status, 1) << option << " " << value << ": " << run.err;
+        EXPECT_EQ(run.err.rfind(std::string("quorv: error: ") + option + " " + value + ": ", 0), 0u)
+            << run.err;
     }
+    const auto accepted = run_quorv({"info", quorv_test::cli_scene("one-bone.json"), "--max-memory", "0",
+                                     "--timeout", "0", "--max-input-size", "1K"});
+    EXPECT_EQ(accepted.status, 0) << accepted.err;
 }
 
 } // namespace

@@ -172,6 +172,49 @@ TEST(AnimManager, LengthOfLoopingAndOneShotSlots)
     }
 }
 
+TEST(AnimManager, SliceCountsOfVeryLongAnimationsDoNotWrap)
+{
+    // Past about 16.5 days the 32-bit (duration * 3 + 3) wraps: the count must keep growing
+    // up to the longest length a key time holds (2^31 ms, 24.8 days).
+    const float seconds[] = {1.0e6f, 1.4e6f, 1.5e6f, 2.0e6f, 2.147e6f};
+    AnimManager manager;
+    std::int32_t previous = 0;
+    for (float length : seconds)
+    {
+        SCOPED_TRACE(length);
+        ASSERT_EQ(load_bytes(manager, parent(0, {bone(key_list({length}))})), 0);
+        const int slot = manager.slot_count() - 1;
+        const std::int64_t duration = manager.duration(slot);
+        EXPECT_EQ(manager.slice_count(slot), (duration * 3 + 3) / 200);
+        EXPECT_GT(manager.slice_count(slot), previous);
+        previous = manager.slice_count(slot);
+    }
+    EXPECT_GT(previous, 32000000);
+    // Negative durations sum to a negative length: no slices.
+    ASSERT_EQ(load_bytes(manager, parent(0, {bone(key_list({-5.0f}))})), 0);
+    EXPECT_EQ(manager.duration(manager.slot_count() - 1), -5000);
+    EXPECT_EQ(manager.slice_count(manager.slot_count() - 1), 0);
+}
+
+TEST(AnimManager, TheDamagedFilesWithHugeKeyDurationsLoadWithSensibleCounts)
+{
+    const std::string bad = quorv_test::testdata_dir();
+    if (bad.empty())
+        GTEST_SKIP() << "no shared test data beside this clone (../shared/testdata)";
+    for (const char* name : {"animation-huge-key-duration.vna", "simpleskin-huge-key-duration.vna"})
+    {
+        SCOPED_TRACE(name);
+        const std::string bytes = quorv_test::read_file(bad + "/bad/" + name);
+        ASSERT_FALSE(bytes.empty());
+        AnimManager manager;
+        const int slot = manager.add_animation(String(name), 1);
+        auto block = exact_copy(Bytes(bytes.begin(), bytes.end()), bytes.size());
+        manager.load_block(slot, block.get(), static_cast<std::uint32_t>(bytes.size()));
+        const std::int64_t duration = manager.duration(slot);
+        EXPECT_EQ(manager.slice_count(slot), duration > 0 ? (duration * 3 + 3) / 200 : 0);
+    }
+}
+
 TEST(AnimManager, UsesTheFirstBoneTreeAndEveryBoxList)
 {
     AnimManager manager;

@@ -2,6 +2,7 @@
 
 #include "host/import/assimp/assimpreader.h"
 #include "host/import/companionfile.h"
+#include "host/import/descriptionwire.h"
 #include "host/import/sceneerror.h"
 
 #include <cstdlib>
@@ -72,4 +73,16 @@ source::Description read_scene_through_assimp(const std::string& path)
     if (reader.read(path.c_str(), &description, error, sizeof error) != 0)
         throw SceneError(error[0] ? std::string(error) : path + ": cannot be read");
     return description;
+}
+
+source::Description read_scene_supervised(const std::string& path, const SuperviseLimits& limits)
+{
+    const std::string extension = std::filesystem::path(path).extension().string();
+    const bool fbx = extension.size() == 4 && (extension[1] | 0x20) == 'f';
+    // What Assimp prints while it reads stays with the child: one error line says what failed.
+    std::string diagnostics;
+    const std::string bytes = run_supervised(
+        fbx ? "FBX" : "COLLADA", path, [&] { return source::encode_description(read_scene_through_assimp(path)); },
+        limits, &diagnostics);
+    return source::decode_description(bytes, path);
 }

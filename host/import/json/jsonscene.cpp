@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <initializer_list>
 #include <limits>
@@ -105,14 +106,24 @@ public:
     {
         return int(as_integer(std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     }
+    static constexpr double max_scene_number = 1e9;
+    static std::string format_number(double d)
+    {
+        char text[32];
+        std::snprintf(text, sizeof text, "%g", d);
+        return text;
+    }
     float as_float() const
     {
         if (!value_.is_number())
             fail("expected a number");
-        const float f = float(value_.get<double>());
-        if (!std::isfinite(f))
-            fail("number out of range");
-        return f;
+        // A number that fits a float can still overflow once the exporter multiplies it (a
+        // vertex at 3e38 gives infinite normals): magnitudes are bounded far beyond any real
+        // scene, so nothing the exporter computes from them leaves the float range.
+        const double d = value_.get<double>();
+        if (!(std::fabs(d) <= max_scene_number))
+            fail(format_number(d) + " out of range (at most 1e9 in magnitude)");
+        return float(d);
     }
     bool as_bool() const
     {
@@ -527,7 +538,9 @@ std::unique_ptr<Scene> parse_json_scene(const std::string& text, const std::stri
     {
         document = json::parse(text);
     }
-    catch (const json::parse_error& error)
+    // A number too large for a double ("1e400") is nlohmann's out_of_range, not a parse error:
+    // both are the file's fault.
+    catch (const json::exception& error)
     {
         // nlohmann's text begins with its own tag in brackets; the rest says where and what.
         std::string what = error.what();
