@@ -1,5 +1,6 @@
 #include "host/import/importscene.h"
 
+#include "host/import/descriptionnumbers.h"
 #include "host/import/importanim.h"
 #include "host/import/importaxes.h"
 #include "host/import/importnodes.h"
@@ -67,6 +68,7 @@ void report_unskinned(const source::Description& description, ImportReport& repo
 std::unique_ptr<Scene> present_scene(const source::Description& description, const ImportOptions& options,
                                      ImportReport& report)
 {
+    check_description_numbers(description);
     const int clip = choose_clip(description, options.clip);
     const AxisConversion axes = choose_axes(description, options, report);
     report.notes.insert(report.notes.end(), description.notes.begin(), description.notes.end());

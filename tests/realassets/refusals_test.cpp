@@ -4,9 +4,12 @@
 #include "cli/runquorv.h"
 #include "host/import/sceneinfo.h"
 #include "host/import/sceneloader.h"
+#include "host/import/supervise.h"
 #include "support/tempdir.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace
 {
@@ -104,3 +107,40 @@ TEST(RealAssetRefusals, OnlyAFileThatNeedsAssimpNeedsItsReader)
 }
 
 } // namespace
+
+// The damaged copies of shared characters (bad/SOURCE.txt says what each once did): each is
+// refused with one error line and exit 2, and nothing is written. The FBX reader's crash and
+// the COLLADA reader's unbounded growth end in the supervised reader's child.
+TEST(RealAssetRefusals, EveryDamagedCopyIsOneErrorLineAndExitTwo)
+{
+    if (quorv_test::testdata_dir().empty())
+        GTEST_SKIP() << "no shared test data beside this clone (../shared/testdata)";
+    const struct
+    {
+        const char* file;
+        const char* says; // a part of the error line
+    } cases[] = {
+        {"riggedsimple-keyframe-1e38.gltf", "past 1e9 in magnitude"},
+        {"simpleskin-inverse-bind-1e38.gltf", "past 1e9 in magnitude"},
+        {"simpleskin-inverse-bind-nan.gltf", "not finite"},
+        {"simpleskin-node-translation-1e38.gltf", "past 1e9 in magnitude"},
+        {"maya-sausage-bytes-changed.fbx", "the FBX reader failed on"},
+        {"box-nested-animation-one-byte-changed.dae", "COLLADA"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        const std::string path = quorv_test::testdata_dir() + "/bad/" + c.file;
+        // Without a memory limit (sanitizer builds) the damaged COLLADA file grows past 4 GB.
+        if (std::string(c.file).find(".dae") != std::string::npos && !reader_memory_limit_supported())
+            continue;
+        quorv_test::TempDir dir;
+        const quorv_test::QuorvRun run =
+            quorv_test::run_quorv({"export", path, "-o", dir.file("character.vn3"), "--max-memory", "2G"});
+        EXPECT_EQ(run.status, 2) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_EQ(run.err.rfind("quorv: error: ", 0), 0u) << run.err;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+        EXPECT_EQ(quorv_test::folder_entries(dir.path()), std::vector<std::string>{}) << run.out;
+    }
+}
