@@ -111,8 +111,11 @@ void NodeTable::report_scales(const std::vector<bool>& relevant, const std::vect
             "non-uniform scale cannot be baked exactly (rotation and translation kept): " +
             name_list(uneven));
     if (!mirrored.empty())
-        report.warnings.push_back("mirroring transforms cannot be presented (turned into rotations): " +
-                                  name_list(mirrored));
+        report.warnings.push_back(
+            name_list(mirrored) +
+            ": a mirroring (negative) scale cannot be exported and is taken as a rotation; a mesh bound to "
+            "these nodes comes out mirrored back (unless nothing is bound to them, as to an end bone): apply "
+            "the scale in the modelling program before exporting");
 }
 
 int NodeTable::add_mesh_holder(int of)

@@ -56,6 +56,8 @@ LoadedScene load_scene(const std::string& path, const ImportOptions& options)
         throw SceneError(path + ": no such file");
     if (std::filesystem::is_directory(status))
         throw SceneError(path + ": is a folder, not a scene file");
+    if (std::filesystem::is_regular_file(status) && std::filesystem::file_size(path, error) == 0 && !error)
+        throw SceneError(path + ": the file is empty");
 
     LoadedScene loaded;
     if (is_json_scene_file(path))

@@ -216,7 +216,9 @@ TEST(TestdataRefusals, AFileAssimpCannotReadIsRefusedInOneLine)
     catch (const SceneError& error)
     {
         const std::string what = error.what();
-        EXPECT_EQ(what.rfind(path + ": cannot be read as COLLADA", 0), 0u) << what;
+        EXPECT_EQ(what.rfind(path + ": COLLADA files whose animation is split into <animation_clip>s", 0), 0u)
+            << what;
+        EXPECT_NE(what.find("export the character as glTF or FBX"), std::string::npos) << what;
         EXPECT_EQ(what.find('\n'), std::string::npos) << what;
     }
 }

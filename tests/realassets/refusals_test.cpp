@@ -23,7 +23,8 @@ struct Refusal
 
 const Refusal kRefusals[] = {
     // Assimp 5.2 fails on COLLADA files that split their animation into <animation_clip>s.
-    {"assimp/collada/library_animation_clips.dae", false, "cannot be read as COLLADA"},
+    {"assimp/collada/library_animation_clips.dae", false,
+     "COLLADA files whose animation is split into <animation_clip>s cannot be read"},
     // A skeleton with three takes and no mesh at all.
     {"ozz/pab/locomotions.fbx", true, "no skinned mesh to export"},
     // Animated nodes, no skin.

@@ -18,6 +18,16 @@
 namespace
 {
 
+// True when the file's first 16 MiB hold the text (a COLLADA file names its clips early).
+bool file_mentions(const std::string& path, const char* text)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes(size_t(16) << 20, '\0');
+    in.read(bytes.data(), std::streamsize(bytes.size()));
+    bytes.resize(size_t(in.gcount()));
+    return bytes.find(text) != std::string::npos;
+}
+
 // Assimp's file access, held to the scene's folder: every other file it asks for is
 // refused (and remembered, for the message).
 class FolderIOSystem final : public Assimp::DefaultIOSystem
@@ -198,6 +208,13 @@ source::Description read_assimp_scene(const std::string& path)
                              "' outside the scene's folder (external files are read only from there)");
         std::string why = importer.GetErrorString();
         std::replace(why.begin(), why.end(), '\n', ' ');
+        // Assimp 5.2 fails on COLLADA files that split their animation into clips, with a parse
+        // error that says nothing of the kind: say what it is and what to do.
+        if (facts.format == SourceFormat::collada && file_mentions(path, "<animation_clip"))
+            throw SceneError(path +
+                             ": COLLADA files whose animation is split into <animation_clip>s cannot be "
+                             "read (Assimp's reader fails on them): export the character as glTF or FBX, "
+                             "or as COLLADA without animation clips");
         throw SceneError(path + ": cannot be read as " + format_name(facts.format) +
                          (why.empty() ? "" : ": " + why));
     }
