@@ -195,9 +195,14 @@ public:
         return line.substr(0, line.find('\n'));
     }
     void signal(int number) { kill(pid_, number); }
-    // Lets quorv go on from where it waits.
+    // Lets quorv go on from where it waits. Our own reading end goes first: while it is open,
+    // opening for writing would not wait for quorv to open the FIFO for reading, and a writer
+    // gone before quorv opens it would leave quorv waiting for ever.
     void release()
     {
+        if (reader_ >= 0)
+            close(reader_);
+        reader_ = -1;
         const int writer = open(fifo_.c_str(), O_WRONLY | O_CLOEXEC);
         if (writer >= 0)
             close(writer);
