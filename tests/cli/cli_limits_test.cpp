@@ -51,6 +51,29 @@ TEST(CliLimits, AScenePastTheInputSizeLimitIsRefusedAtOnce)
     EXPECT_EQ(quorv_test::folder_entries(dir.path()), (std::vector<std::string>{"three.fbx", "zeros.glb"}));
 }
 
+// Under the limit, a gigabyte that cannot be glTF is refused from its first bytes (it would
+// otherwise be read whole before its header was looked at). The address space is held to
+// 256 MiB, so reading it whole would fail another way.
+TEST(CliLimits, AHugeFileThatIsNotGltfIsRefusedFromItsFirstBytes)
+{
+    TempDir dir;
+    const std::string glb = dir.file("zeros.glb"), gltf = dir.file("zeros.gltf");
+    make_sparse(glb, off_t(1) << 30);
+    make_sparse(gltf, off_t(1) << 30);
+    const std::pair<std::string, std::string> cases[] = {
+        {glb, "not a binary glTF file (no 'glTF' header)"},
+        {gltf, "not valid JSON: a glTF document is a JSON object, and this file does not begin with one"},
+    };
+    for (const auto& [path, message] : cases)
+    {
+        quorv_test::RunOptions limited;
+        limited.address_space_limit = uint64_t(256) << 20;
+        const auto run = run_quorv({"info", path}, limited);
+        EXPECT_EQ(run.status, 2) << run.err;
+        EXPECT_EQ(run.err, "quorv: error: " + path + ": " + message + "\n");
+    }
+}
+
 TEST(CliLimits, ALimitThatIsNotANumberIsAUsageError)
 {
     const std::pair<const char*, const char*> cases[] = {

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <pty.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -78,6 +79,13 @@ QuorvRun run_quorv(const std::vector<std::string>& arguments, const RunOptions& 
             _exit(127);
         if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0)
             _exit(127);
+#ifndef __SANITIZE_ADDRESS__
+        if (options.address_space_limit)
+        {
+            const rlimit limit{options.address_space_limit, options.address_space_limit};
+            setrlimit(RLIMIT_AS, &limit);
+        }
+#endif
         execve(program.c_str(), argv.data(), envp.data());
         _exit(127);
     }

@@ -1,5 +1,6 @@
 #pragma once
 // Runs the built quorv program as a subprocess and keeps what it said.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,9 @@ struct RunOptions
 {
     std::string cwd;                      // empty: the test's own
     std::vector<std::string> environment; // "NAME=value" added to the test's own; "NAME=" unsets
+    // The program's address space in bytes (0: unlimited). Not applied in sanitizer builds,
+    // whose shadow memory such a limit kills at start.
+    uint64_t address_space_limit = 0;
 };
 
 // quorv from the build's bin folder with these arguments; standard input is /dev/null.

@@ -20,20 +20,26 @@ uint32_t read_u32(const unsigned char* at)
 
 } // namespace
 
-GlbChunks split_glb(const Source& source, Bytes file)
+void check_glb_header(const Source& source, const unsigned char* header, size_t available, uint64_t file_size)
 {
-    if (file.size < kHeaderSize || read_u32(file.data) != kMagic)
+    if (available < kHeaderSize || read_u32(header) != kMagic)
         source.fail("not a binary glTF file (no 'glTF' header)");
-    const uint32_t version = read_u32(file.data + 4);
+    const uint32_t version = read_u32(header + 4);
     if (version != 2)
         source.fail("binary glTF version " + std::to_string(version) + " is not supported (only 2)");
-    const uint32_t declared = read_u32(file.data + 8);
-    if (declared > file.size)
+    const uint32_t declared = read_u32(header + 8);
+    if (declared > file_size)
         source.fail("truncated: the header gives " + std::to_string(declared) + " bytes, the file has " +
-                    std::to_string(file.size));
+                    std::to_string(file_size));
     if (declared < kHeaderSize + kChunkHeaderSize)
         source.fail("not a binary glTF file (length " + std::to_string(declared) +
                     " leaves no room for a chunk)");
+}
+
+GlbChunks split_glb(const Source& source, Bytes file)
+{
+    check_glb_header(source, file.data, file.size, file.size);
+    const uint32_t declared = read_u32(file.data + 8);
 
     GlbChunks chunks;
     size_t offset = kHeaderSize;

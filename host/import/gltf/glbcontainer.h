@@ -33,4 +33,9 @@ struct GlbChunks
 // Throws SceneError for bytes that are not a whole binary glTF file of version 2.
 GlbChunks split_glb(const Source& source, Bytes file);
 
+// The checks of the 12-byte header alone (`available` bytes of it at `header`), against the
+// whole file's size: a file that is no container is refused before the rest is read.
+void check_glb_header(const Source& source, const unsigned char* header, size_t available,
+                      uint64_t file_size);
+
 } // namespace gltf

@@ -1,5 +1,6 @@
 #include "host/import/gltf/gltfreader.h"
 
+#include "host/import/gltf/glbcontainer.h"
 #include "host/import/gltf/gltfanimations.h"
 #include "host/import/gltf/gltffile.h"
 #include "host/import/gltf/gltfmeshes.h"
@@ -8,6 +9,9 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace gltf
 {
@@ -126,11 +130,44 @@ source::Description read_gltf_bytes(const unsigned char* bytes, size_t size, con
 
 } // namespace gltf
 
+namespace
+{
+
+// A file that cannot be glTF is refused from its first bytes, before a gigabyte of something
+// else is read whole: a .glb must open with its container's header, a .gltf with a JSON object.
+void check_leading_bytes(const gltf::Source& source, const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return; // reading the whole file says why
+    unsigned char head[64];
+    struct stat info;
+    const ssize_t got = ::fstat(fd, &info) == 0 ? ::pread(fd, head, sizeof head, 0) : -1;
+    ::close(fd);
+    if (got < 0 || !S_ISREG(info.st_mode))
+        return;
+    if (gltf::ends_with(path, ".glb"))
+    {
+        gltf::check_glb_header(source, head, size_t(got), uint64_t(info.st_size));
+        return;
+    }
+    size_t at =
+        got >= 3 && head[0] == 0xEF && head[1] == 0xBB && head[2] == 0xBF ? 3 : 0; // a byte order mark
+    while (at < size_t(got) && (head[at] == ' ' || head[at] == '\t' || head[at] == '\n' || head[at] == '\r'))
+        ++at;
+    if (at < size_t(got) && head[at] != '{')
+        source.fail(
+            "not valid JSON: a glTF document is a JSON object, and this file does not begin with one");
+}
+
+} // namespace
+
 source::Description read_gltf(const std::string& path, uint64_t max_input_bytes)
 {
     const gltf::Source source{path, max_input_bytes};
     if (!gltf::ends_with(path, ".gltf") && !gltf::ends_with(path, ".glb"))
         source.fail("not a glTF file (the name must end in .gltf or .glb)");
+    check_leading_bytes(source, path);
     const gltf::FileBytes file = gltf::read_whole_file(source, path, "", simdjson::SIMDJSON_PADDING);
     return gltf::read_bytes(source, file.data.get(), file.size, true, gltf::real_folder_of(source, path));
 }
