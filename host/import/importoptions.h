@@ -16,6 +16,9 @@ struct ImportOptions
     // Sample the chosen clip into keys. An export of the mesh alone clears it: the clip's
     // range and summary are read all the same, but no key is made.
     bool bake_clip = true;
+    // -1: every skinned mesh; k: only those of the k-th skeleton (skeletons.h), the others'
+    // nodes kept but not skinned. A file pair holds one skeleton.
+    int skeleton = -1;
 };
 
 // A clip of the source file, imported or not.
@@ -37,4 +40,7 @@ struct ImportReport
     // times each animated node's keys would have, so that a report can count them.
     bool keys_baked = true;
     std::map<const SceneNode*, std::vector<TimeValue>> planned_keys;
+    // The root joint's name of every skeleton of the file, in order (skeletons.h), whichever
+    // ImportOptions::skeleton presented.
+    std::vector<std::string> skeletons;
 };

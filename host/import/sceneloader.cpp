@@ -31,6 +31,20 @@ bool is_imported_scene_file(const std::string& path)
     return is_gltf_scene_file(path) || ext == ".fbx" || ext == ".dae";
 }
 
+// A missing file is named as such before its format is looked at, whatever its name.
+void check_scene_file(const std::string& path)
+{
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    if (!std::filesystem::exists(status))
+        throw SceneError(path + ": no such file");
+    if (std::filesystem::is_directory(status))
+        throw SceneError(path + ": is a folder, not a scene file");
+    if (lower_extension(path) != ".json" && !is_imported_scene_file(path))
+        throw SceneError(path + ": unknown scene format \"" + lower_extension(path) +
+                         "\" (quorv reads .json, .gltf, .glb, .fbx and .dae)");
+}
+
 } // namespace
 
 bool is_json_scene_file(const std::string& path)
@@ -47,23 +61,21 @@ std::unique_ptr<Scene> import_scene_file(const std::string& path, const ImportOp
     return present_scene(read_scene_through_assimp(path), options, report);
 }
 
+source::Description read_scene_description(const std::string& path)
+{
+    check_scene_file(path);
+    if (is_gltf_scene_file(path))
+        return read_gltf(path);
+    return read_scene_through_assimp(path);
+}
+
 LoadedScene load_scene(const std::string& path, const ImportOptions& options)
 {
-    // A missing file is named as such before its format is looked at, whatever its name.
-    std::error_code error;
-    const auto status = std::filesystem::status(path, error);
-    if (!std::filesystem::exists(status))
-        throw SceneError(path + ": no such file");
-    if (std::filesystem::is_directory(status))
-        throw SceneError(path + ": is a folder, not a scene file");
-
+    check_scene_file(path);
     LoadedScene loaded;
     if (is_json_scene_file(path))
         loaded.scene = load_json_scene_file(path);
-    else if (is_imported_scene_file(path))
-        loaded.scene = import_scene_file(path, options, loaded.report);
     else
-        throw SceneError(path + ": unknown scene format \"" + lower_extension(path) +
-                         "\" (quorv reads .json, .gltf, .glb, .fbx and .dae)");
+        loaded.scene = import_scene_file(path, options, loaded.report);
     return loaded;
 }
