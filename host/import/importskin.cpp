@@ -321,10 +321,22 @@ std::vector<SkinPlan> split_by_skeleton(const SkinPlan& whole, const source::Mes
     std::vector<SkinPlan> parts(tops.size(), whole);
     for (size_t t = 0; t < tops.size(); ++t)
     {
+        // A skeleton reaches up to the highest node that holds no other's weighted joints,
+        // so that joints the skin lists above its weighted ones (its root, often) stay in.
+        int reach = tops[t];
+        for (int up = table.nodes()[size_t(reach)].parent; up >= 0; up = table.nodes()[size_t(up)].parent)
+        {
+            bool shared = false;
+            for (size_t u = 0; u < tops.size(); ++u)
+                shared = shared || (u != t && table.holds(up, tops[u]));
+            if (shared)
+                break;
+            reach = up;
+        }
         parts[t].primitives.clear();
         parts[t].unskinned = t == 0 ? whole.unskinned : 0;
         for (int& joint : parts[t].joints)
-            if (!table.holds(tops[t], joint))
+            if (!table.holds(reach, joint))
                 joint = -1;
     }
     for (size_t k = 0; k < roots.size(); ++k)
@@ -374,6 +386,8 @@ std::vector<SkinPlan> plan_skins(const source::Description& description, const N
         if (whole.primitives.empty() || whole.joints.empty())
             continue;
         std::vector<SkinPlan> parts = split_by_skeleton(whole, mesh, table);
+        for (SkinPlan& plan : parts)
+            finish_plan(plan, node, table);
         if (parts.size() > 1)
         {
             std::vector<std::string> roots;
@@ -383,10 +397,7 @@ std::vector<SkinPlan> plan_skins(const source::Description& description, const N
                                    " skeletons (" + joined(roots) + "): one mesh per skeleton");
         }
         for (SkinPlan& plan : parts)
-        {
-            finish_plan(plan, node, table);
             plans.push_back(std::move(plan));
-        }
     }
     return plans;
 }

@@ -193,12 +193,23 @@ TEST(CliSkeletons, InfoShowsTheSkeletonsAndTheirFiles)
     EXPECT_NE(json.out.find(R"("root": "Hips",)"), std::string::npos) << json.out;
     EXPECT_NE(json.out.find(R"("characters_Hips_2.vna")"), std::string::npos) << json.out;
 
-    // And the export writes exactly those.
+    // And the export writes exactly those, by itself or in a batch, whose table lists them.
     const auto run = run_quorv({"export", scene, "-o", dir.path() + "/"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(quorv_test::folder_entries(dir.path()),
               (std::vector<std::string>{"characters.bin", "characters.gltf", "characters_Hips.vn3",
                                         "characters_Hips_2.vn3"}));
+    quorv_test::TempDir batch;
+    const auto table = run_quorv({"export", scene, "-d", batch.path(), "--type", "animation"});
+    ASSERT_EQ(table.status, 0) << table.err;
+    EXPECT_EQ(quorv_test::folder_entries(batch.path()),
+              (std::vector<std::string>{"characters_Hips.vna", "characters_Hips_2.vna"}));
+    EXPECT_NE(table.out.find(batch.file("characters_Hips.vna") + " (120 bytes: 2 bones, 2 keys)\n"),
+              std::string::npos)
+        << table.out;
+    EXPECT_NE(table.out.find(batch.file("characters_Hips_2.vna") + " (176 bytes: 3 bones, 3 keys)\n"),
+              std::string::npos)
+        << table.out;
 }
 
 } // namespace
