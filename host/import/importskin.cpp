@@ -177,8 +177,11 @@ private:
         // A vertex without weights follows the skeleton's root (the first joint where the
         // joints have no common ancestor).
         const int root = plan_.skeleton_root >= 0 ? plan_.skeleton_root : plan_.joints.front();
-        const int joint = rank < 0 || plan_.joints[size_t(rank)] < 0 ? root : plan_.joints[size_t(rank)];
-        if (joint == root && (rank < 0 || plan_.joints[size_t(rank)] < 0))
+        // (A joint of another skeleton is not reached: a plan keeps the primitives weighted
+        // within its own.)
+        const bool unbound = rank < 0 || plan_.joints[size_t(rank)] < 0;
+        const int joint = unbound ? root : plan_.joints[size_t(rank)];
+        if (unbound)
             ++unweighted;
         const Point3 position = axes_.point(to_point3(p.positions[v])) * mesh_world_;
         const WeldKey key{float_bits(position.x), float_bits(position.y), float_bits(position.z), joint};
