@@ -13,6 +13,7 @@
 #include <initializer_list>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 using quorv_test::run_quorv;
@@ -153,6 +154,76 @@ TEST(CliSkeletons, EachSkeletonGetsItsOwnPairNamedByItsRoot)
                   quorv_test::read_file(dir.file(std::string("hero_Hips") + ext)))
             << ext;
     }
+}
+
+// One node, one skin listing the joints of two characters, and a mesh of two triangles, the
+// first weighted to HeadA, the second to HeadB (skin ranks 1 and 3): the shape Assimp gives a
+// node whose meshes are bound to two skeletons, here written as glTF.
+std::string split_gltf()
+{
+    return R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0, 1, 3]}],
+  "nodes": [{"name": "Body", "mesh": 0, "skin": 0},
+    {"name": "HipsA", "translation": [0, 1, 0], "children": [2]},
+    {"name": "HeadA", "translation": [0, 0.5, 0]},
+    {"name": "HipsB", "translation": [2, 1, 0], "children": [4]},
+    {"name": "HeadB", "translation": [0, 0.5, 0]}],
+  "skins": [{"joints": [1, 2, 3, 4], "inverseBindMatrices": 6}],
+  "meshes": [{"primitives": [
+    {"attributes": {"POSITION": 0, "JOINTS_0": 2, "WEIGHTS_0": 4}, "indices": 5},
+    {"attributes": {"POSITION": 1, "JOINTS_0": 3, "WEIGHTS_0": 4}, "indices": 5}]}],
+  "buffers": [{"byteLength": 408, "uri": "split.bin"}],
+  "bufferViews": [
+    {"buffer": 0, "byteOffset": 0, "byteLength": 36},
+    {"buffer": 0, "byteOffset": 36, "byteLength": 36},
+    {"buffer": 0, "byteOffset": 72, "byteLength": 12},
+    {"buffer": 0, "byteOffset": 84, "byteLength": 12},
+    {"buffer": 0, "byteOffset": 96, "byteLength": 48},
+    {"buffer": 0, "byteOffset": 144, "byteLength": 6},
+    {"buffer": 0, "byteOffset": 152, "byteLength": 256}],
+  "accessors": [
+    {"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3", "min": [0, 1.5, 0], "max": [0.1, 1.6, 0]},
+    {"bufferView": 1, "componentType": 5126, "count": 3, "type": "VEC3", "min": [2, 1.5, 0], "max": [2.1, 1.6, 0]},
+    {"bufferView": 2, "componentType": 5121, "count": 3, "type": "VEC4"},
+    {"bufferView": 3, "componentType": 5121, "count": 3, "type": "VEC4"},
+    {"bufferView": 4, "componentType": 5126, "count": 3, "type": "VEC4"},
+    {"bufferView": 5, "componentType": 5123, "count": 3, "type": "SCALAR"},
+    {"bufferView": 6, "componentType": 5126, "count": 4, "type": "MAT4"}]})";
+}
+
+std::string split_bin()
+{
+    std::string bin;
+    append<float>(bin, {0, 1.5f, 0, 0.1f, 1.5f, 0, 0, 1.6f, 0});
+    append<float>(bin, {2, 1.5f, 0, 2.1f, 1.5f, 0, 2, 1.6f, 0});
+    append<uint8_t>(bin, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0});
+    append<uint8_t>(bin, {3, 0, 0, 0, 3, 0, 0, 0, 3, 0, 0, 0});
+    append<float>(bin, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0});
+    append<uint16_t>(bin, {0, 1, 2, 0});
+    for (const auto& [x, y] : {std::pair{0.0f, -1.0f}, {0.0f, -1.5f}, {-2.0f, -1.0f}, {-2.0f, -1.5f}})
+        append<float>(bin, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, 0, 1});
+    return bin;
+}
+
+TEST(CliSkeletons, ANodeBoundToTwoSkeletonsIsSplitIntoTheirPairs)
+{
+    quorv_test::TempDir dir;
+    quorv_test::write_file(dir.file("split.bin"), split_bin());
+    const std::string scene = dir.file("split.gltf");
+    quorv_test::write_file(scene, split_gltf());
+    for (const char* type : {"mesh", "animation"})
+    {
+        const auto run = run_quorv({"export", scene, "-o", dir.file("body.vn3"), "--type", type});
+        ASSERT_EQ(run.status, 0) << run.err;
+    }
+    EXPECT_EQ(quorv_test::folder_entries(dir.path()),
+              (std::vector<std::string>{"body_HipsA.vn3", "body_HipsA.vna", "body_HipsB.vn3",
+                                        "body_HipsB.vna", "split.bin", "split.gltf"}));
+    expect_matching_pair(dir.file("body_HipsA.vn3"), dir.file("body_HipsA.vna"), "HipsA", 2);
+    expect_matching_pair(dir.file("body_HipsB.vn3"), dir.file("body_HipsB.vna"), "HipsB", 2);
+    // Each pair holds its own character: the second's root stands 2 along x.
+    const WrittenFile second = load_written_file(dir.file("body_HipsB.vn3"));
+    ASSERT_EQ(second.mesh->mesh(0).vertex_count, 3);
+    EXPECT_NEAR(second.mesh->bone(0).translation[0], 2.0f, 1e-5f);
 }
 
 TEST(CliSkeletons, RootNamesBecomeFileSafeAndCollisionsAreNumbered)
