@@ -6,6 +6,7 @@
 #include "host/cli/filesummary.h"
 #include "host/cli/messages.h"
 #include "host/cli/pluginloader.h"
+#include "host/cli/skeletonexport.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -35,8 +36,10 @@ struct Job
     std::string scene;
     std::string output;
     pid_t pid = -1;
-    TempFile out, err; // what the process wrote on its standard output and error
-    int status = -1;   // its exit status once it ended
+    TempFile out, err;              // what the process wrote on its standard output and error
+    TempFile written;               // the files it wrote, one a line (skeletonexport.h)
+    int status = -1;                // its exit status once it ended
+    std::vector<std::string> files; // read from `written` once it ended
 };
 
 const char* meaning(int status)
@@ -71,12 +74,47 @@ std::string this_program()
     return self.string();
 }
 
+std::vector<std::string> environment_without(const char* name)
+{
+    const std::string prefix = std::string(name) + "=";
+    std::vector<std::string> kept;
+    for (char** entry = environ; *entry; ++entry)
+        if (std::strncmp(*entry, prefix.c_str(), prefix.size()) != 0)
+            kept.emplace_back(*entry);
+    return kept;
+}
+
+// The files an ended export listed; its one output when it listed none.
+std::vector<std::string> written_files(std::FILE* list, const std::string& output)
+{
+    std::vector<std::string> files;
+    std::rewind(list);
+    std::string line;
+    for (int c; (c = std::fgetc(list)) != EOF;)
+        if (c != '\n')
+            line += char(c);
+        else if (!line.empty())
+            files.push_back(std::move(line)), line.clear();
+    if (files.empty())
+        files.push_back(output);
+    return files;
+}
+
+std::string joined(const std::vector<std::string>& words)
+{
+    std::string text;
+    for (const std::string& word : words)
+        text += (text.empty() ? "" : ", ") + word;
+    return text;
+}
+
 // Everything is built before the fork: the child only calls what is safe after it.
 void start(Job& job, const std::string& program, const Settings& settings)
 {
     job.out.reset(std::tmpfile());
     job.err.reset(std::tmpfile());
-    if (!job.out || !job.err)
+    job.written.reset(std::tmpfile());
+    if (!job.out || !job.err || !job.written)
         throw CommandError(exit_export, "cannot make a temporary file for the output of " + job.scene);
     std::vector<std::string> words{program, "export"};
     words.insert(words.end(), settings.forwarded.begin(), settings.forwarded.end());
@@ -89,6 +127,14 @@ void start(Job& job, const std::string& program, const Settings& settings)
         argv.push_back(word.data());
     argv.push_back(nullptr);
     const int out = fileno(job.out.get()), err = fileno(job.err.get());
+    // A scene with several skeletons writes several files: the export lists them here.
+    std::vector<std::string> environment = environment_without(kWrittenFilesVariable);
+    environment.push_back(std::string(kWrittenFilesVariable) + "=" +
+                          std::to_string(fileno(job.written.get())));
+    std::vector<char*> envp;
+    for (std::string& entry : environment)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
 
     std::fflush(nullptr); // nothing buffered is written twice
     job.pid = fork();
@@ -101,7 +147,7 @@ void start(Job& job, const std::string& program, const Settings& settings)
         if (in < 0 || dup2(in, STDIN_FILENO) < 0 || dup2(out, STDOUT_FILENO) < 0 ||
             dup2(err, STDERR_FILENO) < 0)
             _exit(exit_export);
-        execv(program.c_str(), argv.data());
+        execve(program.c_str(), argv.data(), envp.data());
         _exit(exit_export);
     }
 }
@@ -125,12 +171,14 @@ void copy_out(std::FILE* from, std::FILE* to)
 void report_finished(Job& job, int wait_status, size_t done, size_t total, bool progress)
 {
     job.status = status_of(wait_status);
+    job.files = written_files(job.written.get(), job.output);
+    job.written.reset();
     copy_out(job.out.get(), stdout);
     if (progress)
     {
         std::string line = "[" + std::to_string(done) + "/" + std::to_string(total) + "] " + job.scene + ": ";
         line += job.status == exit_ok
-                    ? "wrote " + job.output
+                    ? "wrote " + joined(job.files)
                     : std::string(meaning(job.status)) + " (status " + std::to_string(job.status) + ")";
         std::fprintf(stderr, "%s\n", line.c_str());
     }
@@ -239,12 +287,21 @@ void print_table(const std::vector<Job>& all, ExportType type)
     int largest = exit_ok;
     for (const Job& job : all)
     {
-        const std::string result =
-            job.status == exit_ok
-                ? job.output + " (" + describe_written_file(job.output, type == ExportType::animation) + ")"
-                : meaning(job.status);
-        std::printf("%-*s  %6d  %s\n", static_cast<int>(width), job.scene.c_str(), job.status,
-                    result.c_str());
+        // A scene of several skeletons wrote a file per skeleton: a line each.
+        const size_t lines = job.status == exit_ok ? job.files.size() : 1;
+        for (size_t f = 0; f < lines; ++f)
+        {
+            const std::string result =
+                job.status == exit_ok
+                    ? job.files[f] + " (" +
+                          describe_written_file(job.files[f], type == ExportType::animation) + ")"
+                    : meaning(job.status);
+            if (f == 0)
+                std::printf("%-*s  %6d  %s\n", static_cast<int>(width), job.scene.c_str(), job.status,
+                            result.c_str());
+            else
+                std::printf("%-*s  %6s  %s\n", static_cast<int>(width), "", "", result.c_str());
+        }
         written += job.status == exit_ok;
         largest = std::max(largest, job.status);
     }

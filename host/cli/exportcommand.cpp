@@ -7,8 +7,9 @@
 #include "host/cli/inputlimit.h"
 #include "host/cli/interruptcleanup.h"
 #include "host/cli/messages.h"
-#include "host/cli/scenefailure.h"
 #include "host/cli/savetesthooks.h"
+#include "host/cli/scenefailure.h"
+#include "host/cli/skeletonexport.h"
 #include "host/import/sceneinfo.h"
 #include "host/import/sceneloader.h"
 #include "host/scene/sceneservices.h"
@@ -64,20 +65,6 @@ public:
 private:
     platform::WindowHandle window_;
 };
-
-// The exporter writes the file of a JSON scene without a skin as it is asked to: the bare
-// header, no mesh. That is rarely what was meant, so it is said, and the export goes on.
-void warn_unless_skinned(const std::string& scene, const Scene& loaded)
-{
-    try
-    {
-        require_skinned_mesh(scene, loaded);
-    }
-    catch (const SceneError&)
-    {
-        print_warning(scene + ": no node carries a skin: the file holds no mesh (the 8-byte header alone)");
-    }
-}
 
 } // namespace
 
@@ -218,48 +205,5 @@ int run_export_command(const Settings& settings)
     check_output_folder(written_file_name(settings.output, settings.type));
     install_save_test_hooks_from_environment();
 
-    // The scene is read before the module is loaded: the FBX and COLLADA reader runs in a child
-    // process forked from this one, which must not carry the module or any thread.
-    check_input_size(settings.scene, settings.max_input_bytes);
-    LoadedScene loaded;
-    try
-    {
-        // A mesh file holds no keys: the clip is baked only for an animation (the terminal's
-        // dialog may still choose one, so an interactive export bakes it too).
-        ImportOptions import = settings.import;
-        import.bake_clip = settings.type == ExportType::animation || settings.interactive;
-        loaded = load_scene(settings.scene, import);
-        // A JSON scene says exactly what the host answers, so one without a skin exports the
-        // empty file; an artist's file without a skin is a mistake worth saying.
-        if (!is_json_scene_file(settings.scene))
-            require_skinned_mesh(settings.scene, *loaded.scene);
-        else
-            warn_unless_skinned(settings.scene, *loaded.scene);
-    }
-    catch (const SceneError& e)
-    {
-        throw scene_failure(e, settings.scene, settings.import);
-    }
-    PluginModule module(module_path(settings.module));
-    check_output_extension(module, settings.output, settings.type);
-    for (const std::string& warning : loaded.report.warnings)
-        print_warning(settings.scene + ": " + warning);
-    if (settings.verbose)
-        for (const std::string& note : loaded.report.notes)
-            print_note(settings.scene + ": " + note);
-
-    ExportRequest request;
-    request.scene_name = settings.scene;
-    request.output = settings.output;
-    request.type = settings.type;
-    request.stats = settings.stats;
-    request.special_case = settings.special_case;
-    request.verbose = settings.verbose;
-    request.interactive = settings.interactive;
-    request.answer = settings.answer;
-    const std::string written = export_with_module(module, *loaded.scene, request);
-    if (!settings.quiet)
-        std::printf("wrote %s (%s)\n", written.c_str(),
-                    describe_written_file(written, settings.type == ExportType::animation).c_str());
-    return exit_ok;
+    return export_every_skeleton(settings);
 }

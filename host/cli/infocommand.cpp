@@ -1,13 +1,36 @@
 #include "host/cli/infocommand.h"
 
 #include "host/cli/exitcodes.h"
-#include "host/cli/scenefailure.h"
+#include "host/cli/exportcommand.h"
+#include "host/cli/exportoutput.h"
 #include "host/cli/inputlimit.h"
+#include "host/cli/scenefailure.h"
+#include "host/cli/skeletonoutputs.h"
 #include "host/import/json/jsonscene.h"
 #include "host/import/sceneinfo.h"
 #include "host/import/sceneloader.h"
 
 #include <cstdio>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+// The files an export into a folder (-o DIR/) would write for each skeleton.
+void name_skeleton_files(const std::string& scene, SceneSummary& summary)
+{
+    std::vector<std::string> roots;
+    for (const SkeletonSummary& skeleton : summary.skeletons)
+        roots.push_back(skeleton.root);
+    const std::string mesh = fs::path(output_in_folder("", scene, ExportType::mesh)).filename().string();
+    const std::vector<std::string> outputs = skeleton_outputs(mesh, roots);
+    for (size_t k = 0; k < summary.skeletons.size(); ++k)
+        summary.skeletons[k].files = {outputs[k], written_file_name(outputs[k], ExportType::animation)};
+}
+
+} // namespace
 
 int run_info_command(const Settings& settings)
 {
@@ -24,7 +47,8 @@ int run_info_command(const Settings& settings)
     {
         throw scene_failure(e, settings.scene, settings.import);
     }
-    const SceneSummary summary = summarise_scene(*loaded.scene, loaded.report);
+    SceneSummary summary = summarise_scene(*loaded.scene, loaded.report);
+    name_skeleton_files(settings.scene, summary);
     InfoView view;
     view.brief = settings.brief;
     view.full_tree = settings.full_tree;

@@ -20,6 +20,9 @@ struct ImportOptions
     // The memory and time limits of the FBX and COLLADA reader's own process (--max-memory,
     // --timeout).
     SuperviseLimits reader_limits;
+    // -1: every skinned mesh; k: only those of the k-th skeleton (skeletons.h), the others'
+    // nodes kept but not skinned. A file pair holds one skeleton.
+    int skeleton = -1;
 };
 
 // A clip of the source file, imported or not.
@@ -41,4 +44,7 @@ struct ImportReport
     // times each animated node's keys would have, so that a report can count them.
     bool keys_baked = true;
     std::map<const SceneNode*, std::vector<TimeValue>> planned_keys;
+    // The root joint's name of every skeleton of the file, in order (skeletons.h), whichever
+    // ImportOptions::skeleton presented.
+    std::vector<std::string> skeletons;
 };

@@ -6,6 +6,8 @@
 #include "host/import/importnodes.h"
 #include "host/import/importskin.h"
 #include "host/import/reportlines.h"
+#include "host/import/sceneerror.h"
+#include "host/import/skeletons.h"
 
 #include <cstdio>
 
@@ -63,6 +65,26 @@ void report_unskinned(const source::Description& description, ImportReport& repo
                                       "bind it to the skeleton in the modelling program)");
 }
 
+// The plans of the skeleton asked for (all of them for -1), and every skeleton's name in the
+// report.
+std::vector<SkinPlan> choose_skeleton(const source::Description& description, const NodeTable& table,
+                                      int chosen, ImportReport& report)
+{
+    std::vector<SkinPlan> plans = plan_skins(description, table, report);
+    const std::vector<Skeleton> skeletons = group_skeletons(plans, table);
+    for (const Skeleton& skeleton : skeletons)
+        report.skeletons.push_back(skeleton.name);
+    if (chosen < 0)
+        return plans;
+    if (size_t(chosen) >= skeletons.size())
+        throw SceneError(description.path + ": no skeleton " + std::to_string(chosen) + " (the scene has " +
+                         std::to_string(skeletons.size()) + ")");
+    std::vector<SkinPlan> kept;
+    for (size_t p : skeletons[size_t(chosen)].plans)
+        kept.push_back(std::move(plans[p]));
+    return kept;
+}
+
 } // namespace
 
 std::unique_ptr<Scene> present_scene(const source::Description& description, const ImportOptions& options,
@@ -75,7 +97,8 @@ std::unique_ptr<Scene> present_scene(const source::Description& description, con
     report.warnings.insert(report.warnings.end(), description.warnings.begin(), description.warnings.end());
 
     NodeTable table(description, axes);
-    const std::vector<SkinPlan> plans = plan_skins(description, table, report);
+    std::vector<SkinPlan> plans = choose_skeleton(description, table, options.skeleton, report);
+    place_skins(plans, table, report);
     std::vector<int> parent(table.nodes().size(), -1);
     std::vector<bool> pinned(table.nodes().size(), false);
     for (size_t i = 0; i < parent.size(); ++i)

@@ -86,7 +86,8 @@ struct WeldedVertex
 // a stored vertex bound to it into the host's world at bind.
 struct Binds
 {
-    std::vector<int> members;
+    std::vector<int> members; // the joints first
+    size_t joint_count = 0;
     std::unordered_map<int, Matrix3> bind;
     std::unordered_map<int, Matrix3> inverse;
     std::unordered_map<int, Matrix3> placement;
@@ -107,10 +108,12 @@ Binds compute_binds(source::Format format, const source::Skin& skin, const SkinP
                     const Matrix3& mesh_world)
 {
     Binds binds;
-    binds.members = plan.joints;
     const bool rest_pose_binds = format == source::Format::gltf;
     for (size_t j = 0; j < plan.joints.size(); ++j)
     {
+        if (plan.joints[j] < 0)
+            continue; // another skeleton's
+        binds.members.push_back(plan.joints[j]);
         // The inverse bind matrix is inverted once per joint, in host axes.
         const int joint = plan.joints[j];
         const Matrix3 inverse_bind = axes.transform(to_matrix3(skin.inverse_bind[j]));
@@ -144,6 +147,7 @@ Binds compute_binds(source::Format format, const source::Skin& skin, const SkinP
     }
     // Nodes between the skeleton's root and each joint, placed from the joint below them by
     // their host rest transforms.
+    binds.joint_count = binds.members.size();
     for (int joint : plan.joints)
     {
         Matrix3 below(1); // from the joint's space to the current node's
@@ -220,8 +224,11 @@ private:
         // A vertex without weights follows the skeleton's root (the first joint where the
         // joints have no common ancestor).
         const int root = plan_.skeleton_root >= 0 ? plan_.skeleton_root : plan_.joints.front();
-        const int joint = rank < 0 ? root : plan_.joints[size_t(rank)];
-        if (rank < 0)
+        // (A joint of another skeleton is not reached: a plan keeps the primitives weighted
+        // within its own.)
+        const bool unbound = rank < 0 || plan_.joints[size_t(rank)] < 0;
+        const int joint = unbound ? root : plan_.joints[size_t(rank)];
+        if (unbound)
             ++unweighted;
         const Placement& place = placements_.at(joint);
         const Point3 position = axes_.point(to_point3(p.positions[v])) * place.matrix;
@@ -319,9 +326,99 @@ std::unique_ptr<PhysiqueModifier> bind_vertices(Welder& welder, const Binds& bin
     return skin;
 }
 
+// The nearest entry holding every joint of a list (-1 entries skipped), or -1.
+int common_root(const std::vector<int>& joints, const NodeTable& table)
+{
+    int root = -2;
+    for (int j : joints)
+        if (j >= 0)
+            root = root == -2 ? j : table.common_ancestor(root, j);
+    return root < -1 ? -1 : root;
+}
+
+// The nearest entry holding every joint a primitive's weights use; -2 for a primitive without
+// any weight.
+int weighted_root(const source::Primitive& p, const std::vector<int>& joints, const NodeTable& table)
+{
+    std::vector<bool> used(joints.size(), false);
+    for (size_t k = 0; k < p.weights.size() && k < p.joints.size(); ++k)
+        if (p.weights[k] > 0.0f && p.joints[k] < joints.size())
+            used[p.joints[k]] = true;
+    int root = -2;
+    for (size_t j = 0; j < joints.size(); ++j)
+        if (used[j])
+            root = root == -2 ? joints[j] : table.common_ancestor(root, joints[j]);
+    return root;
+}
+
+// A node's skinned primitives grouped by skeleton: the roots of their weighted joints that
+// no other such root holds, in the order the primitives come. One group (the plan as it is)
+// unless the weights fall into separate trees.
+std::vector<SkinPlan> split_by_skeleton(const SkinPlan& whole, const source::Mesh& mesh,
+                                        const NodeTable& table)
+{
+    std::vector<int> roots;
+    for (size_t p : whole.primitives)
+        roots.push_back(weighted_root(mesh.primitives[p], whole.joints, table));
+    std::vector<int> tops;
+    for (int r : roots)
+    {
+        if (r == -1)
+            return {whole}; // one primitive spans trees without a common node: nothing to split
+        bool nested = false;
+        for (int other : roots)
+            nested = nested || (other >= 0 && other != r && table.holds(other, r));
+        if (r >= 0 && !nested && std::find(tops.begin(), tops.end(), r) == tops.end())
+            tops.push_back(r);
+    }
+    if (tops.size() < 2)
+        return {whole};
+    std::vector<SkinPlan> parts(tops.size(), whole);
+    for (size_t t = 0; t < tops.size(); ++t)
+    {
+        // A skeleton reaches up to the highest node that holds no other's weighted joints,
+        // so that joints the skin lists above its weighted ones (its root, often) stay in.
+        int reach = tops[t];
+        for (int up = table.nodes()[size_t(reach)].parent; up >= 0; up = table.nodes()[size_t(up)].parent)
+        {
+            bool shared = false;
+            for (size_t u = 0; u < tops.size(); ++u)
+                shared = shared || (u != t && table.holds(up, tops[u]));
+            if (shared)
+                break;
+            reach = up;
+        }
+        parts[t].primitives.clear();
+        parts[t].unskinned = t == 0 ? whole.unskinned : 0;
+        for (int& joint : parts[t].joints)
+            if (!table.holds(reach, joint))
+                joint = -1;
+    }
+    for (size_t k = 0; k < roots.size(); ++k)
+    {
+        size_t t = 0; // a primitive without weights goes with the first skeleton
+        while (roots[k] >= 0 && !table.holds(tops[t], roots[k]))
+            ++t;
+        parts[t].primitives.push_back(whole.primitives[k]);
+    }
+    return parts;
+}
+
+// The skeleton's root, the host parent and whether the mesh node is one of its bones.
+void finish_plan(SkinPlan& plan, const source::Node& node, const NodeTable& table)
+{
+    plan.skeleton_root = common_root(plan.joints, table);
+    const int source_parent = node.parent;
+    plan.parent = table.holds(source_parent, plan.skeleton_root)
+                      ? source_parent
+                      : table.common_ancestor(source_parent, plan.skeleton_root);
+    for (int j : plan.joints)
+        plan.holds_bone = plan.holds_bone || (j >= 0 && table.holds(plan.source, j));
+}
+
 } // namespace
 
-std::vector<SkinPlan> plan_skins(const source::Description& description, NodeTable& table,
+std::vector<SkinPlan> plan_skins(const source::Description& description, const NodeTable& table,
                                  ImportReport& report)
 {
     std::vector<SkinPlan> plans;
@@ -331,43 +428,57 @@ std::vector<SkinPlan> plan_skins(const source::Description& description, NodeTab
         const source::Node& node = description.nodes[i];
         if (node.mesh < 0 || node.skin < 0)
             continue;
-        SkinPlan plan;
-        plan.source = int(i);
-        plan.node = int(i);
-        plan.mesh = node.mesh;
-        plan.skin = node.skin;
         const source::Mesh& mesh = description.meshes[size_t(node.mesh)];
+        const source::Skin& skin = description.skins[size_t(node.skin)];
+        SkinPlan whole;
+        whole.source = int(i);
+        whole.node = int(i);
+        whole.mesh = node.mesh;
+        whole.skin = node.skin;
         for (size_t p = 0; p < mesh.primitives.size(); ++p)
-            if (mesh.primitives[p].influences)
-                plan.primitives.push_back(p);
-        plan.joints = description.skins[size_t(node.skin)].joints;
-        if (plan.primitives.empty() || plan.joints.empty())
+            (mesh.primitives[p].influences ? whole.primitives.push_back(p) : void(++whole.unskinned));
+        whole.joints = skin.joints;
+        if (whole.primitives.empty() || whole.joints.empty())
             continue;
-        plan.skeleton_root = plan.joints.front();
-        for (int j : plan.joints)
-            plan.skeleton_root = table.common_ancestor(plan.skeleton_root, j);
-        const int source_parent = node.parent;
-        plan.parent = table.holds(source_parent, plan.skeleton_root)
-                          ? source_parent
-                          : table.common_ancestor(source_parent, plan.skeleton_root);
-        bool holds_bone = false;
-        for (int j : plan.joints)
-            holds_bone = holds_bone || table.holds(int(i), j);
-        const std::string& name = node.name;
-        if (holds_bone)
+        std::vector<SkinPlan> parts = split_by_skeleton(whole, mesh, table);
+        for (SkinPlan& plan : parts)
+            finish_plan(plan, node, table);
+        if (parts.size() > 1)
         {
-            plan.node = table.add_mesh_holder(int(i));
-            report.notes.push_back(name + ": a bone of its own skin; its mesh is held by a new node '" +
-                                   name + "' beside it");
+            std::vector<std::string> roots;
+            for (const SkinPlan& part : parts)
+                roots.push_back(table.nodes()[size_t(part.skeleton_root)].name);
+            report.notes.push_back(node.name + ": its meshes are bound to " + std::to_string(parts.size()) +
+                                   " skeletons (" + joined(roots) + "): one mesh per skeleton");
         }
-        else if (plan.parent != source_parent)
+        for (SkinPlan& plan : parts)
+            plans.push_back(std::move(plan));
+    }
+    return plans;
+}
+
+void place_skins(std::vector<SkinPlan>& plans, NodeTable& table, ImportReport& report)
+{
+    std::vector<bool> taken(table.nodes().size(), false);
+    for (SkinPlan& plan : plans)
+    {
+        const std::string name = table.nodes()[size_t(plan.source)].name;
+        const int source_parent = table.nodes()[size_t(plan.source)].parent;
+        if (plan.holds_bone || taken[size_t(plan.source)])
+        {
+            plan.node = table.add_mesh_holder(plan.source);
+            if (plan.holds_bone)
+                report.notes.push_back(name + ": a bone of its own skin; its mesh is held by a new node '" +
+                                       name + "' beside it");
+        }
+        else
+            taken[size_t(plan.source)] = true;
+        if (!plan.holds_bone && plan.parent != source_parent)
             report.notes.push_back(
                 name + " placed under " +
                 (plan.parent < 0 ? std::string("the scene root") : table.nodes()[size_t(plan.parent)].name) +
                 ", which holds its whole skeleton");
-        plans.push_back(std::move(plan));
     }
-    return plans;
 }
 
 void build_skin(const source::Description& description, const SkinPlan& plan, const NodeTable& table,
@@ -406,10 +517,10 @@ void build_skin(const source::Description& description, const SkinPlan& plan, co
     SceneNode* node = host.node[size_t(plan.node)];
     std::unique_ptr<PhysiqueModifier> skin = bind_vertices(welder, binds, host, node, all_normals);
 
-    if (binds.members.size() > plan.joints.size())
+    if (binds.members.size() > binds.joint_count)
     {
         std::vector<std::string> added;
-        for (size_t m = plan.joints.size(); m < binds.members.size(); ++m)
+        for (size_t m = binds.joint_count; m < binds.members.size(); ++m)
             added.push_back(nodes[size_t(binds.members[m])].name);
         report.notes.push_back(mesh_node.name +
                                ": bones added between the skeleton's root and its joints: " + joined(added));
@@ -419,9 +530,8 @@ void build_skin(const source::Description& description, const SkinPlan& plan, co
             mesh_node.name + ": " + std::to_string(welder.unweighted) +
             " vertices without weights bound to the skeleton's root " +
             nodes[size_t(plan.skeleton_root >= 0 ? plan.skeleton_root : plan.joints.front())].name);
-    if (mesh.primitives.size() > plan.primitives.size())
-        report.warnings.push_back(mesh_node.name + ": " +
-                                  std::to_string(mesh.primitives.size() - plan.primitives.size()) +
+    if (plan.unskinned)
+        report.warnings.push_back(mesh_node.name + ": " + std::to_string(plan.unskinned) +
                                   " unskinned meshes of the node left out of its skinned mesh");
 
     auto derived = std::make_unique<SceneDerivedObject>(

@@ -35,19 +35,32 @@ struct SkinPlan
     int node = -1;                  // the entry holding the host's mesh: source, or a holder
     int mesh = -1;                  // the description's mesh
     int skin = -1;                  // and skin
-    std::vector<size_t> primitives; // the mesh's skinned primitives
-    std::vector<int> joints;        // entries in joint index order
-    int skeleton_root = -1;         // the nearest entry holding every joint
-    int parent = -1;                // where the host puts the mesh node
+    std::vector<size_t> primitives; // the mesh's skinned primitives of this plan
+    // Entries in joint index order; -1 for a joint of another skeleton, where a node's mesh is
+    // bound to several and split into one plan per skeleton.
+    std::vector<int> joints;
+    int skeleton_root = -1;  // the nearest entry holding every joint
+    int parent = -1;         // where the host puts the mesh node
+    bool holds_bone = false; // the mesh node is a bone of its own skin, or holds one
+    size_t unskinned = 0;    // primitives left out for want of weights (counted on a node's first plan)
 };
 
 // The skinned mesh nodes and their joints, with a host parent for each that holds the whole
 // skeleton (the source parent when it does, otherwise the nearest ancestor of it that does).
-// A mesh node that is itself a bone of its skeleton, or holds one, stays a bone, and its
-// mesh goes to a holder node of the same name (the bone walk never takes the mesh node as a
-// bone, and the mesh node is pinned at the origin).
-std::vector<SkinPlan> plan_skins(const source::Description& description, NodeTable& table,
+// The table is not changed: place_skins gives each plan its host node.
+//
+// A node whose primitives are weighted to joints of separate skeletons (roots of which none
+// holds another; Assimp gives one skin to all the meshes of a node) gets one plan per
+// skeleton, each with the primitives and joints of that skeleton, since a file pair holds
+// one skeleton only (skeletons.h).
+std::vector<SkinPlan> plan_skins(const source::Description& description, const NodeTable& table,
                                  ImportReport& report);
+
+// The host node of each plan. A mesh node that is itself a bone of its skeleton, or holds
+// one, stays a bone, and its mesh goes to a holder node of the same name (the bone walk never
+// takes the mesh node as a bone, and the mesh node is pinned at the origin); so does the mesh
+// of a second plan of one node.
+void place_skins(std::vector<SkinPlan>& plans, NodeTable& table, ImportReport& report);
 
 // Builds the mesh, the Physique modifier and the bind transforms of one plan.
 void build_skin(const source::Description& description, const SkinPlan& plan, const NodeTable& table,

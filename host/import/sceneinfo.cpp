@@ -178,6 +178,8 @@ SceneSummary summarise_scene(const Scene& const_scene, const ImportReport& repor
     out.range_end = double(range.End()) / TIME_TICKSPERSEC;
     out.notes = report.notes;
     out.warnings = report.warnings;
+    for (const std::string& root : report.skeletons)
+        out.skeletons.push_back({root, {}});
     return out;
 }
 

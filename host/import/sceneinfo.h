@@ -36,8 +36,17 @@ struct NodeSummary
     } kind = Kind::plain;
 };
 
+// A skeleton of the scene and the files an export writes for it (skeletons.h): the command
+// that knows the output's name fills `files`.
+struct SkeletonSummary
+{
+    std::string root;
+    std::vector<std::string> files;
+};
+
 struct SceneSummary
 {
+    std::vector<SkeletonSummary> skeletons; // in order; a JSON scene lists none
     std::vector<SkinnedMeshSummary> meshes;
     std::vector<NodeSummary> nodes; // depth first, parents first
     std::vector<ClipSummary> clips;

@@ -53,6 +53,9 @@ std::string describe_summary_json(const std::string& path, const SceneSummary& s
                          {"nodes", c.channels},
                          {"exported", int(i) == s.chosen_clip}});
     }
+    json skeletons = json::array();
+    for (const SkeletonSummary& k : s.skeletons)
+        skeletons.push_back({{"root", k.root}, {"files", k.files}});
     json nodes = json::array();
     for (const NodeSummary& n : s.nodes)
         nodes.push_back({{"name", n.name}, {"parent", n.parent}, {"kind", kind_name(n.kind)}});
@@ -65,6 +68,7 @@ std::string describe_summary_json(const std::string& path, const SceneSummary& s
         {"notes", s.notes},
         {"warnings", s.warnings},
         {"nodes", nodes},
+        {"skeletons", skeletons},
     };
     // Names come from the file and need not be valid UTF-8: escape what is not, never fail.
     return report.dump(2, ' ', false, json::error_handler_t::replace) + "\n";

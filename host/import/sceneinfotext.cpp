@@ -73,6 +73,22 @@ std::string keys_text(const SkinnedMeshSummary& mesh)
     return std::to_string(mesh.keys_low) + " to " + std::to_string(mesh.keys_high);
 }
 
+// Several skeletons are written as a file pair each; one skeleton keeps the name asked for.
+std::string skeletons_line(const std::vector<SkeletonSummary>& skeletons)
+{
+    std::string text = "export: " + std::to_string(skeletons.size()) + " skeletons, a file pair each:";
+    for (size_t k = 0; k < skeletons.size(); ++k)
+    {
+        text += std::string(k ? "," : "") + " " + skeletons[k].root;
+        std::string files;
+        for (const std::string& file : skeletons[k].files)
+            files += (files.empty() ? "" : ", ") + file;
+        if (!files.empty())
+            text += " (" + files + ")";
+    }
+    return text + "\n";
+}
+
 std::string verdict(const std::string& path, const SceneSummary& s)
 {
     std::string text = path + "\n";
@@ -92,6 +108,8 @@ std::string verdict(const std::string& path, const SceneSummary& s)
     }
     if (s.meshes.empty())
         text += "export: refused: the scene has no skinned mesh\n";
+    if (s.skeletons.size() > 1)
+        text += skeletons_line(s.skeletons);
     if (exported && s.chosen_clip >= 0 && size_t(s.chosen_clip) < s.clips.size())
     {
         text += "export: clip " + std::to_string(s.chosen_clip) + " '" + s.clips[size_t(s.chosen_clip)].name +

@@ -31,6 +31,22 @@ bool is_imported_scene_file(const std::string& path)
     return is_gltf_scene_file(path) || ext == ".fbx" || ext == ".dae";
 }
 
+// A missing file is named as such before its format is looked at, whatever its name.
+void check_scene_file(const std::string& path)
+{
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    if (!std::filesystem::exists(status))
+        throw SceneError(path + ": no such file");
+    if (std::filesystem::is_directory(status))
+        throw SceneError(path + ": is a folder, not a scene file");
+    if (std::filesystem::is_regular_file(status) && std::filesystem::file_size(path, error) == 0 && !error)
+        throw SceneError(path + ": the file is empty");
+    if (lower_extension(path) != ".json" && !is_imported_scene_file(path))
+        throw SceneError(path + ": unknown scene format \"" + lower_extension(path) +
+                         "\" (quorv reads .json, .gltf, .glb, .fbx and .dae)");
+}
+
 } // namespace
 
 bool is_json_scene_file(const std::string& path)
@@ -42,30 +58,24 @@ std::unique_ptr<Scene> import_scene_file(const std::string& path, const ImportOp
                                          ImportReport& report)
 {
     // glTF never loads Assimp: the reader for FBX and COLLADA is a library of its own.
+    return present_scene(read_scene_description(path, options.reader_limits), options, report);
+}
+
+source::Description read_scene_description(const std::string& path, const SuperviseLimits& limits)
+{
+    check_scene_file(path);
     if (is_gltf_scene_file(path))
-        return present_scene(read_gltf(path), options, report);
-    return present_scene(read_scene_supervised(path, options.reader_limits), options, report);
+        return read_gltf(path);
+    return read_scene_supervised(path, limits);
 }
 
 LoadedScene load_scene(const std::string& path, const ImportOptions& options)
 {
-    // A missing file is named as such before its format is looked at, whatever its name.
-    std::error_code error;
-    const auto status = std::filesystem::status(path, error);
-    if (!std::filesystem::exists(status))
-        throw SceneError(path + ": no such file");
-    if (std::filesystem::is_directory(status))
-        throw SceneError(path + ": is a folder, not a scene file");
-    if (std::filesystem::is_regular_file(status) && std::filesystem::file_size(path, error) == 0 && !error)
-        throw SceneError(path + ": the file is empty");
-
+    check_scene_file(path);
     LoadedScene loaded;
     if (is_json_scene_file(path))
         loaded.scene = load_json_scene_file(path);
-    else if (is_imported_scene_file(path))
-        loaded.scene = import_scene_file(path, options, loaded.report);
     else
-        throw SceneError(path + ": unknown scene format \"" + lower_extension(path) +
-                         "\" (quorv reads .json, .gltf, .glb, .fbx and .dae)");
+        loaded.scene = import_scene_file(path, options, loaded.report);
     return loaded;
 }

@@ -51,7 +51,7 @@ TEST(ImportBadInput, EachRefusalNamesTheFileAndTheFault)
     };
     const std::vector<Case> cases = {
         {dir.file("missing.glb"), "", "no such file"},
-        {dir.file("character.obj"), "o thing\n", "unknown scene format '.obj'"},
+        {dir.file("character.obj"), "o thing\n", "unknown scene format \".obj\""},
         {dir.file("truncated.glb"), walker.substr(0, walker.size() / 2), "truncated"},
         {dir.file("cut-header.glb"), walker.substr(0, 10), "not a binary glTF file"},
         {dir.file("garbage.glb"), std::string(64, 'x'), "not a binary glTF file"},

@@ -1,0 +1,21 @@
+#pragma once
+// The scene of one `quorv export` read once and exported once per skeleton (skeletons.h):
+// one file pair for a scene with one skeleton, named as asked; with several, a pair per
+// skeleton named by skeletonoutputs.h, and a note listing them.
+#include "host/cli/cli.h"
+#include "host/cli/pluginloader.h"
+
+#include <string>
+#include <vector>
+
+// Reads settings.scene, then loads the module (after the read: the FBX and COLLADA reader
+// forks a child, which must not carry the module), exports every skeleton's file and prints a "wrote"
+// line per file (not with --quiet). Warnings are printed once, however many skeletons say
+// them. With one skeleton a failure throws CommandError as one export does; with several,
+// each failure is printed and the rest are still exported. Returns the largest status.
+int export_every_skeleton(const Settings& settings);
+
+// A batch (batchexport.h) learns the files its exports wrote through this environment
+// variable: a file descriptor number the export writes each written file's name to, one a
+// line. Unset: nothing is recorded.
+inline constexpr const char* kWrittenFilesVariable = "QUORV_WRITTEN_FD";

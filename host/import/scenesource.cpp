@@ -1,0 +1,29 @@
+#include "host/import/scenesource.h"
+
+#include "host/import/importscene.h"
+#include "host/import/skeletons.h"
+
+#include <stdexcept>
+
+SceneSource::SceneSource(const std::string& path, const SuperviseLimits& limits) : path_(path)
+{
+    if (is_json_scene_file(path))
+    {
+        json_scene_ = load_scene(path, ImportOptions{}).scene;
+        return;
+    }
+    description_ = std::make_unique<source::Description>(read_scene_description(path, limits));
+    skeletons_ = skeleton_names(*description_);
+}
+
+LoadedScene SceneSource::present(const ImportOptions& options)
+{
+    LoadedScene loaded;
+    if (description_)
+        loaded.scene = present_scene(*description_, options, loaded.report);
+    else if (json_scene_)
+        loaded.scene = std::move(json_scene_);
+    else
+        throw std::logic_error(path_ + ": a JSON scene is presented once");
+    return loaded;
+}

@@ -1,0 +1,32 @@
+#pragma once
+// A scene file read once and presented as often as an export asks: once per skeleton, for a
+// file pair holds one skeleton (skeletons.h). Reading is the costly part (and for FBX and
+// COLLADA a child process), so the description is kept and each presentation starts from it.
+#include "host/import/description.h"
+#include "host/import/sceneloader.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class SceneSource
+{
+public:
+    // Reads the file (FBX and COLLADA in a supervised child with these limits). Throws
+    // SceneError as load_scene does.
+    SceneSource(const std::string& path, const SuperviseLimits& limits);
+
+    // The root joint's name of every skeleton, in order; empty for a JSON scene, which is
+    // taken as written (one file pair), and for a scene without a skinned mesh.
+    const std::vector<std::string>& skeletons() const { return skeletons_; }
+
+    // The scene as load_scene presents it, with options.skeleton choosing whose meshes are
+    // skinned. A JSON scene is presented once only. Throws SceneError.
+    LoadedScene present(const ImportOptions& options);
+
+private:
+    std::string path_;
+    std::unique_ptr<source::Description> description_; // null for a JSON scene
+    std::unique_ptr<Scene> json_scene_;
+    std::vector<std::string> skeletons_;
+};

@@ -1,0 +1,286 @@
+// A scene with several skeletons is exported as a file pair per skeleton, for the engine plays
+// only the first bone tree of an animation file; one skeleton keeps the name asked for. The
+// scene is a small glTF written here: two characters side by side, Hero (two joints) and a
+// second of three joints, each with its own skinned triangle.
+#include "host/cli/skeletonoutputs.h"
+#include "host/tools/writtenfile.h"
+#include "runquorv.h"
+#include "support/tempdir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+using quorv_test::run_quorv;
+
+namespace
+{
+
+template <class T> void append(std::string& bytes, std::initializer_list<T> values)
+{
+    for (T v : values)
+        bytes.append(reinterpret_cast<const char*>(&v), sizeof v);
+}
+
+// Positions at 0, joints at 36, weights at 48, indices at 96, the first skin's inverse binds
+// at 104 and the second's at 232.
+std::string characters_bin()
+{
+    std::string bin;
+    append<float>(bin, {0, 1.5f, 0, 0.1f, 1.5f, 0, 0, 1.6f, 0});
+    append<uint8_t>(bin, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0});
+    append<float>(bin, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0});
+    append<uint16_t>(bin, {0, 1, 2, 0});
+    for (float y : {-1.0f, -1.5f})
+        append<float>(bin, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, y, 0, 1});
+    for (float y : {-1.0f, -1.25f, -1.5f})
+        append<float>(bin, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -2, y, 0, 1});
+    return bin;
+}
+
+// The scene with both characters, their roots named `first` and `second`; with `second`
+// empty, the first character alone.
+std::string characters_gltf(const std::string& first, const std::string& second)
+{
+    std::string nodes = R"({"name": "Hero", "mesh": 0, "skin": 0},
+    {"name": ")" + first +
+                        R"(", "translation": [0, 1, 0], "children": [2]},
+    {"name": "HeroHead", "translation": [0, 0.5, 0]})";
+    std::string skins = R"({"joints": [1, 2], "inverseBindMatrices": 4})";
+    std::string roots = "[0, 1]";
+    if (!second.empty())
+    {
+        nodes += R"(,
+    {"name": "Mount", "mesh": 0, "skin": 1},
+    {"name": ")" +
+                 second + R"(", "translation": [2, 1, 0], "children": [5]},
+    {"name": "Spine", "translation": [0, 0.25, 0], "children": [6]},
+    {"name": "Head", "translation": [0, 0.25, 0]})";
+        skins += R"(, {"joints": [4, 5, 6], "inverseBindMatrices": 5})";
+        roots = "[0, 1, 3, 4]";
+    }
+    return R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": )" + roots + R"(}],
+  "nodes": [)" +
+           nodes + R"(],
+  "skins": [)" +
+           skins + R"(],
+  "meshes": [{"primitives": [{"attributes": {"POSITION": 0, "JOINTS_0": 1, "WEIGHTS_0": 2}, "indices": 3}]}],
+  "buffers": [{"byteLength": 424, "uri": "characters.bin"}],
+  "bufferViews": [
+    {"buffer": 0, "byteOffset": 0, "byteLength": 36},
+    {"buffer": 0, "byteOffset": 36, "byteLength": 12},
+    {"buffer": 0, "byteOffset": 48, "byteLength": 48},
+    {"buffer": 0, "byteOffset": 96, "byteLength": 6},
+    {"buffer": 0, "byteOffset": 104, "byteLength": 128},
+    {"buffer": 0, "byteOffset": 232, "byteLength": 192}],
+  "accessors": [
+    {"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3", "min": [0, 1.5, 0], "max": [0.1, 1.6, 0]},
+    {"bufferView": 1, "componentType": 5121, "count": 3, "type": "VEC4"},
+    {"bufferView": 2, "componentType": 5126, "count": 3, "type": "VEC4"},
+    {"bufferView": 3, "componentType": 5123, "count": 3, "type": "SCALAR"},
+    {"bufferView": 4, "componentType": 5126, "count": 2, "type": "MAT4"},
+    {"bufferView": 5, "componentType": 5126, "count": 3, "type": "MAT4"}]})";
+}
+
+std::string write_characters(const quorv_test::TempDir& dir, const std::string& first,
+                             const std::string& second)
+{
+    quorv_test::write_file(dir.file("characters.bin"), characters_bin());
+    const std::string path = dir.file("characters.gltf");
+    quorv_test::write_file(path, characters_gltf(first, second));
+    return path;
+}
+
+// The mesh file's one mesh and the animation file's first tree: the same bones, parent for
+// parent, in the same depth-first order.
+void expect_matching_pair(const std::string& mesh_path, const std::string& animation_path,
+                          const std::string& root, int bones)
+{
+    SCOPED_TRACE(mesh_path);
+    const WrittenFile mesh = load_written_file(mesh_path);
+    const WrittenFile animation = load_written_file(animation_path);
+    ASSERT_EQ(mesh.status, 0);
+    ASSERT_EQ(animation.status, 0);
+    ASSERT_EQ(mesh.mesh->mesh_count(), 1);
+    ASSERT_EQ(mesh.mesh->bone_count(), bones);
+    EXPECT_EQ(mesh.mesh->bone_name(mesh.mesh->bone(0)), root);
+    ASSERT_EQ(animation.animation->tree_count(), 1);
+    ASSERT_EQ(animation.animation->tree(0).bone_count, bones);
+    for (int b = 0; b < bones; ++b)
+        EXPECT_EQ(animation.animation->bone(b).parent, mesh.mesh->bone(b).parent) << b;
+}
+
+TEST(CliSkeletons, EachSkeletonGetsItsOwnPairNamedByItsRoot)
+{
+    quorv_test::TempDir dir;
+    const std::string scene = write_characters(dir, "Hips", "Horse Root");
+    // The animation is named from -o as one file's is: the last letter made "a".
+    for (const auto& [type, output, last] :
+         {std::tuple{"mesh", "hero.vn3", '3'}, std::tuple{"animation", "hero.vna", 'a'}})
+    {
+        const auto run = run_quorv({"export", scene, "-o", dir.file(output), "--type", type});
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::string note = "quorv: note: " + scene +
+                                 ": 2 skeletons, a file pair each (the engine plays "
+                                 "the first bone tree of a file only): " +
+                                 dir.file(std::string("hero_Hips.vn") + last) + " (Hips), " +
+                                 dir.file(std::string("hero_Horse_Root.vn") + last) + " (Horse Root)\n";
+        EXPECT_EQ(run.err, note);
+        for (const char* file : {"hero_Hips.vn", "hero_Horse_Root.vn"})
+            EXPECT_NE(run.out.find("wrote " + dir.file(std::string(file) + last) + " ("), std::string::npos)
+                << run.out;
+    }
+    EXPECT_EQ(quorv_test::folder_entries(dir.path()),
+              (std::vector<std::string>{"characters.bin", "characters.gltf", "hero_Hips.vn3", "hero_Hips.vna",
+                                        "hero_Horse_Root.vn3", "hero_Horse_Root.vna"}));
+    expect_matching_pair(dir.file("hero_Hips.vn3"), dir.file("hero_Hips.vna"), "Hips", 2);
+    expect_matching_pair(dir.file("hero_Horse_Root.vn3"), dir.file("hero_Horse_Root.vna"), "Horse Root", 3);
+
+    // One skeleton keeps the name asked for, and its pair is the one that skeleton gets
+    // beside another.
+    quorv_test::TempDir alone;
+    const std::string hero = write_characters(alone, "Hips", "");
+    for (const char* ext : {".vn3", ".vna"})
+    {
+        const auto run = run_quorv({"export", hero, "-o", alone.file(std::string("hero") + ext)});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(quorv_test::read_file(alone.file(std::string("hero") + ext)),
+                  quorv_test::read_file(dir.file(std::string("hero_Hips") + ext)))
+            << ext;
+    }
+}
+
+// One node, one skin listing the joints of two characters, and a mesh of two triangles, the
+// first weighted to HeadA, the second to HeadB (skin ranks 1 and 3): the shape Assimp gives a
+// node whose meshes are bound to two skeletons, here written as glTF.
+std::string split_gltf()
+{
+    return R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0, 1, 3]}],
+  "nodes": [{"name": "Body", "mesh": 0, "skin": 0},
+    {"name": "HipsA", "translation": [0, 1, 0], "children": [2]},
+    {"name": "HeadA", "translation": [0, 0.5, 0]},
+    {"name": "HipsB", "translation": [2, 1, 0], "children": [4]},
+    {"name": "HeadB", "translation": [0, 0.5, 0]}],
+  "skins": [{"joints": [1, 2, 3, 4], "inverseBindMatrices": 6}],
+  "meshes": [{"primitives": [
+    {"attributes": {"POSITION": 0, "JOINTS_0": 2, "WEIGHTS_0": 4}, "indices": 5},
+    {"attributes": {"POSITION": 1, "JOINTS_0": 3, "WEIGHTS_0": 4}, "indices": 5}]}],
+  "buffers": [{"byteLength": 408, "uri": "split.bin"}],
+  "bufferViews": [
+    {"buffer": 0, "byteOffset": 0, "byteLength": 36},
+    {"buffer": 0, "byteOffset": 36, "byteLength": 36},
+    {"buffer": 0, "byteOffset": 72, "byteLength": 12},
+    {"buffer": 0, "byteOffset": 84, "byteLength": 12},
+    {"buffer": 0, "byteOffset": 96, "byteLength": 48},
+    {"buffer": 0, "byteOffset": 144, "byteLength": 6},
+    {"buffer": 0, "byteOffset": 152, "byteLength": 256}],
+  "accessors": [
+    {"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3", "min": [0, 1.5, 0], "max": [0.1, 1.6, 0]},
+    {"bufferView": 1, "componentType": 5126, "count": 3, "type": "VEC3", "min": [2, 1.5, 0], "max": [2.1, 1.6, 0]},
+    {"bufferView": 2, "componentType": 5121, "count": 3, "type": "VEC4"},
+    {"bufferView": 3, "componentType": 5121, "count": 3, "type": "VEC4"},
+    {"bufferView": 4, "componentType": 5126, "count": 3, "type": "VEC4"},
+    {"bufferView": 5, "componentType": 5123, "count": 3, "type": "SCALAR"},
+    {"bufferView": 6, "componentType": 5126, "count": 4, "type": "MAT4"}]})";
+}
+
+std::string split_bin()
+{
+    std::string bin;
+    append<float>(bin, {0, 1.5f, 0, 0.1f, 1.5f, 0, 0, 1.6f, 0});
+    append<float>(bin, {2, 1.5f, 0, 2.1f, 1.5f, 0, 2, 1.6f, 0});
+    append<uint8_t>(bin, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0});
+    append<uint8_t>(bin, {3, 0, 0, 0, 3, 0, 0, 0, 3, 0, 0, 0});
+    append<float>(bin, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0});
+    append<uint16_t>(bin, {0, 1, 2, 0});
+    for (const auto& [x, y] : {std::pair{0.0f, -1.0f}, {0.0f, -1.5f}, {-2.0f, -1.0f}, {-2.0f, -1.5f}})
+        append<float>(bin, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, 0, 1});
+    return bin;
+}
+
+TEST(CliSkeletons, ANodeBoundToTwoSkeletonsIsSplitIntoTheirPairs)
+{
+    quorv_test::TempDir dir;
+    quorv_test::write_file(dir.file("split.bin"), split_bin());
+    const std::string scene = dir.file("split.gltf");
+    quorv_test::write_file(scene, split_gltf());
+    for (const char* type : {"mesh", "animation"})
+    {
+        const auto run = run_quorv({"export", scene, "-o", dir.file("body.vn3"), "--type", type});
+        ASSERT_EQ(run.status, 0) << run.err;
+    }
+    EXPECT_EQ(quorv_test::folder_entries(dir.path()),
+              (std::vector<std::string>{"body_HipsA.vn3", "body_HipsA.vna", "body_HipsB.vn3",
+                                        "body_HipsB.vna", "split.bin", "split.gltf"}));
+    expect_matching_pair(dir.file("body_HipsA.vn3"), dir.file("body_HipsA.vna"), "HipsA", 2);
+    expect_matching_pair(dir.file("body_HipsB.vn3"), dir.file("body_HipsB.vna"), "HipsB", 2);
+    // Each pair holds its own character: the second's root stands 2 along x.
+    const WrittenFile second = load_written_file(dir.file("body_HipsB.vn3"));
+    ASSERT_EQ(second.mesh->mesh(0).vertex_count, 3);
+    EXPECT_NEAR(second.mesh->bone(0).translation[0], 2.0f, 1e-5f);
+}
+
+TEST(CliSkeletons, RootNamesBecomeFileSafeAndCollisionsAreNumbered)
+{
+    const struct
+    {
+        std::vector<std::string> roots;
+        std::vector<std::string> outputs;
+    } cases[] = {
+        {{"Hips"}, {"out/hero.vn3"}},
+        {{}, {"out/hero.vn3"}},
+        {{"Hips", "Horse"}, {"out/hero_Hips.vn3", "out/hero_Horse.vn3"}},
+        {{"Hips", "hips", "HIPS"}, {"out/hero_Hips.vn3", "out/hero_hips_2.vn3", "out/hero_HIPS_3.vn3"}},
+        {{"A", "A", "A_2"}, {"out/hero_A.vn3", "out/hero_A_2.vn3", "out/hero_A_2_2.vn3"}},
+        {{"a/b", "..", "", "T\xc3\xaate\n"},
+         {"out/hero_a_b.vn3", "out/hero_...vn3", "out/hero_skeleton.vn3", "out/hero_T__te_.vn3"}},
+        {{std::string(70, 'x'), std::string(64, 'x') + "y"},
+         {"out/hero_" + std::string(64, 'x') + ".vn3", "out/hero_" + std::string(64, 'x') + "_2.vn3"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(skeleton_outputs("out/hero.vn3", c.roots), c.outputs) << c.roots.size();
+    EXPECT_EQ(skeleton_outputs("a.b/hero.vna", {"X", "Y"}),
+              (std::vector<std::string>{"a.b/hero_X.vna", "a.b/hero_Y.vna"}));
+}
+
+TEST(CliSkeletons, InfoShowsTheSkeletonsAndTheirFiles)
+{
+    quorv_test::TempDir dir;
+    const std::string scene = write_characters(dir, "Hips", "Hips");
+    const auto text = run_quorv({"info", scene, "--brief"});
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_NE(text.out.find("export: 2 skeletons, a file pair each: Hips (characters_Hips.vn3, "
+                            "characters_Hips.vna), Hips (characters_Hips_2.vn3, characters_Hips_2.vna)\n"),
+              std::string::npos)
+        << text.out;
+    const auto json = run_quorv({"info", scene, "--json"});
+    ASSERT_EQ(json.status, 0) << json.err;
+    EXPECT_NE(json.out.find(R"("root": "Hips",)"), std::string::npos) << json.out;
+    EXPECT_NE(json.out.find(R"("characters_Hips_2.vna")"), std::string::npos) << json.out;
+
+    // And the export writes exactly those, by itself or in a batch, whose table lists them.
+    const auto run = run_quorv({"export", scene, "-o", dir.path() + "/"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(quorv_test::folder_entries(dir.path()),
+              (std::vector<std::string>{"characters.bin", "characters.gltf", "characters_Hips.vn3",
+                                        "characters_Hips_2.vn3"}));
+    quorv_test::TempDir batch;
+    const auto table = run_quorv({"export", scene, "-d", batch.path(), "--type", "animation"});
+    ASSERT_EQ(table.status, 0) << table.err;
+    EXPECT_EQ(quorv_test::folder_entries(batch.path()),
+              (std::vector<std::string>{"characters_Hips.vna", "characters_Hips_2.vna"}));
+    EXPECT_NE(table.out.find(batch.file("characters_Hips.vna") + " (120 bytes: 2 bones, 2 keys)\n"),
+              std::string::npos)
+        << table.out;
+    EXPECT_NE(table.out.find(batch.file("characters_Hips_2.vna") + " (176 bytes: 3 bones, 3 keys)\n"),
+              std::string::npos)
+        << table.out;
+}
+
+} // namespace
