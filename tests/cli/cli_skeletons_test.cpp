@@ -158,15 +158,17 @@ TEST(CliSkeletons, EachSkeletonGetsItsOwnPairNamedByItsRoot)
 
 // One node, one skin listing the joints of two characters, and a mesh of two triangles, the
 // first weighted to HeadA, the second to HeadB (skin ranks 1 and 3): the shape Assimp gives a
-// node whose meshes are bound to two skeletons, here written as glTF.
+// node whose meshes are bound to two skeletons, here written as glTF. Prop carries the mesh
+// without a skin, which is not exported and is said so.
 std::string split_gltf()
 {
     return R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0, 1, 3]}],
   "nodes": [{"name": "Body", "mesh": 0, "skin": 0},
-    {"name": "HipsA", "translation": [0, 1, 0], "children": [2]},
+    {"name": "HipsA", "translation": [0, 1, 0], "children": [2, 5]},
     {"name": "HeadA", "translation": [0, 0.5, 0]},
     {"name": "HipsB", "translation": [2, 1, 0], "children": [4]},
-    {"name": "HeadB", "translation": [0, 0.5, 0]}],
+    {"name": "HeadB", "translation": [0, 0.5, 0]},
+    {"name": "Prop", "mesh": 0}],
   "skins": [{"joints": [1, 2, 3, 4], "inverseBindMatrices": 6}],
   "meshes": [{"primitives": [
     {"attributes": {"POSITION": 0, "JOINTS_0": 2, "WEIGHTS_0": 4}, "indices": 5},
@@ -214,6 +216,11 @@ TEST(CliSkeletons, ANodeBoundToTwoSkeletonsIsSplitIntoTheirPairs)
     {
         const auto run = run_quorv({"export", scene, "-o", dir.file("body.vn3"), "--type", type});
         ASSERT_EQ(run.status, 0) << run.err;
+        // Both skeletons' scenes say it; it is printed once.
+        const std::string warning = "quorv: warning: " + scene + ": Prop: a mesh without a skin";
+        const size_t first = run.err.find(warning);
+        EXPECT_NE(first, std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find(warning, first + 1), std::string::npos) << run.err;
     }
     EXPECT_EQ(quorv_test::folder_entries(dir.path()),
               (std::vector<std::string>{"body_HipsA.vn3", "body_HipsA.vna", "body_HipsB.vn3",
