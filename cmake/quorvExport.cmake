@@ -39,8 +39,11 @@ function(quorv_export target)
     add_custom_command(
       OUTPUT "${output}"
       COMMAND "${CMAKE_COMMAND}" -E make_directory "${folder}"
-      COMMAND "${QUORV_PROGRAM}" export --quiet --module "${QUORV_MODULE}" ${arg_OPTIONS} -o "${output}" -- "${scene}"
+      COMMAND "${QUORV_PROGRAM}" export --quiet --module "${QUORV_MODULE}" ${arg_OPTIONS} -o "${output}"
+              --depfile "${output}.d" -- "${scene}"
       DEPENDS "${scene}" "${QUORV_PROGRAM}" "${QUORV_MODULE}"
+      # The files the scene names (a .gltf's buffers) are dependencies too.
+      DEPFILE "${output}.d"
       COMMENT "quorv: exporting ${scene} to ${name}"
       VERBATIM)
     list(APPEND files "${output}")

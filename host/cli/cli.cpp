@@ -29,6 +29,7 @@ constexpr KnownOption export_options[] = {
     {"--output", true},
     {"-d", true},
     {"--output-dir", true},
+    {"--depfile", true},
     {"-j", true},
     {"--jobs", true},
     {"--type", true},
@@ -280,6 +281,8 @@ Settings parse_command(const std::string& command, Command kind, const KnownOpti
             settings.answer = parse_answer(value);
         else if (name == "--module")
             settings.module = value;
+        else if (name == "--depfile")
+            settings.depfile = value;
         else if (name == "--brief")
             settings.brief = true;
         else if (name == "--tree")
@@ -426,6 +429,8 @@ std::string usage_text(const std::string& topic)
                "                       file is named by making the last letter \"a\": x.vn3 gives x.vna\n"
                "  -d, --output-dir DIR export every SCENE into DIR/STEM.vn3 (or .vna), a table at the end\n"
                "  -j, --jobs N         with -d: N exports side by side, each in a process (default 1)\n"
+               "  --depfile FILE       after the export, write FILE for Make or Ninja: the files\n"
+               "                       written, depending on the scene and every file it names\n"
                "  --type TYPE          mesh or animation: the choice in the options dialog; default\n"
                "                       what OUT's extension says (.vna: animation), else mesh\n"
                "  --stats              tick \"Display Stats\": print the vertex and face counts\n"

@@ -47,6 +47,7 @@ struct Settings
     bool interactive = false;  // the dialogs and boxes are asked on the terminal
     int answer = 0;            // --answer: the button message boxes get when they offer it; 0: default
     std::string module;        // --module; empty: $QUORV_MODULE, else beside the executable
+    std::string depfile;       // export --depfile: the dependency file to write
     bool brief = false;        // info --brief: the verdict alone
     bool full_tree = false;    // info --tree: the whole node tree
     uint64_t max_input_bytes = default_max_input_bytes; // --max-input-size; 0: no limit

@@ -94,6 +94,9 @@ void settle_export_outputs(Settings& settings)
         throw usage_error("-o and -d: -o names the file of one scene, -d the folder of a batch; give one");
     if (settings.interactive)
         throw usage_error("--interactive: a batch (-d OUTDIR) asks nobody; export one scene at a time");
+    if (!settings.depfile.empty())
+        throw usage_error("--depfile: one dependency file belongs to one export; export the scenes of a "
+                          "batch one at a time to have one each");
     if (settings.jobs == 0)
         settings.jobs = 1;
     check_distinct_stems(settings.scenes);

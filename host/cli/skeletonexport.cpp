@@ -1,5 +1,6 @@
 #include "host/cli/skeletonexport.h"
 
+#include "host/cli/depfile.h"
 #include "host/cli/exitcodes.h"
 #include "host/cli/exportcommand.h"
 #include "host/cli/filesummary.h"
@@ -127,6 +128,7 @@ int export_every_skeleton(const Settings& settings)
 
     SaidOnce warnings, notes;
     int largest = exit_ok;
+    std::vector<std::string> written_files;
     for (size_t k = 0; k < outputs.size(); ++k)
     {
         LoadedScene loaded = present_checked(*source, settings, several ? int(k) : -1);
@@ -147,6 +149,7 @@ int export_every_skeleton(const Settings& settings)
         {
             const std::string written = export_with_module(module, *loaded.scene, request);
             record_written(written);
+            written_files.push_back(written);
             if (!settings.quiet)
                 std::printf("wrote %s (%s)\n", written.c_str(),
                             describe_written_file(written, settings.type == ExportType::animation).c_str());
@@ -159,5 +162,8 @@ int export_every_skeleton(const Settings& settings)
             largest = std::max(largest, int(e.code()));
         }
     }
+    // Written only after a complete export, so a build never takes a failed one as done.
+    if (!settings.depfile.empty() && largest == exit_ok)
+        write_depfile(settings.depfile, written_files, source->inputs());
     return largest;
 }

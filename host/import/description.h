@@ -172,6 +172,9 @@ struct Description
     // What the reader left out or assumed, for the report ("morph targets ignored", ...).
     std::vector<std::string> notes;
     std::vector<std::string> warnings;
+    // The files read besides the scene file itself (external buffers), as opened, for a build
+    // system's dependency file.
+    std::vector<std::string> inputs;
 };
 
 } // namespace source

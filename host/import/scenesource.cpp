@@ -27,3 +27,11 @@ LoadedScene SceneSource::present(const ImportOptions& options)
         throw std::logic_error(path_ + ": a JSON scene is presented once");
     return loaded;
 }
+
+std::vector<std::string> SceneSource::inputs() const
+{
+    std::vector<std::string> files{path_};
+    if (description_)
+        files.insert(files.end(), description_->inputs.begin(), description_->inputs.end());
+    return files;
+}

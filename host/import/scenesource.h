@@ -19,6 +19,8 @@ public:
     // The root joint's name of every skeleton, in order; empty for a JSON scene, which is
     // taken as written (one file pair), and for a scene without a skinned mesh.
     const std::vector<std::string>& skeletons() const { return skeletons_; }
+    // Every file the read took in: the scene first, then the files it names.
+    std::vector<std::string> inputs() const;
 
     // The scene as load_scene presents it, with options.skeleton choosing whose meshes are
     // skinned. A JSON scene is presented once only. Throws SceneError.

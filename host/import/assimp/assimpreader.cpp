@@ -46,10 +46,14 @@ public:
             refused_ = file;
             return nullptr;
         }
+        if (scene_ != file)
+            opened_.push_back(file);
         return DefaultIOSystem::Open(file, mode);
     }
 
     const std::string& refused() const { return refused_; }
+    // The files besides the scene that the reader opened.
+    const std::vector<std::string>& opened() const { return opened_; }
 
 private:
     bool allowed(const char* file) const
@@ -70,6 +74,7 @@ private:
 
     std::string scene_;
     std::string folder_;
+    std::vector<std::string> opened_;
     mutable std::string refused_;
 };
 
@@ -228,6 +233,9 @@ source::Description read_assimp_scene(const std::string& path)
     const assimp_reader::NodeIndex nodes = assimp_reader::read_nodes(*scene, out);
     assimp_reader::read_meshes(*scene, nodes, out);
     assimp_reader::read_clips(*scene, nodes, facts, out);
+    for (const std::string& file : io->opened())
+        if (std::find(out.inputs.begin(), out.inputs.end(), file) == out.inputs.end())
+            out.inputs.push_back(file);
     return out;
 }
 

@@ -208,6 +208,7 @@ void GltfBinary::load_external(size_t index, std::string_view uri, Buffer& buffe
     const std::string where = "buffers[" + std::to_string(index) + "].uri";
     const std::string real = resolve_external(index, uri);
     buffer.file = read_whole_file(source_, real, where + " '" + std::string(uri) + "'", 0);
+    files_read_.push_back(real);
     // Many buffers may name one large file: what is read counts against the limit for the scene.
     source_.charge(buffer.file.size, where + " '" + std::string(uri) + "'");
     buffer.bytes = Bytes{buffer.file.data.get(), buffer.file.size};

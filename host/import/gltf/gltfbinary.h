@@ -36,6 +36,9 @@ public:
     // The bytes of buffer view index (decoded where the view is compressed).
     ViewBytes view(size_t index);
 
+    // The external files read so far, by their real paths.
+    const std::vector<std::string>& files_read() const { return files_read_; }
+
 private:
     struct Buffer
     {
@@ -64,6 +67,7 @@ private:
     std::string folder_;
     std::vector<Object> buffer_objects_;
     std::vector<Object> view_objects_;
+    std::vector<std::string> files_read_;
     std::vector<Buffer> buffers_;
     std::vector<View> views_;
 };

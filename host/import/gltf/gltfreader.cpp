@@ -80,6 +80,7 @@ source::Description read_document(const Source& source, Object root, Bytes bin, 
     description.skins = read_skins(source, root, accessors, nodes);
     check_skinned_meshes(source, description);
     description.clips = read_clips(source, root, accessors, nodes, description);
+    description.inputs = binary.files_read();
     return description;
 }
 
