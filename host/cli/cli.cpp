@@ -45,13 +45,14 @@ constexpr KnownOption export_options[] = {
     {"--answer", true},
     {"--module", true},
     {"--max-input-size", true},
+    {"--report", true},
     {"-h", false},
     {"--help", false},
 };
 constexpr KnownOption info_options[] = {
-    {"--clip", true},           {"--keep-axes", false}, {"--source-keys", false},
-    {"--brief", false},         {"--tree", false},      {"--json", false},
-    {"--max-input-size", true}, {"-h", false},          {"--help", false},
+    {"--clip", true},  {"--keep-axes", false}, {"--source-keys", false},   {"--brief", false},
+    {"--tree", false}, {"--json", false},      {"--max-input-size", true}, {"-h", false},
+    {"--help", false}, {"--preview", true},    {"--frames", true},         {"--size", true},
 };
 constexpr KnownOption demo_options[] = {
     {"-o", true},       {"--out", true},    {"-v", false}, {"--verbose", false}, {"-q", false},
@@ -308,7 +309,11 @@ Settings parse_command(const std::string& command, Command kind, const KnownOpti
         settle_export_outputs(settings);
         if (settings.stats && settings.type == ExportType::animation)
             settings.warnings.push_back("--stats: the exporter shows statistics after a mesh export only");
+        if (!settings.report.empty() && !settings.output_folder.empty())
+            throw usage_error("--report: one scene at a time, not with -d");
     }
+    if (kind == Command::info && !settings.preview.empty())
+        check_sheet_size("info --preview", settings.frames + 1, settings);
 
     // A JSON scene says every answer itself: it has no clips, axes or source keys to choose.
     for (const std::string& scene : settings.scenes)

@@ -7,8 +7,9 @@
 #include "host/cli/inputlimit.h"
 #include "host/cli/interruptcleanup.h"
 #include "host/cli/messages.h"
-#include "host/cli/scenefailure.h"
+#include "host/cli/reportoption.h"
 #include "host/cli/savetesthooks.h"
+#include "host/cli/scenefailure.h"
 #include "host/import/sceneinfo.h"
 #include "host/import/sceneloader.h"
 #include "host/scene/sceneservices.h"
@@ -228,6 +229,7 @@ int run_export_command(const Settings& settings)
         // dialog may still choose one, so an interactive export bakes it too).
         ImportOptions import = settings.import;
         import.bake_clip = settings.type == ExportType::animation || settings.interactive;
+        import.record_source = !settings.report.empty();
         loaded = load_scene(settings.scene, import);
         // A JSON scene says exactly what the host answers, so one without a skin exports the
         // empty file; an artist's file without a skin is a mistake worth saying.
@@ -240,6 +242,8 @@ int run_export_command(const Settings& settings)
     {
         throw scene_failure(e, settings.scene, settings.import);
     }
+    if (!settings.report.empty())
+        check_report_source(settings, loaded);
     for (const std::string& warning : loaded.report.warnings)
         print_warning(settings.scene + ": " + warning);
     if (settings.verbose)
@@ -256,6 +260,8 @@ int run_export_command(const Settings& settings)
     request.interactive = settings.interactive;
     request.answer = settings.answer;
     const std::string written = export_with_module(module, *loaded.scene, request);
+    if (!settings.report.empty())
+        write_rigid_report(settings, module, loaded, written);
     if (!settings.quiet)
         std::printf("wrote %s (%s)\n", written.c_str(),
                     describe_written_file(written, settings.type == ExportType::animation).c_str());

@@ -3,10 +3,12 @@
 #include "hostsdk/hosttypes.h"
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 class SceneNode;
+struct SourceRecord;
 
 struct ImportOptions
 {
@@ -16,6 +18,9 @@ struct ImportOptions
     // Sample the chosen clip into keys. An export of the mesh alone clears it: the clip's
     // range and summary are read all the same, but no key is made.
     bool bake_clip = true;
+    // Keep the description and every source vertex's weld in ImportReport::source (for the
+    // rigid-skinning report and the source preview; costs a copy of the source's meshes).
+    bool record_source = false;
 };
 
 // A clip of the source file, imported or not.
@@ -37,4 +42,5 @@ struct ImportReport
     // times each animated node's keys would have, so that a report can count them.
     bool keys_baked = true;
     std::map<const SceneNode*, std::vector<TimeValue>> planned_keys;
+    std::shared_ptr<SourceRecord> source; // with ImportOptions::record_source (weldrecord.h)
 };

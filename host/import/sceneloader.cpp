@@ -4,6 +4,7 @@
 #include "host/import/gltf/gltfreader.h"
 #include "host/import/importscene.h"
 #include "host/import/json/jsonscene.h"
+#include "host/import/weldrecord.h"
 
 #include <algorithm>
 #include <cctype>
@@ -42,9 +43,12 @@ std::unique_ptr<Scene> import_scene_file(const std::string& path, const ImportOp
                                          ImportReport& report)
 {
     // glTF never loads Assimp: the reader for FBX and COLLADA is a library of its own.
-    if (is_gltf_scene_file(path))
-        return present_scene(read_gltf(path), options, report);
-    return present_scene(read_scene_through_assimp(path), options, report);
+    auto description = std::make_shared<source::Description>(
+        is_gltf_scene_file(path) ? read_gltf(path) : read_scene_through_assimp(path));
+    std::unique_ptr<Scene> scene = present_scene(*description, options, report);
+    if (report.source)
+        report.source->description = std::move(description);
+    return scene;
 }
 
 LoadedScene load_scene(const std::string& path, const ImportOptions& options)
