@@ -49,11 +49,14 @@ constexpr KnownOption export_options[] = {
     {"-h", false},
     {"--help", false},
 };
+// clang-format off
 constexpr KnownOption info_options[] = {
-    {"--clip", true},  {"--keep-axes", false}, {"--source-keys", false},   {"--brief", false},
-    {"--tree", false}, {"--json", false},      {"--max-input-size", true}, {"-h", false},
-    {"--help", false}, {"--preview", true},    {"--frames", true},         {"--size", true},
+    {"--clip", true},           {"--keep-axes", false}, {"--source-keys", false},
+    {"--brief", false},         {"--tree", false},      {"--json", false},
+    {"--max-input-size", true}, {"-h", false},          {"--help", false},
+    {"--preview", true},        {"--frames", true},     {"--size", true},
 };
+// clang-format on
 constexpr KnownOption demo_options[] = {
     {"-o", true},       {"--out", true},    {"-v", false}, {"--verbose", false}, {"-q", false},
     {"--quiet", false}, {"--module", true}, {"-h", false}, {"--help", false},

@@ -47,22 +47,29 @@ Figure figure_of(const MeshFile& file, const Pose& pose)
     return figure;
 }
 
-// The clip's span in engine milliseconds: from the earliest first key of any tree's root to
-// the latest last key.
+// The clip's span in engine milliseconds: from the earliest first key of any bone to the
+// latest last key. Not the roots' alone: a still root keeps two keys near the clip's end
+// (one step, then the clip's length), while the bones below it move all along.
 void clip_span(const AnimFile& animation, float& start, float& end)
 {
     bool any = false;
     start = end = 0;
     for (int t = 0; t < animation.tree_count(); ++t)
     {
-        const AnimObj* root = animation.tree(t).engine;
-        if (!root || root->keys().count() == 0)
+        if (!animation.tree(t).engine)
             continue;
-        const float first = float(root->keys().at(0).time);
-        const float last = float(root->keys().at(root->keys().count() - 1).time);
-        start = any ? std::min(start, first) : first;
-        end = any ? std::max(end, last) : last;
-        any = true;
+        visit_depth_first(animation.tree(t).engine,
+                          [&](const AnimObj* bone, int)
+                          {
+                              const Array<AnimKey>& keys = bone->keys();
+                              if (keys.count() == 0)
+                                  return;
+                              const float first = float(keys.at(0).time);
+                              const float last = float(keys.at(keys.count() - 1).time);
+                              start = any ? std::min(start, first) : first;
+                              end = any ? std::max(end, last) : last;
+                              any = true;
+                          });
     }
 }
 

@@ -107,35 +107,76 @@ int tree_of(const MeshFile& file, int m)
     return file.mesh(m).first_bone >= 0 ? tree : -1;
 }
 
-// The bind pose, then every key time of every tree, in engine order.
-std::vector<MeasuredTime> measured_times(const AnimFile* animation)
+// One bone's keys on both clocks: the clip's time of each key's sample, and the engine's.
+struct BoneClock
 {
-    std::vector<MeasuredTime> times{{true, 0, 0}};
-    if (!animation)
-        return times;
-    std::map<float, double> seconds_at; // engine ms -> clip seconds
-    for (int t = 0; t < animation->tree_count(); ++t)
+    const AnimObj* bone = nullptr;
+    std::vector<double> seconds;
+    std::vector<float> ms;
+
+    // Where the engine shows the clip's moment `at`: a key's own time at its sample, and in
+    // between in proportion. Bones of one tree need not share key times (a still bone keeps
+    // two keys, an animated one many), and the engine's truncated milliseconds drift apart
+    // between them, so each bone is read on its own clock.
+    float engine_time(double at) const
     {
-        const AnimFileTree& tree = animation->tree(t);
+        if (ms.empty() || at <= seconds.front())
+            return ms.empty() ? 0.0f : ms.front();
+        if (at >= seconds.back())
+            return ms.back();
+        const size_t k = size_t(std::upper_bound(seconds.begin(), seconds.end(), at) - seconds.begin()) - 1;
+        const double span = seconds[k + 1] - seconds[k];
+        const double fraction = span > 0 ? (at - seconds[k]) / span : 1.0;
+        return float(ms[k] + fraction * (double(ms[k + 1]) - ms[k]));
+    }
+};
+
+using TreeClock = std::vector<BoneClock>; // depth first, as the mesh file's bones
+
+std::vector<TreeClock> clocks_of(const AnimFile& animation)
+{
+    std::vector<TreeClock> clocks(size_t(animation.tree_count()));
+    for (int t = 0; t < animation.tree_count(); ++t)
+    {
+        const AnimFileTree& tree = animation.tree(t);
         if (!tree.engine)
             continue;
-        std::vector<const AnimObj*> bones;
-        visit_depth_first(tree.engine, [&](const AnimObj* bone, int) { bones.push_back(bone); });
-        for (int b = 0; b < tree.bone_count && size_t(b) < bones.size(); ++b)
+        visit_depth_first(tree.engine,
+                          [&](const AnimObj* bone, int) {
+                              clocks[size_t(t)].push_back({bone, {}, {}});
+                          });
+        for (int b = 0; b < tree.bone_count && size_t(b) < clocks[size_t(t)].size(); ++b)
         {
-            const AnimFileBone& bone = animation->bone(tree.first_bone + b);
-            const Array<AnimKey>& keys = bones[size_t(b)]->keys();
-            double seconds = 0;
+            BoneClock& clock = clocks[size_t(t)][size_t(b)];
+            const AnimFileBone& bone = animation.bone(tree.first_bone + b);
+            const Array<AnimKey>& keys = clock.bone->keys();
+            // Key k holds sample k, which lies at the sum of the durations before it.
+            double at = 0;
             for (int k = 0; k < bone.key_count && k < keys.count(); ++k)
             {
-                seconds_at.emplace(float(keys.at(k).time), seconds);
-                const float duration = animation->key(bone, k).duration;
-                seconds += std::isfinite(duration) ? duration : 0.0f;
+                clock.seconds.push_back(at);
+                clock.ms.push_back(float(keys.at(k).time));
+                const float duration = animation.key(bone, k).duration;
+                at += std::isfinite(duration) && duration > 0 ? duration : 0.0f;
             }
         }
     }
-    for (const auto& [ms, seconds] : seconds_at)
-        times.push_back({false, seconds, ms});
+    return clocks;
+}
+
+// The bind pose, then every key's moment of the clip: the samples of every bone, those
+// within a hundredth of a millisecond of each other taken as one (float sums of durations).
+std::vector<MeasuredTime> measured_times(const std::vector<TreeClock>& clocks)
+{
+    std::vector<double> all;
+    for (const TreeClock& tree : clocks)
+        for (const BoneClock& bone : tree)
+            all.insert(all.end(), bone.seconds.begin(), bone.seconds.end());
+    std::sort(all.begin(), all.end());
+    std::vector<MeasuredTime> times{{true, 0}};
+    for (double at : all)
+        if (times.size() == 1 || at - times.back().seconds > 1e-5)
+            times.push_back({false, at});
     return times;
 }
 
@@ -146,7 +187,7 @@ double distance(const Vec3& a, const Vec3& b)
 }
 
 // The file's vertices of every mesh in world space at one moment.
-std::vector<std::vector<Vec3>> file_vertices(const MeshFile& file, const AnimFile* animation,
+std::vector<std::vector<Vec3>> file_vertices(const MeshFile& file, const std::vector<TreeClock>& clocks,
                                              const MeasuredTime& time)
 {
     std::vector<std::vector<Vec3>> out;
@@ -155,9 +196,9 @@ std::vector<std::vector<Vec3>> file_vertices(const MeshFile& file, const AnimFil
         const MeshFileMesh& mesh = file.mesh(m);
         const int tree = tree_of(file, m);
         std::vector<RigidTransform> keys;
-        if (!time.bind && animation && tree >= 0 && tree < animation->tree_count() &&
-            animation->tree(tree).engine)
-            keys = key_transforms(*animation->tree(tree).engine, time.engine_ms);
+        if (!time.bind && tree >= 0 && size_t(tree) < clocks.size())
+            for (const BoneClock& bone : clocks[size_t(tree)])
+                keys.push_back(key_transform(*bone.bone, bone.engine_time(time.seconds)));
         out.push_back(world_vertices(file, mesh, posed_world(file, mesh, keys)));
     }
     return out;
@@ -242,7 +283,8 @@ RigidReport measure_rigid_error(const SourceRecord& record, const MeshFile& file
         throw std::runtime_error("the import kept no source description to measure against");
     const source::Description& d = *record.description;
     RigidReport report;
-    report.times = measured_times(animation);
+    const std::vector<TreeClock> clocks = animation ? clocks_of(*animation) : std::vector<TreeClock>{};
+    report.times = measured_times(clocks);
 
     std::vector<FileVertexIndex> indices;
     Box box;
@@ -281,7 +323,7 @@ RigidReport measure_rigid_error(const SourceRecord& record, const MeshFile& file
     for (size_t t = 0; t < report.times.size(); ++t)
     {
         const SourcePlacer placer(record, report.times[t].bind, report.times[t].seconds);
-        measure_time(record, placer, file_vertices(file, animation, report.times[t]), int(t), report.meshes,
+        measure_time(record, placer, file_vertices(file, clocks, report.times[t]), int(t), report.meshes,
                      tallies);
     }
     for (size_t s = 0; s < record.skins.size(); ++s)
@@ -305,7 +347,6 @@ nlohmann::ordered_json times_json(const std::vector<MeasuredTime>& times)
         nlohmann::ordered_json entry;
         entry["pose"] = t.bind ? "bind" : "key";
         entry["seconds"] = t.bind ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(t.seconds);
-        entry["engine_ms"] = t.bind ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(t.engine_ms);
         out.push_back(entry);
     }
     return out;

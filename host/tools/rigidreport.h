@@ -11,9 +11,10 @@
 // writes each vertex under its bone with exactly the host's bone-local offset, so the bits
 // of the stored position identify it (texture splits repeat those bits and are equal).
 //
-// Times: key k of a tree holds sample k of the clip, at the sum of the durations before it
-// (in seconds of the clip), while the engine plays it at its own millisecond time; the source
-// is evaluated at the former, the files at the latter, so no rounding of times enters.
+// Times: key k of a bone holds sample k of the clip, at the sum of the durations before it
+// (in seconds of the clip), while the engine plays it at its own millisecond time. The source
+// is evaluated at the former; each bone of the files is read at the engine time where it
+// shows that sample (between its keys in proportion), so no rounding of times enters.
 #include "host/import/weldrecord.h"
 
 #include <nlohmann/json.hpp>
@@ -27,8 +28,7 @@ class MeshFile;
 struct MeasuredTime
 {
     bool bind = false;
-    double seconds = 0;  // into the clip (the source's clock from the clip's start)
-    float engine_ms = 0; // where the engine plays the key
+    double seconds = 0; // into the clip (the source's clock from the clip's start)
 };
 
 struct VertexError
