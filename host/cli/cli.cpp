@@ -438,6 +438,8 @@ std::string usage_text(const std::string& topic)
                "                       QuorvExport.dle beside quorv or in ../lib/quorv/)\n"
                "  --max-input-size N   refuse a scene file larger than N bytes (K, M, G allowed;\n"
                "                       default 2G; 0: no limit)\n"
+               "  --report FILE.json   after the export, the rigid-skinning error against the\n"
+               "                       source's own skinning (quorv-report/1; one scene, not JSON)\n"
                "  -h, --help           this text\n"
                "  --                   the words after it are scene files, even when they begin with -\n"
                "\n"
@@ -449,6 +451,7 @@ std::string usage_text(const std::string& topic)
     if (topic == "info")
         return "usage: quorv info SCENE [--clip NAME|INDEX] [--keep-axes] [--source-keys]\n"
                "                  [--max-input-size N] [--brief | --tree | --json]\n"
+               "                  [--preview SHEET.png [--frames N] [--size WxH]]\n"
                "\n"
                "Describes the scene as the exporter would see it: first what an export would write\n"
                "or refuse, and why; then the skinned meshes, the clips and the node tree.\n"
@@ -457,6 +460,8 @@ std::string usage_text(const std::string& topic)
                "  --brief     what an export would write or refuse, and the warnings, alone\n"
                "  --tree      the whole node tree (by default it stops 6 levels down)\n"
                "  --json      everything as JSON (schema quorv-info/1, docs/json-reports.md)\n"
+               "  --preview SHEET.png  also draw the source's contact sheet, as quorv preview draws\n"
+               "              the export's (--frames N, --size WxH as there)\n"
                "\n"
                "exit status: 0 described, 1 usage, 2 scene unreadable\n";
     if (topic == "inspect" || topic == "check" || topic == "diff" || topic == "preview")

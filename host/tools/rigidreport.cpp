@@ -283,7 +283,10 @@ RigidReport measure_rigid_error(const SourceRecord& record, const MeshFile& file
         throw std::runtime_error("the import kept no source description to measure against");
     const source::Description& d = *record.description;
     RigidReport report;
-    const std::vector<TreeClock> clocks = animation ? clocks_of(*animation) : std::vector<TreeClock>{};
+    // Without a clip there is no key time of the source's to measure at: the bind pose alone,
+    // as for a mesh export.
+    const std::vector<TreeClock> clocks =
+        animation && record.clip >= 0 ? clocks_of(*animation) : std::vector<TreeClock>{};
     report.times = measured_times(clocks);
 
     std::vector<FileVertexIndex> indices;

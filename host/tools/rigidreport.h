@@ -69,7 +69,8 @@ struct RigidReport
     std::vector<MeshRigidError> meshes;
 };
 
-// Measures the export `mesh` (and `animation`, null for a mesh export: the bind pose alone)
+// Measures the export `mesh` (and `animation`; null for a mesh export, or when the source has
+// no clip: the bind pose alone)
 // against the source it was made from. Throws std::runtime_error when the record holds no
 // description.
 RigidReport measure_rigid_error(const SourceRecord& source, const MeshFile& mesh, const AnimFile* animation);
