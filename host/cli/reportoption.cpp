@@ -93,6 +93,15 @@ void check_report_source(const Settings& settings, const LoadedScene& loaded)
         throw CommandError(exit_usage, settings.scene +
                                            ": --report measures an export against the source's own skinning; "
                                            "a JSON scene has none (give a glTF, FBX or COLLADA scene)");
+    // The report must not take the export's place, and a report that cannot be written is
+    // known before the export is made.
+    std::error_code report_error, written_error;
+    const fs::path report = fs::weakly_canonical(settings.report, report_error);
+    const fs::path written =
+        fs::weakly_canonical(written_file_name(settings.output, settings.type), written_error);
+    if (!report_error && !written_error && report == written)
+        throw CommandError(exit_usage, "--report " + settings.report + ": is the file the export writes");
+    check_output_folder(settings.report);
 }
 
 void write_rigid_report(const Settings& settings, const PluginModule& module, LoadedScene& loaded,
@@ -110,6 +119,7 @@ void write_rigid_report(const Settings& settings, const PluginModule& module, Lo
         request.scene_name = settings.scene;
         request.output = folder->path() + "/" + fs::path(written).stem().string() + ".vn3";
         request.type = ExportType::mesh;
+        request.special_case = settings.special_case; // the same mesh the user's export would make
         request.answer = settings.answer;
         mesh_path = export_with_module(module, *loaded.scene, request);
     }

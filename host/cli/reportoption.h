@@ -9,7 +9,8 @@
 #include <string>
 
 // Throws CommandError(exit_usage) when the scene kept no source to measure against (a JSON
-// scene, which is its own host scene), before anything is exported.
+// scene, which is its own host scene) or the report would overwrite the export, and
+// exit_output_folder when the report's folder cannot be written: before anything is exported.
 void check_report_source(const Settings& settings, const LoadedScene& loaded);
 
 // Measures `written` (the export just made) and writes the report. An animation export is

@@ -131,7 +131,8 @@ TEST(RigidReport, AMeshExportIsMeasuredAtTheBindPoseWhereTheWeldIsExact)
     EXPECT_EQ(report["meshes"][0]["unmatched"], 0);
 }
 
-TEST(RigidReport, RefusedForAJsonSceneAndForABatchBeforeAnythingIsWritten)
+// Refusals come before the export, so nothing is written.
+TEST(RigidReport, RefusedForAJsonSceneABatchTheExportsOwnNameAndAMissingFolder)
 {
     TempDir dir;
     const auto json = run_quorv({"export", quorv_test::cli_scene("one-bone.json"), "-o", dir.file("one.vn3"),
@@ -141,7 +142,15 @@ TEST(RigidReport, RefusedForAJsonSceneAndForABatchBeforeAnythingIsWritten)
     const auto batch = run_quorv(
         {"export", quorv_test::cli_scene("one-bone.json"), "-d", dir.path(), "--report", dir.file("r.json")});
     EXPECT_EQ(batch.status, 1);
-    EXPECT_EQ(quorv_test::folder_entries(dir.path()), std::vector<std::string>{});
+    const std::string scene = dir.file("blend.gltf");
+    write_file(scene, two_joint_blend());
+    const auto over_export =
+        run_quorv({"export", scene, "-o", dir.file("b.vn3"), "--report", dir.file("b.vn3")});
+    EXPECT_EQ(over_export.status, 1) << over_export.err;
+    const auto no_folder =
+        run_quorv({"export", scene, "-o", dir.file("b.vn3"), "--report", dir.file("missing/r.json")});
+    EXPECT_EQ(no_folder.status, 5) << no_folder.err;
+    EXPECT_EQ(quorv_test::folder_entries(dir.path()), std::vector<std::string>{"blend.gltf"});
 }
 
 } // namespace
