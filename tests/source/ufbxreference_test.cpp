@@ -178,7 +178,9 @@ TEST(UfbxReference, SourceSkinningMatchesTheReferenceMeshesAtTheirTimes)
                                                 return std::string(name) == frame.obj;
                                             }) != reference.known_failing.end();
             if (!known)
+            {
                 EXPECT_LE(off, 1e-4 * size) << reference.fbx << " at " << frame.seconds << " s";
+            }
         }
     }
 }

@@ -64,7 +64,9 @@ TEST(RigidReportOnRealFiles, EveryVertexFoundAndRigidSourcesExact)
             ASSERT_FALSE(mesh["worst"].empty());
             EXPECT_EQ(mesh["worst"][0]["distance"].get<double>(), max);
             if (character.rigid)
+            {
                 EXPECT_LT(max, 1e-5 * height) << mesh["name"];
+            }
             std::printf("[ rigid ] %-66s %-8s %-22s poses %3zu  max %.4g%%  mean %.4g%% of the height\n",
                         character.path, character.clip, mesh["name"].get<std::string>().c_str(),
                         report["times"].size(), 100 * max / height, 100 * mean / height);

@@ -110,7 +110,9 @@ TEST(RigidReport, TwoJointBlendOffByTheHandWorkedDistanceAtEveryKey)
         EXPECT_EQ(w["bone"], worst[i].bone) << i;
         EXPECT_NEAR(w["distance"].get<double>(), worst[i].distance, 1e-5) << i;
         if (i < 2)
+        {
             EXPECT_EQ(w["time"], 31) << i; // the quarter turn, at the last key
+        }
     }
     ASSERT_EQ(mesh["bones"].size(), 2u);
     EXPECT_EQ(mesh["bones"][0]["bone"], "root");
