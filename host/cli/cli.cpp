@@ -48,14 +48,19 @@ constexpr KnownOption export_options[] = {
     {"--max-input-size", true},
     {"--max-memory", true},
     {"--timeout", true},
+    {"--report", true},
     {"-h", false},
     {"--help", false},
 };
+// clang-format off
 constexpr KnownOption info_options[] = {
-    {"--clip", true},    {"--keep-axes", false}, {"--source-keys", false},   {"--brief", false},
-    {"--tree", false},   {"--json", false},      {"--max-input-size", true}, {"--max-memory", true},
-    {"--timeout", true}, {"-h", false},          {"--help", false},
+    {"--clip", true},           {"--keep-axes", false}, {"--source-keys", false},
+    {"--brief", false},         {"--tree", false},      {"--json", false},
+    {"--max-input-size", true}, {"--max-memory", true}, {"--timeout", true},
+    {"--preview", true},        {"--frames", true},     {"--size", true},
+    {"-h", false},              {"--help", false},
 };
+// clang-format on
 constexpr KnownOption demo_options[] = {
     {"-o", true},       {"--out", true},    {"-v", false}, {"--verbose", false}, {"-q", false},
     {"--quiet", false}, {"--module", true}, {"-h", false}, {"--help", false},
@@ -326,7 +331,11 @@ Settings parse_command(const std::string& command, Command kind, const KnownOpti
         settle_export_outputs(settings);
         if (settings.stats && settings.type == ExportType::animation)
             settings.warnings.push_back("--stats: the exporter shows statistics after a mesh export only");
+        if (!settings.report.empty() && !settings.output_folder.empty())
+            throw usage_error("--report: one scene at a time, not with -d");
     }
+    if (kind == Command::info && !settings.preview.empty())
+        check_sheet_size("info --preview", settings.frames + 1, settings);
 
     // A JSON scene says every answer itself: it has no clips, axes or source keys to choose.
     for (const std::string& scene : settings.scenes)
@@ -453,6 +462,8 @@ std::string usage_text(const std::string& topic)
                "  --max-memory N       the FBX and COLLADA reader's memory limit in bytes (default\n"
                "                       8G; 0: no limit; off in sanitizer builds)\n"
                "  --timeout SECONDS    the FBX and COLLADA reader's time limit (default 300; 0: none)\n"
+               "  --report FILE.json   after the export, the rigid-skinning error against the\n"
+               "                       source's own skinning (quorv-report/1; one scene, not JSON)\n"
                "  -h, --help           this text\n"
                "  --                   the words after it are scene files, even when they begin with -\n"
                "\n"
@@ -465,6 +476,7 @@ std::string usage_text(const std::string& topic)
         return "usage: quorv info SCENE [--clip NAME|INDEX] [--keep-axes] [--source-keys]\n"
                "                  [--max-input-size N] [--max-memory N] [--timeout SECONDS]\n"
                "                  [--brief | --tree | --json]\n"
+               "                  [--preview SHEET.png [--frames N] [--size WxH]]\n"
                "\n"
                "Describes the scene as the exporter would see it: first what an export would write\n"
                "or refuse, and why; then the skinned meshes, the clips and the node tree.\n"
@@ -473,6 +485,8 @@ std::string usage_text(const std::string& topic)
                "  --brief     what an export would write or refuse, and the warnings, alone\n"
                "  --tree      the whole node tree (by default it stops 6 levels down)\n"
                "  --json      everything as JSON (schema quorv-info/1, docs/json-reports.md)\n"
+               "  --preview SHEET.png  also draw the source's contact sheet, as quorv preview draws\n"
+               "              the export's (--frames N, --size WxH as there)\n"
                "\n"
                "exit status: 0 described, 1 usage, 2 scene unreadable\n";
     if (topic == "inspect" || topic == "check" || topic == "diff" || topic == "preview")

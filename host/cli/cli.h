@@ -62,6 +62,8 @@ struct Settings
     int frames = 8;          // preview --frames: pictures over the clip, besides the bind pose
     int cell_width = 256;    // preview --size WxH: one picture's size in pixels
     int cell_height = 256;
+    std::string report;  // export --report: the rigid-skinning error report (JSON)
+    std::string preview; // info --preview: the source's contact sheet (PNG)
 
     std::vector<std::string> warnings; // what was accepted but will not do what it may seem to
     // export: the options as given, minus -o, -d, -j and -q, in their long form: what each scene

@@ -6,6 +6,7 @@
 #include "host/cli/inputlimit.h"
 #include "host/cli/scenefailure.h"
 #include "host/cli/skeletonoutputs.h"
+#include "host/cli/sourcepreviewoption.h"
 #include "host/import/json/jsonscene.h"
 #include "host/import/sceneinfo.h"
 #include "host/import/sceneloader.h"
@@ -41,12 +42,15 @@ int run_info_command(const Settings& settings)
         // The report counts the keys an export would make without making them.
         ImportOptions import = settings.import;
         import.bake_clip = false;
+        import.record_source = !settings.preview.empty();
         loaded = load_scene(settings.scene, import);
     }
     catch (const SceneError& e)
     {
         throw scene_failure(e, settings.scene, settings.import);
     }
+    if (!settings.preview.empty())
+        check_preview_source(settings, loaded);
     SceneSummary summary = summarise_scene(*loaded.scene, loaded.report);
     name_skeleton_files(settings.scene, summary);
     InfoView view;
@@ -57,5 +61,7 @@ int run_info_command(const Settings& settings)
     std::fputs(text.c_str(), stdout);
     if (!text.empty() && text.back() != '\n')
         std::fputc('\n', stdout);
+    if (!settings.preview.empty())
+        write_source_preview(settings, loaded);
     return exit_ok;
 }

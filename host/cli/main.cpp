@@ -7,9 +7,9 @@
 #include "host/cli/exportcommand.h"
 #include "host/cli/infocommand.h"
 #include "host/cli/messages.h"
-#include "host/import/supervise.h"
 #include "host/cli/toolcommands.h"
 #include "host/cli/versioncommand.h"
+#include "host/import/supervise.h"
 
 #include <cstdio>
 #include <exception>

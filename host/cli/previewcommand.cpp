@@ -24,7 +24,9 @@ std::string folder_of(const std::string& path)
     return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
 }
 
-void write_whole(const std::string& path, const std::vector<std::uint8_t>& bytes)
+} // namespace
+
+void write_picture(const std::string& path, const std::vector<std::uint8_t>& bytes)
 {
     // A short random name opened with O_EXCL and O_NOFOLLOW: nothing planted in the folder
     // can stand in for it.
@@ -60,8 +62,6 @@ void write_whole(const std::string& path, const std::vector<std::uint8_t>& bytes
     }
 }
 
-} // namespace
-
 int run_preview_command(const Settings& settings)
 {
     PreviewOptions options;
@@ -80,7 +80,7 @@ int run_preview_command(const Settings& settings)
     const std::vector<std::uint8_t> png = encode_png(sheet);
     if (png.empty())
         throw CommandError(exit_export, settings.output + ": the picture could not be encoded");
-    write_whole(settings.output, png);
+    write_picture(settings.output, png);
     std::printf("%s: %d x %d pixels, %d %s\n", settings.output.c_str(), sheet.width, sheet.height,
                 settings.animation.empty() ? 1 : settings.frames + 1,
                 settings.animation.empty() ? "picture (the bind pose)"

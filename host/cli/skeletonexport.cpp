@@ -6,6 +6,7 @@
 #include "host/cli/filesummary.h"
 #include "host/cli/inputlimit.h"
 #include "host/cli/messages.h"
+#include "host/cli/reportoption.h"
 #include "host/cli/scenefailure.h"
 #include "host/cli/skeletonoutputs.h"
 #include "host/import/reportlines.h"
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <unistd.h>
@@ -46,6 +48,7 @@ LoadedScene present_checked(SceneSource& source, const Settings& settings, int s
         ImportOptions import = settings.import;
         import.bake_clip = settings.type == ExportType::animation || settings.interactive;
         import.skeleton = skeleton;
+        import.record_source = !settings.report.empty();
         LoadedScene loaded = source.present(import);
         // A JSON scene says exactly what the host answers, so one without a skin exports the
         // empty file; an artist's file without a skin is a mistake worth saying.
@@ -99,6 +102,16 @@ void note_pairs(const Settings& settings, const std::vector<std::string>& roots,
         " skeletons, a file pair each (the engine plays the first bone tree of a file only): " + files);
 }
 
+// REPORT.json for the pair OUT_ROOT.vn3 of OUT.vn3: REPORT_ROOT.json.
+std::string report_beside(const std::string& report, const std::string& output, const std::string& pair)
+{
+    const std::string stem = std::filesystem::path(output).stem().string();
+    const std::string pair_stem = std::filesystem::path(pair).stem().string();
+    const std::string suffix = pair_stem.substr(std::min(stem.size(), pair_stem.size()));
+    const std::filesystem::path path(report);
+    return (path.parent_path() / (path.stem().string() + suffix + path.extension().string())).string();
+}
+
 } // namespace
 
 int export_every_skeleton(const Settings& settings)
@@ -132,6 +145,12 @@ int export_every_skeleton(const Settings& settings)
     for (size_t k = 0; k < outputs.size(); ++k)
     {
         LoadedScene loaded = present_checked(*source, settings, several ? int(k) : -1);
+        // With several skeletons each pair gets a report of its own, named like its files.
+        Settings measured = settings;
+        if (several && !settings.report.empty())
+            measured.report = report_beside(settings.report, settings.output, outputs[k]);
+        if (!measured.report.empty())
+            check_report_source(measured, loaded);
         warnings.print(settings.scene, loaded.report.warnings, false);
         if (settings.verbose)
             notes.print(settings.scene, loaded.report.notes, true);
@@ -150,6 +169,8 @@ int export_every_skeleton(const Settings& settings)
             const std::string written = export_with_module(module, *loaded.scene, request);
             record_written(written);
             written_files.push_back(written);
+            if (!measured.report.empty())
+                write_rigid_report(measured, module, loaded, written);
             if (!settings.quiet)
                 std::printf("wrote %s (%s)\n", written.c_str(),
                             describe_written_file(written, settings.type == ExportType::animation).c_str());

@@ -5,6 +5,7 @@
 // differences found.
 #include "host/cli/cli.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,13 @@ void parse_tool_option(const std::string& name, const std::string& value, Settin
 // Takes the files named on the command line and checks that they suit the tool.
 void finish_tool_settings(const std::string& command, const std::vector<std::string>& positional,
                           Settings& settings);
+
+// Writes a picture under a fresh temporary name beside `path`, then renames it over `path`
+// when whole. Throws CommandError(exit_output_folder) when it cannot.
+void write_picture(const std::string& path, const std::vector<std::uint8_t>& bytes);
+
+// Refuses (usage) a contact sheet of `cells` pictures of the settings' size beyond 64 million pixels.
+void check_sheet_size(const std::string& command, long long cells, const Settings& settings);
 
 // The text of `quorv help inspect` and the others.
 std::string tool_usage_text(const std::string& topic);

@@ -41,6 +41,10 @@ void parse_tool_option(const std::string& name, const std::string& value, Settin
         settings.names_from = value;
     else if (name == "--animation")
         settings.animation = value;
+    else if (name == "--report")
+        settings.report = value;
+    else if (name == "--preview")
+        settings.preview = value;
     else if (name == "--frames")
         settings.frames = parse_count(name, value, 1, 256);
     else if (name == "--tolerance")
@@ -92,15 +96,19 @@ void finish_tool_settings(const std::string& command, const std::vector<std::str
                                                                     positional[0] + " and " + positional[1]);
         if (settings.output.empty())
             throw CommandError(exit_usage, "preview: no output picture given (-o SHEET.png)");
-        // The sheet is held whole in memory: 64 million pixels (192 MB) at most.
-        const long long cells = settings.animation.empty() ? 1 : settings.frames + 1;
-        const long long columns = static_cast<long long>(std::ceil(std::sqrt(double(cells))));
-        const long long rows = (cells + columns - 1) / columns;
-        if (columns * settings.cell_width * rows * settings.cell_height > 64LL * 1000 * 1000)
-            throw CommandError(
-                exit_usage,
-                "preview: " + std::to_string(cells) + " pictures of " + std::to_string(settings.cell_width) +
-                    "x" + std::to_string(settings.cell_height) +
-                    " exceed the sheet's 64 million pixels; ask for fewer --frames or a smaller --size");
+        check_sheet_size("preview", settings.animation.empty() ? 1 : settings.frames + 1, settings);
     }
+}
+
+void check_sheet_size(const std::string& command, long long cells, const Settings& settings)
+{
+    // The sheet is held whole in memory: 64 million pixels (192 MB) at most.
+    const long long columns = static_cast<long long>(std::ceil(std::sqrt(double(cells))));
+    const long long rows = (cells + columns - 1) / columns;
+    if (columns * settings.cell_width * rows * settings.cell_height > 64LL * 1000 * 1000)
+        throw CommandError(
+            exit_usage,
+            command + ": " + std::to_string(cells) + " pictures of " + std::to_string(settings.cell_width) +
+                "x" + std::to_string(settings.cell_height) +
+                " exceed the sheet's 64 million pixels; ask for fewer --frames or a smaller --size");
 }

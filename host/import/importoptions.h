@@ -4,10 +4,12 @@
 #include "hostsdk/hosttypes.h"
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 class SceneNode;
+struct SourceRecord;
 
 struct ImportOptions
 {
@@ -23,6 +25,9 @@ struct ImportOptions
     // -1: every skinned mesh; k: only those of the k-th skeleton (skeletons.h), the others'
     // nodes kept but not skinned. A file pair holds one skeleton.
     int skeleton = -1;
+    // Keep the description and every source vertex's weld in ImportReport::source (for the
+    // rigid-skinning report and the source preview; costs a copy of the source's meshes).
+    bool record_source = false;
 };
 
 // A clip of the source file, imported or not.
@@ -47,4 +52,5 @@ struct ImportReport
     // The root joint's name of every skeleton of the file, in order (skeletons.h), whichever
     // ImportOptions::skeleton presented.
     std::vector<std::string> skeletons;
+    std::shared_ptr<SourceRecord> source; // with ImportOptions::record_source (weldrecord.h)
 };

@@ -8,6 +8,7 @@
 #include "host/import/reportlines.h"
 #include "host/import/sceneerror.h"
 #include "host/import/skeletons.h"
+#include "host/import/weldrecord.h"
 
 #include <cstdio>
 
@@ -93,6 +94,12 @@ std::unique_ptr<Scene> present_scene(const source::Description& description, con
     check_description_numbers(description);
     const int clip = choose_clip(description, options.clip);
     const AxisConversion axes = choose_axes(description, options, report);
+    if (options.record_source)
+    {
+        report.source = std::make_shared<SourceRecord>();
+        report.source->turned = axes.turns();
+        report.source->clip = clip;
+    }
     report.notes.insert(report.notes.end(), description.notes.begin(), description.notes.end());
     report.warnings.insert(report.warnings.end(), description.warnings.begin(), description.warnings.end());
 

@@ -1,5 +1,6 @@
 #include "host/import/importskin.h"
 
+#include "host/import/weldrecord.h"
 #include "host/scene/physique.h"
 #include "host/scene/scene.h"
 #include "host/scene/scenemesh.h"
@@ -203,7 +204,8 @@ public:
             placements_.emplace(joint, Placement{placement, Inverse(placement)});
     }
 
-    void add(const source::Primitive& p, unsigned material)
+    // Returns each source vertex's welded vertex.
+    std::vector<unsigned> add(const source::Primitive& p, unsigned material)
     {
         const std::vector<int> best = heaviest_joints(p);
         std::vector<unsigned> vertex_of(p.positions.size());
@@ -211,6 +213,7 @@ public:
             vertex_of[v] = weld(p, v, best[v]);
         for (size_t i = 0; i + 2 < p.indices.size(); i += 3)
             add_face(p, &p.indices[i], vertex_of, material);
+        return vertex_of;
     }
 
     SceneMesh mesh;
@@ -416,6 +419,23 @@ void finish_plan(SkinPlan& plan, const source::Node& node, const NodeTable& tabl
         plan.holds_bone = plan.holds_bone || (j >= 0 && table.holds(plan.source, j));
 }
 
+// Where each source vertex went, for the reports that compare the source with the export.
+SkinWeld record_weld(const SkinPlan& plan, std::vector<std::vector<unsigned>> vertex_of,
+                     const PhysiqueModifier& skin)
+{
+    SkinWeld weld;
+    weld.node = plan.source;
+    weld.primitives = plan.primitives;
+    weld.vertex_of = std::move(vertex_of);
+    for (const std::optional<PhysiqueVertex>& vertex : skin.vertices)
+    {
+        weld.bone.push_back(vertex && vertex->bone ? vertex->bone->GetName() : "");
+        const Point3 offset = vertex ? vertex->offset : Point3();
+        weld.offset.push_back({offset.x, offset.y, offset.z});
+    }
+    return weld;
+}
+
 } // namespace
 
 std::vector<SkinPlan> plan_skins(const source::Description& description, const NodeTable& table,
@@ -496,6 +516,7 @@ void build_skin(const source::Description& description, const SkinPlan& plan, co
     std::vector<int> materials;
     bool any_uvs = false;
     bool all_normals = true;
+    std::vector<std::vector<unsigned>> vertex_of;
     for (size_t p : plan.primitives)
     {
         const source::Primitive& primitive = mesh.primitives[p];
@@ -506,7 +527,7 @@ void build_skin(const source::Description& description, const SkinPlan& plan, co
             ++material;
         if (material == materials.size())
             materials.push_back(primitive.material);
-        welder.add(primitive, material);
+        vertex_of.push_back(welder.add(primitive, material));
     }
     welder.mesh.has_texture_faces = any_uvs;
     if (!any_uvs)
@@ -516,6 +537,8 @@ void build_skin(const source::Description& description, const SkinPlan& plan, co
     }
     SceneNode* node = host.node[size_t(plan.node)];
     std::unique_ptr<PhysiqueModifier> skin = bind_vertices(welder, binds, host, node, all_normals);
+    if (report.source)
+        report.source->skins.push_back(record_weld(plan, std::move(vertex_of), *skin));
 
     if (binds.members.size() > binds.joint_count)
     {

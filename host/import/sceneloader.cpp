@@ -4,6 +4,7 @@
 #include "host/import/gltf/gltfreader.h"
 #include "host/import/importscene.h"
 #include "host/import/json/jsonscene.h"
+#include "host/import/weldrecord.h"
 
 #include <algorithm>
 #include <cctype>
@@ -58,7 +59,12 @@ std::unique_ptr<Scene> import_scene_file(const std::string& path, const ImportOp
                                          ImportReport& report)
 {
     // glTF never loads Assimp: the reader for FBX and COLLADA is a library of its own.
-    return present_scene(read_scene_description(path, options.reader_limits), options, report);
+    auto description =
+        std::make_shared<source::Description>(read_scene_description(path, options.reader_limits));
+    std::unique_ptr<Scene> scene = present_scene(*description, options, report);
+    if (report.source)
+        report.source->description = std::move(description);
+    return scene;
 }
 
 source::Description read_scene_description(const std::string& path, const SuperviseLimits& limits)

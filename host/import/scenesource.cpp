@@ -2,6 +2,7 @@
 
 #include "host/import/importscene.h"
 #include "host/import/skeletons.h"
+#include "host/import/weldrecord.h"
 
 #include <stdexcept>
 
@@ -12,7 +13,7 @@ SceneSource::SceneSource(const std::string& path, const SuperviseLimits& limits)
         json_scene_ = load_scene(path, ImportOptions{}).scene;
         return;
     }
-    description_ = std::make_unique<source::Description>(read_scene_description(path, limits));
+    description_ = std::make_shared<source::Description>(read_scene_description(path, limits));
     skeletons_ = skeleton_names(*description_);
 }
 
@@ -20,7 +21,11 @@ LoadedScene SceneSource::present(const ImportOptions& options)
 {
     LoadedScene loaded;
     if (description_)
+    {
         loaded.scene = present_scene(*description_, options, loaded.report);
+        if (loaded.report.source)
+            loaded.report.source->description = description_;
+    }
     else if (json_scene_)
         loaded.scene = std::move(json_scene_);
     else

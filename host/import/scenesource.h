@@ -28,7 +28,8 @@ public:
 
 private:
     std::string path_;
-    std::unique_ptr<source::Description> description_; // null for a JSON scene
+    // Null for a JSON scene; shared with the reports that keep the source (weldrecord.h).
+    std::shared_ptr<source::Description> description_;
     std::unique_ptr<Scene> json_scene_;
     std::vector<std::string> skeletons_;
 };

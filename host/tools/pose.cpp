@@ -60,7 +60,9 @@ RigidTransform blend(const RigidTransform& a, const RigidTransform& b, float s)
     return out;
 }
 
-RigidTransform sample(const AnimObj& bone, float time_ms)
+} // namespace
+
+RigidTransform key_transform(const AnimObj& bone, float time_ms)
 {
     const Array<AnimKey>& keys = bone.keys();
     const int n = keys.count();
@@ -79,8 +81,6 @@ RigidTransform sample(const AnimObj& bone, float time_ms)
     }
     return from_key(keys.at(n - 1));
 }
-
-} // namespace
 
 Vec3 rotate(const Quat4& q, const Vec3& v)
 {
@@ -130,7 +130,8 @@ std::vector<RigidTransform> posed_world(const MeshFile& file, const MeshFileMesh
 std::vector<RigidTransform> key_transforms(const AnimObj& tree, float time_ms)
 {
     std::vector<RigidTransform> keys;
-    visit_depth_first(&tree, [&](const AnimObj* bone, int) { keys.push_back(sample(*bone, time_ms)); });
+    visit_depth_first(&tree,
+                      [&](const AnimObj* bone, int) { keys.push_back(key_transform(*bone, time_ms)); });
     return keys;
 }
 

@@ -35,6 +35,8 @@ std::vector<RigidTransform> bind_world(const MeshFile& file, const MeshFileMesh&
 // linear interpolation along the shorter arc; before the first key a bone holds its first,
 // after the last its last; a bone without keys holds the identity.
 std::vector<RigidTransform> key_transforms(const AnimObj& tree, float time_ms);
+// The same for one bone.
+RigidTransform key_transform(const AnimObj& bone, float time_ms);
 
 // World transforms of the mesh's bones posed by `keys` (one per bone, as key_transforms
 // gives them): each bone's local transform is its key, then its bind local transform.

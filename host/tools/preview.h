@@ -1,11 +1,8 @@
 #pragma once
 // `quorv preview`: a contact sheet of the character as the engine rebuilds it from the files
 // alone. The first picture is the bind pose; then `frames` pictures at times spread evenly
-// from the first to the last key of the clip (engine times), left to right, top to bottom.
-// One fixed camera for all: orthographic, Z up, seen from the front (-Y) turned 30 degrees
-// and from 15 degrees above, framing the bind pose's bounding box. Triangles are flat
-// Lambert-shaded with a depth buffer, both sides lit; bones are lines from each bone to its
-// parent, drawn over the mesh, with a dot on each joint.
+// from the first to the last key of any bone (engine times), left to right, top to bottom.
+// The camera, shading and layout are the sheet's (sheet.h), shared with the source's sheet.
 #include "host/tools/png.h"
 #include "host/tools/toolresult.h"
 

@@ -1,0 +1,40 @@
+#include "host/tools/sourceplace.h"
+
+#include "host/import/sourcemath.h"
+
+SourcePlacer::SourcePlacer(const SourceRecord& record, bool bind, double seconds)
+    : record_(record), bind_(bind), pose_(*record.description, bind ? -1 : record.clip, seconds)
+{
+}
+
+Vec3 SourcePlacer::host_point(const source::Vec3& p) const
+{
+    return record_.turned ? Vec3{p.x, -p.z, p.y} : Vec3{p.x, p.y, p.z};
+}
+
+Vec3 SourcePlacer::vertex(int node, const source::Primitive& primitive, size_t vertex) const
+{
+    if (!bind_)
+        return host_point(pose_.skinned_position(node, primitive, vertex));
+    const source::Vec3& p = primitive.positions[vertex];
+    return host_point(record_.description->bind_shape == source::BindShape::mesh_node_world
+                          ? source::transform_point(pose_.world(node), p)
+                          : p);
+}
+
+Vec3 SourcePlacer::joint(int node, size_t joint) const
+{
+    const source::Description& d = *record_.description;
+    const source::Skin& skin = d.skins[size_t(d.nodes[size_t(node)].skin)];
+    if (!bind_)
+    {
+        const source::Mat4& world = pose_.world(skin.joints[joint]);
+        return host_point({world.m[12], world.m[13], world.m[14]});
+    }
+    // The inverse bind matrix takes the mesh at rest into the joint's space: its inverse
+    // places the joint, through the mesh node where the format binds from there.
+    source::Mat4 bind = source::inverse(skin.inverse_bind[joint]);
+    if (d.bind_shape == source::BindShape::mesh_node_world)
+        bind = source::multiply(pose_.world(node), bind);
+    return host_point({bind.m[12], bind.m[13], bind.m[14]});
+}
