@@ -14,7 +14,8 @@ Vec3 SourcePlacer::host_point(const source::Vec3& p) const
 
 Vec3 SourcePlacer::vertex(int node, const source::Primitive& primitive, size_t vertex) const
 {
-    if (!bind_)
+    // A glTF skin is presented in the pose its skinning gives at rest (docs/importing.md).
+    if (!bind_ || record_.description->format == source::Format::gltf)
         return host_point(pose_.skinned_position(node, primitive, vertex));
     const source::Vec3& p = primitive.positions[vertex];
     return host_point(record_.description->bind_shape == source::BindShape::mesh_node_world
@@ -26,7 +27,7 @@ Vec3 SourcePlacer::joint(int node, size_t joint) const
 {
     const source::Description& d = *record_.description;
     const source::Skin& skin = d.skins[size_t(d.nodes[size_t(node)].skin)];
-    if (!bind_)
+    if (!bind_ || d.format == source::Format::gltf)
     {
         const source::Mat4& world = pose_.world(skin.joints[joint]);
         return host_point({world.m[12], world.m[13], world.m[14]});

@@ -1,6 +1,7 @@
 #pragma once
 // The source scene at one moment, in the host's axes: at bind, its skinned meshes as the host
-// presents them at rest (description.h, BindShape) and its joints at their bind transforms;
+// presents them at rest (description.h, BindShape; a glTF skin in the pose its skinning gives
+// at rest) and its joints at their bind transforms (a glTF skin's at their rest transforms);
 // at a time of the clip, the vertices by the source's linear blend skinning and the joints
 // where its curves put them.
 #include "host/import/sourcepose.h"
