@@ -40,7 +40,8 @@ void touch(const AnimFile& file)
             for (int k = 0; k < bone.key_count; ++k)
                 g_sink += file.key(bone, k).rotation[3];
         }
-        g_sink += float(file.engine_duration(t, true) + file.engine_duration(t, false));
+        // Summed as floats: two durations near the int32 limits overflow an int.
+        g_sink += float(file.engine_duration(t, true)) + float(file.engine_duration(t, false));
     }
 }
 
