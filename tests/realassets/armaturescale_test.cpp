@@ -114,3 +114,45 @@ TEST(ArmatureScale, TheFilesFollowTheSourcesSkinningAtEveryScale)
 }
 
 } // namespace
+
+// A part hidden by scaling it to zero, at rest or by the clip: the host's joints are rigid and
+// animated scale is not exported, so nothing non-finite can reach the files; the scale is named
+// in a warning instead.
+TEST(ArmatureScale, APartScaledToZeroWritesOnlyFiniteNumbers)
+{
+    source::Description d = scaled_armature(1, true);
+    d.nodes[1].scale = {0, 1, 1}; // flat at rest
+    d.nodes[1].matrix = source::compose(d.nodes[1].translation, {}, d.nodes[1].scale);
+    source::Curve shrink;
+    shrink.node = 0;
+    shrink.path = source::Path::scale;
+    shrink.times = {0, 0.5f, 1};
+    shrink.values = {1, 1, 1, 0, 0, 0, 1, 1, 1};
+    d.clips[0].curves.push_back(shrink);
+    ImportReport report;
+    std::unique_ptr<Scene> scene = present_scene(d, ImportOptions{}, report);
+    const bool named =
+        std::any_of(report.warnings.begin(), report.warnings.end(),
+                    [](const std::string& w)
+                    { return w.find("animated scale is not exported: Armature") != std::string::npos; });
+    EXPECT_TRUE(named);
+    quorv_test::TempDir dir;
+    {
+        anim_test::BoxDriver boxes;
+        ASSERT_EQ(anim_test::export_scene(*scene, dir.file("a.vn3"), file_type_mesh), 1);
+        ASSERT_EQ(anim_test::export_scene(*scene, dir.file("a.vn3"), file_type_animation), 1);
+    }
+    // The readers flag every float that is not finite.
+    for (const char* name : {"a.vn3", "a.vna"})
+    {
+        const WrittenFile file = load_written_file(dir.file(name));
+        EXPECT_EQ(file.status, 0) << name;
+        EXPECT_EQ(file.problems().kept_count(), 0) << name;
+    }
+    for (const anim_test::FileBone& root :
+         anim_test::parse_animation_file(quorv_test::read_file(dir.file("a.vna"))))
+        for (const anim_test::FileKey& key : root.keys)
+            for (float f : {key.duration, key.rotation[0], key.rotation[1], key.rotation[2], key.rotation[3],
+                            key.translation[0], key.translation[1], key.translation[2]})
+                EXPECT_TRUE(std::isfinite(f));
+}
