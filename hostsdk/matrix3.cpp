@@ -108,14 +108,16 @@ Matrix3 Matrix3::operator*(const Matrix3& b) const
 {
     // Row r of the product is row r of this, transformed by b; the translation row also
     // picks up b's translation.
-    Rows x, y, p;
-    load(*this, x);
-    load(b, y);
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 3; ++c)
-            p[r][c] = x[r][0] * y[0][c] + x[r][1] * y[1][c] + x[r][2] * y[2][c] + (r == 3 ? y[3][c] : 0.0);
+    // In double, term by term in the same order as written out, so the product is the same
+    // bits whichever way it is unrolled (the rows of the 3x3 part add a zero translation).
     Matrix3 result;
-    store(p, result);
+    for (int r = 0; r < 4; ++r)
+    {
+        const double x0 = m[r][0], x1 = m[r][1], x2 = m[r][2];
+        for (int c = 0; c < 3; ++c)
+            result.m[r][c] = static_cast<float>(x0 * double(b.m[0][c]) + x1 * double(b.m[1][c]) +
+                                                x2 * double(b.m[2][c]) + (r == 3 ? double(b.m[3][c]) : 0.0));
+    }
     result.flags = flags & b.flags;
     return result;
 }
