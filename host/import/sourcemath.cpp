@@ -99,11 +99,6 @@ Mat4 inverse(const Mat4& source)
     return out;
 }
 
-Vec3 lerp(const Vec3& a, const Vec3& b, float t)
-{
-    return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
-}
-
 Quat normalize(const Quat& q)
 {
     const double length =
@@ -111,29 +106,6 @@ Quat normalize(const Quat& q)
     if (!(length > 0))
         return Quat{};
     return {float(q.x / length), float(q.y / length), float(q.z / length), float(q.w / length)};
-}
-
-Quat slerp(const Quat& a, const Quat& towards, float t)
-{
-    Quat b = towards;
-    double dot = double(a.x) * b.x + double(a.y) * b.y + double(a.z) * b.z + double(a.w) * b.w;
-    if (dot < 0)
-    {
-        dot = -dot;
-        b = {-b.x, -b.y, -b.z, -b.w};
-    }
-    double wa = 1 - t;
-    double wb = t;
-    // Near-parallel keys: the linear blend is exact to float precision and avoids 0 / 0.
-    if (dot < 0.9995)
-    {
-        const double angle = std::acos(dot);
-        const double sine = std::sin(angle);
-        wa = std::sin((1 - t) * angle) / sine;
-        wb = std::sin(t * angle) / sine;
-    }
-    return normalize({float(wa * a.x + wb * b.x), float(wa * a.y + wb * b.y), float(wa * a.z + wb * b.z),
-                      float(wa * a.w + wb * b.w)});
 }
 
 } // namespace source

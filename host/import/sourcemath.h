@@ -18,10 +18,6 @@ Vec3 transform_direction(const Mat4& m, const Vec3& d);
 Mat4 inverse(const Mat4& m);
 double determinant3(const Mat4& m);
 
-// Curve interpolation between two keys' values, t in [0, 1].
-Vec3 lerp(const Vec3& a, const Vec3& b, float t);
-// Spherical, along the shorter arc; normalised.
-Quat slerp(const Quat& a, const Quat& b, float t);
 Quat normalize(const Quat& q);
 
 } // namespace source

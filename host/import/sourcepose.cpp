@@ -1,89 +1,22 @@
 #include "host/import/sourcepose.h"
 
+#include "host/import/curvesample.h"
 #include "host/import/sourcemath.h"
-
-#include <algorithm>
-#include <cmath>
 
 namespace source
 {
-namespace
-{
-
-size_t width_of(const Curve& curve)
-{
-    return curve.path == Path::rotation ? 4 : 3;
-}
-
-// The floats of key k's value; a cubic key stores in-tangent, value, out-tangent.
-const float* key_value(const Curve& curve, size_t k, size_t part = 1)
-{
-    const size_t w = width_of(curve);
-    return curve.interpolation == Interpolation::cubic ? &curve.values[(3 * k + part) * w]
-                                                       : &curve.values[k * w];
-}
-
-void hermite(const Curve& curve, size_t k, double span, double s, float* out)
-{
-    const size_t w = width_of(curve);
-    const double s2 = s * s;
-    const double s3 = s2 * s;
-    const float* p0 = key_value(curve, k, 1);
-    const float* m0 = key_value(curve, k, 2);
-    const float* p1 = key_value(curve, k + 1, 1);
-    const float* m1 = key_value(curve, k + 1, 0);
-    for (size_t i = 0; i < w; ++i)
-        out[i] = float((2 * s3 - 3 * s2 + 1) * p0[i] + (s3 - 2 * s2 + s) * span * m0[i] +
-                       (-2 * s3 + 3 * s2) * p1[i] + (s3 - s2) * span * m1[i]);
-}
-
-} // namespace
-
 void evaluate(const Curve& curve, double time, float* out)
 {
-    const size_t w = width_of(curve);
-    const size_t keys = curve.times.size();
-    size_t k = 0;
-    double fraction = 0;
-    bool between = false;
-    if (keys > 1 && time > curve.times.front())
+    // The importer's own sampler: the export and this reference read a curve alike, and the
+    // reference is held to meshes another evaluator made (tests/source).
+    if (curve.path == Path::rotation)
     {
-        if (time >= curve.times.back())
-            k = keys - 1;
-        else
-        {
-            k = size_t(std::upper_bound(curve.times.begin(), curve.times.end(), time) - curve.times.begin()) -
-                1;
-            const double span = double(curve.times[k + 1]) - curve.times[k];
-            between = span > 0 && curve.interpolation != Interpolation::step;
-            fraction = between ? (time - curve.times[k]) / span : 0;
-            if (between && curve.interpolation == Interpolation::cubic)
-            {
-                hermite(curve, k, span, fraction, out);
-                if (w == 4)
-                {
-                    const Quat q = normalize({out[0], out[1], out[2], out[3]});
-                    out[0] = q.x, out[1] = q.y, out[2] = q.z, out[3] = q.w;
-                }
-                return;
-            }
-        }
-    }
-    const float* a = key_value(curve, k);
-    if (!between)
-    {
-        std::copy(a, a + w, out);
-        return;
-    }
-    const float* b = key_value(curve, k + 1);
-    if (w == 4)
-    {
-        const Quat q = slerp({a[0], a[1], a[2], a[3]}, {b[0], b[1], b[2], b[3]}, float(fraction));
+        const Quat q = sample_rotation(curve, time);
         out[0] = q.x, out[1] = q.y, out[2] = q.z, out[3] = q.w;
         return;
     }
-    for (size_t i = 0; i < w; ++i)
-        out[i] = float(a[i] + (double(b[i]) - a[i]) * fraction);
+    const Vec3 v = sample_vector(curve, time);
+    out[0] = v.x, out[1] = v.y, out[2] = v.z;
 }
 
 Pose::Pose(const Description& scene, int clip, double seconds) : scene_(scene)
