@@ -37,6 +37,7 @@ constexpr KnownOption export_options[] = {
     {"--special-case", false},
     {"--clip", true},
     {"--keep-axes", false},
+    {"--no-props", false},
     {"--source-keys", false},
     {"-v", false},
     {"--verbose", false},
@@ -54,7 +55,7 @@ constexpr KnownOption export_options[] = {
 };
 // clang-format off
 constexpr KnownOption info_options[] = {
-    {"--clip", true},           {"--keep-axes", false}, {"--source-keys", false},
+    {"--clip", true},           {"--keep-axes", false}, {"--source-keys", false}, {"--no-props", false},
     {"--brief", false},         {"--tree", false},      {"--json", false},
     {"--max-input-size", true}, {"--max-memory", true}, {"--timeout", true},
     {"--preview", true},        {"--frames", true},     {"--size", true},
@@ -276,6 +277,8 @@ Settings parse_command(const std::string& command, Command kind, const KnownOpti
             settings.import.keep_axes = true;
         else if (name == "--source-keys")
             settings.import.source_keys = true;
+        else if (name == "--no-props")
+            settings.import.props = false;
         else if (name == "--verbose")
             settings.verbose = true;
         else if (name == "--quiet")
@@ -449,6 +452,8 @@ std::string usage_text(const std::string& topic)
                "  --clip NAME|INDEX    the animation clip to use (glTF, FBX, COLLADA); default the first\n"
                "  --keep-axes          keep the source's axes (no Y-up to Z-up conversion)\n"
                "  --source-keys        keep the source's key times instead of baking 30 Hz keys\n"
+               "  --no-props           leave out meshes without a skin that hang under a joint (by\n"
+               "                       default each is bound to its joint, a sword to its hand)\n"
                "  -v, --verbose        show the exporter's debugger output and its dialogs\n"
                "  -q, --quiet          print nothing on success (warnings and errors still go to\n"
                "                       standard error)\n"

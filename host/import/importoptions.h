@@ -28,6 +28,8 @@ struct ImportOptions
     // Keep the description and every source vertex's weld in ImportReport::source (for the
     // rigid-skinning report and the source preview; costs a copy of the source's meshes).
     bool record_source = false;
+    // Present meshes without a skin under a joint as bound to it (props.h); --no-props clears it.
+    bool props = true;
 };
 
 // A clip of the source file, imported or not.

@@ -5,6 +5,7 @@
 #include "host/import/importaxes.h"
 #include "host/import/importnodes.h"
 #include "host/import/importskin.h"
+#include "host/import/props.h"
 #include "host/import/reportlines.h"
 #include "host/import/sceneerror.h"
 #include "host/import/skeletons.h"
@@ -88,16 +89,26 @@ std::vector<SkinPlan> choose_skeleton(const source::Description& description, co
 
 } // namespace
 
-std::unique_ptr<Scene> present_scene(const source::Description& description, const ImportOptions& options,
+std::unique_ptr<Scene> present_scene(const source::Description& original, const ImportOptions& options,
                                      ImportReport& report)
 {
-    check_description_numbers(description);
+    check_description_numbers(original);
+    // Props are presented through skins of their own, made on a copy: the file's description
+    // stays as read, for the next presentation.
+    std::shared_ptr<source::Description> with_props;
+    if (options.props && has_props(original))
+    {
+        with_props = std::make_shared<source::Description>(original);
+        bind_props(*with_props, report.notes);
+    }
+    const source::Description& description = with_props ? *with_props : original;
     const int clip = choose_clip(description, options.clip);
     const AxisConversion axes = choose_axes(description, options, report);
     if (options.record_source)
     {
         report.source = std::make_shared<SourceRecord>();
         report.source->turned = axes.turns();
+        report.source->description = with_props; // null: the caller's description
         report.source->clip = clip;
     }
     report.notes.insert(report.notes.end(), description.notes.begin(), description.notes.end());

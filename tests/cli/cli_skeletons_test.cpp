@@ -214,7 +214,8 @@ TEST(CliSkeletons, ANodeBoundToTwoSkeletonsIsSplitIntoTheirPairs)
     quorv_test::write_file(scene, split_gltf());
     for (const char* type : {"mesh", "animation"})
     {
-        const auto run = run_quorv({"export", scene, "-o", dir.file("body.vn3"), "--type", type});
+        // The prop left out (it would be bound to its joint), so that its warning is said.
+        const auto run = run_quorv({"export", scene, "-o", dir.file("body.vn3"), "--type", type, "--no-props"});
         ASSERT_EQ(run.status, 0) << run.err;
         // Both skeletons' scenes say it; it is printed once.
         const std::string warning = "quorv: warning: " + scene + ": Prop: a mesh without a skin";
