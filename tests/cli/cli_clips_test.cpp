@@ -43,10 +43,14 @@ std::string clips_bin()
     append<float>(bin, {0, 0, 0, 1, 0, 0, 0.70710678f, 0.70710678f});
     for (float seconds : kClipSeconds)
         append<float>(bin, {0, seconds});
+    // The inverse binds of a second character's two joints, at 296.
+    for (float y : {-1.0f, -1.5f})
+        append<float>(bin, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -2, y, 0, 1});
     return bin;
 }
 
-std::string clips_gltf()
+// With `mount`, a second character beside the first (root "Tail"), on the same clips.
+std::string clips_gltf(bool mount)
 {
     std::string animations, times;
     for (size_t k = 0; k < 4; ++k)
@@ -62,15 +66,23 @@ std::string clips_gltf()
                  R"(, "componentType": 5126, "count": 2, "type": "SCALAR", "min": [0], "max": [)" + seconds +
                  "]}";
     }
-    return R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0, 1]}],
+    const std::string mount_nodes = mount ? R"(,
+    {"name": "Mount", "mesh": 0, "skin": 1},
+    {"name": "Tail", "translation": [2, 1, 0], "children": [5]},
+    {"name": "TailTip", "translation": [0, 0.5, 0]})"
+                                          : "";
+    return R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": )" +
+           std::string(mount ? "[0, 1, 3, 4]" : "[0, 1]") + R"(}],
   "nodes": [{"name": "Hero", "mesh": 0, "skin": 0},
     {"name": "Hips", "translation": [0, 1, 0], "children": [2]},
-    {"name": "Head", "translation": [0, 0.5, 0]}],
-  "skins": [{"joints": [1, 2], "inverseBindMatrices": 4}],
+    {"name": "Head", "translation": [0, 0.5, 0]})" +
+           mount_nodes + R"(],
+  "skins": [{"joints": [1, 2], "inverseBindMatrices": 4})" +
+           std::string(mount ? R"(, {"joints": [4, 5], "inverseBindMatrices": 10})" : "") + R"(],
   "meshes": [{"primitives": [{"attributes": {"POSITION": 0, "JOINTS_0": 1, "WEIGHTS_0": 2}, "indices": 3}]}],
   "animations": [)" +
            animations + R"(],
-  "buffers": [{"byteLength": 296, "uri": "clips.bin"}],
+  "buffers": [{"byteLength": 424, "uri": "clips.bin"}],
   "bufferViews": [
     {"buffer": 0, "byteOffset": 0, "byteLength": 36},
     {"buffer": 0, "byteOffset": 36, "byteLength": 12},
@@ -78,7 +90,8 @@ std::string clips_gltf()
     {"buffer": 0, "byteOffset": 96, "byteLength": 6},
     {"buffer": 0, "byteOffset": 104, "byteLength": 128},
     {"buffer": 0, "byteOffset": 232, "byteLength": 32},
-    {"buffer": 0, "byteOffset": 264, "byteLength": 32}],
+    {"buffer": 0, "byteOffset": 264, "byteLength": 32},
+    {"buffer": 0, "byteOffset": 296, "byteLength": 128}],
   "accessors": [
     {"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3", "min": [0, 1.5, 0], "max": [0.1, 1.6, 0]},
     {"bufferView": 1, "componentType": 5121, "count": 3, "type": "VEC4"},
@@ -86,14 +99,15 @@ std::string clips_gltf()
     {"bufferView": 3, "componentType": 5123, "count": 3, "type": "SCALAR"},
     {"bufferView": 4, "componentType": 5126, "count": 2, "type": "MAT4"},
     {"bufferView": 5, "componentType": 5126, "count": 2, "type": "VEC4"})" +
-           times + "]}";
+           times + R"(,
+    {"bufferView": 7, "componentType": 5126, "count": 2, "type": "MAT4"}]})";
 }
 
-std::string write_clips(const quorv_test::TempDir& dir)
+std::string write_clips(const quorv_test::TempDir& dir, bool mount = false)
 {
     quorv_test::write_file(dir.file("clips.bin"), clips_bin());
     const std::string path = dir.file("clips.gltf");
-    quorv_test::write_file(path, clips_gltf());
+    quorv_test::write_file(path, clips_gltf(mount));
     return path;
 }
 
@@ -210,6 +224,18 @@ TEST(CliClips, ListedOutputsAreWhatTheRunWrites)
     EXPECT_EQ(wrote(run.out), lines_of(listed.out));
     EXPECT_EQ(quorv_test::folder_entries(dir.file("out")),
               (std::vector<std::string>{"hero.vn3", "hero_Run.vna", "hero_run_2.vna"}));
+}
+
+TEST(CliClips, SeveralSkeletonsAndSeveralClipsCombineTheirNames)
+{
+    quorv_test::TempDir dir;
+    const std::string scene = write_clips(dir, true);
+    const auto run = run_quorv({"export", scene, "-o", dir.file("o.vn3"), "--type", "both", "--clip", "J*"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(wrote(run.out),
+              (std::vector<std::string>{dir.file("o_Hips.vn3"), dir.file("o_Hips_Jump_Up.vna"),
+                                        dir.file("o_Tail.vn3"), dir.file("o_Tail_Jump_Up.vna")}));
+    EXPECT_NEAR(clip_length(dir.file("o_Tail_Jump_Up.vna")), 2.0, 1e-4);
 }
 
 TEST(CliClips, BothTypesFromOneRunEqualTheTwoExports)
