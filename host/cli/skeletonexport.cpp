@@ -159,6 +159,20 @@ void note_clip_choice(const Settings& settings, const SceneSource& source)
                    " (quorv info lists them): --clip NAME, --clip INDEX or --clip all for every one");
 }
 
+ExportRequest request_for(const Settings& settings, const PlannedExport& planned)
+{
+    ExportRequest request;
+    request.scene_name = settings.scene;
+    request.output = planned.output;
+    request.type = planned.type;
+    request.stats = settings.stats;
+    request.special_case = settings.special_case;
+    request.verbose = settings.verbose;
+    request.interactive = settings.interactive;
+    request.answer = settings.answer;
+    return request;
+}
+
 // What several presentations of one file say, each line once.
 class SaidOnce
 {
@@ -261,18 +275,9 @@ int export_every_skeleton(const Settings& settings)
         if (settings.verbose)
             notes.print(settings.scene, loaded.report.notes, true);
 
-        ExportRequest request;
-        request.scene_name = settings.scene;
-        request.output = p.output;
-        request.type = p.type;
-        request.stats = settings.stats;
-        request.special_case = settings.special_case;
-        request.verbose = settings.verbose;
-        request.interactive = settings.interactive;
-        request.answer = settings.answer;
         try
         {
-            const std::string written = export_with_module(module, *loaded.scene, request);
+            const std::string written = export_with_module(module, *loaded.scene, request_for(settings, p));
             record_written(written);
             written_files.push_back(written);
             if (!measured.report.empty())
