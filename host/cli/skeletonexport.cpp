@@ -51,14 +51,15 @@ struct PlannedExport
 };
 
 // One skeleton's scene for one export, checked as an export needs it.
-LoadedScene present_checked(SceneSource& source, const Settings& settings, const PlannedExport& planned)
+LoadedScene present_checked(SceneSource& source, const Settings& settings, const PlannedExport& planned,
+                            bool listing = false)
 {
     try
     {
         // A mesh file holds no keys: the clip is baked only for an animation (the terminal's
         // dialog may still choose one, so an interactive export bakes it too).
         ImportOptions import = settings.import;
-        import.bake_clip = planned.type == ExportType::animation || settings.interactive;
+        import.bake_clip = !listing && (planned.type == ExportType::animation || settings.interactive);
         import.skeleton = planned.skeleton;
         import.record_source = !settings.report.empty();
         import.clip = planned.clip < 0 ? std::string() : "index:" + std::to_string(planned.clip);
@@ -244,6 +245,10 @@ int export_every_skeleton(const Settings& settings)
     check_distinct_files(planned);
     if (settings.list_outputs)
     {
+        // Each export presented without its keys, so that a scene the run would refuse (no
+        // skin, a range past a clip's end) is refused here too, with the same words.
+        for (const PlannedExport& p : planned)
+            present_checked(*source, settings, p, true);
         for (const PlannedExport& p : planned)
             std::printf("%s\n", written_file_name(p.output, p.type).c_str());
         return exit_ok;

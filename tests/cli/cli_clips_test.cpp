@@ -218,6 +218,13 @@ TEST(CliClips, ListedOutputsAreWhatTheRunWrites)
                                         dir.file("out/hero_run_2.vna")}));
     EXPECT_EQ(quorv_test::folder_entries(dir.path()), (std::vector<std::string>{"clips.bin", "clips.gltf"}));
 
+    // What the run would refuse, the list refuses: the first clip is 0.5 s long.
+    std::vector<std::string> refused = list_words;
+    refused.insert(refused.end(), {"--range", "1", "2"});
+    const auto past_the_end = run_quorv(refused);
+    EXPECT_EQ(past_the_end.status, 1) << past_the_end.err;
+    EXPECT_EQ(past_the_end.out, "");
+
     std::filesystem::create_directory(dir.file("out"));
     const auto run = run_quorv(run_words);
     ASSERT_EQ(run.status, 0) << run.err;
