@@ -277,6 +277,12 @@ void run_jobs(std::vector<Job>& all, const Settings& settings, bool progress)
     }
 }
 
+// A scene of --type both wrote both kinds: an animation file's name ends in "a".
+bool is_animation_file(const std::string& file, ExportType type)
+{
+    return type == ExportType::animation || (type == ExportType::both && !file.empty() && file.back() == 'a');
+}
+
 void print_table(const std::vector<Job>& all, ExportType type)
 {
     size_t width = 5; // "scene"
@@ -294,7 +300,7 @@ void print_table(const std::vector<Job>& all, ExportType type)
             const std::string result =
                 job.status == exit_ok
                     ? job.files[f] + " (" +
-                          describe_written_file(job.files[f], type == ExportType::animation) + ")"
+                          describe_written_file(job.files[f], is_animation_file(job.files[f], type)) + ")"
                     : meaning(job.status);
             if (f == 0)
                 std::printf("%-*s  %6d  %s\n", static_cast<int>(width), job.scene.c_str(), job.status,

@@ -5,6 +5,7 @@
 #include "host/cli/inputlimit.h"
 #include "host/cli/options.h"
 #include "host/cli/toolcommands.h"
+#include "host/import/clipselect.h"
 #include "host/import/sceneloader.h"
 #include "platform/messagebox.h"
 
@@ -36,6 +37,8 @@ constexpr KnownOption export_options[] = {
     {"--stats", false},
     {"--special-case", false},
     {"--clip", true},
+    {"--range", true},
+    {"--list-outputs", false},
     {"--keep-axes", false},
     {"--no-props", false},
     {"--source-keys", false},
@@ -165,10 +168,12 @@ ExportType parse_type(const std::string& value)
         return ExportType::mesh;
     if (value == "animation")
         return ExportType::animation;
+    if (value == "both")
+        return ExportType::both;
     if (value == "building")
         throw usage_error("--type building: \"Building\" is disabled in the exporter's options dialog; "
-                          "choose mesh or animation");
-    throw usage_error("--type " + value + ": expected mesh or animation");
+                          "choose mesh, animation or both");
+    throw usage_error("--type " + value + ": expected mesh, animation or both");
 }
 
 // -j N: a whole number of processes, at least one; more than the machine could ever run side
@@ -191,12 +196,53 @@ unsigned parse_seconds(const std::string& option, const std::string& value)
     return static_cast<unsigned>(std::stoul(value));
 }
 
+// A time of --range: seconds, or frames of the exporter's 30 Hz grid with an "f" suffix.
+double parse_range_time(const std::string& value)
+{
+    const bool frames = !value.empty() && value.back() == 'f';
+    const std::string number = frames ? value.substr(0, value.size() - 1) : value;
+    char* end = nullptr;
+    const double parsed = number.empty() ? -1 : std::strtod(number.c_str(), &end);
+    if (number.empty() || *end != '\0' || !std::isfinite(parsed) || parsed < 0 || parsed > 86400.0 * 30)
+        throw usage_error("--range: " + value +
+                          " is not a time (seconds, or frames at 30 fps with an f suffix: "
+                          "--range 1.5 3 or --range 45f 90f)");
+    return frames ? parsed / 30.0 : parsed;
+}
+
+void parse_range(const std::string& start, const std::string& end, ImportOptions& import)
+{
+    import.range_start = parse_range_time(start);
+    import.range_end = parse_range_time(end);
+    import.has_range = true;
+    if (!(import.range_end > import.range_start))
+        throw usage_error("--range " + start + " " + end + ": the end must come after the start");
+}
+
 int parse_answer(const std::string& value)
 {
     int answer = platform::answer_from_name(value.c_str());
     if (answer == 0)
         throw usage_error("--answer " + value + ": expected ok, cancel, abort, retry, ignore, yes or no");
     return answer;
+}
+
+// What several clips, --range and --type both do not combine with.
+void check_clip_options(const Settings& settings)
+{
+    const bool several_clips =
+        settings.clips.size() > 1 ||
+        std::any_of(settings.clips.begin(), settings.clips.end(),
+                    [](const std::string& clip) { return clip == "all" || is_clip_pattern(clip); });
+    if (!settings.report.empty() &&
+        (several_clips || settings.type == ExportType::both || settings.import.has_range))
+        throw usage_error("--report: measures one export of a whole clip; give one --clip, no --range, and "
+                          "--type mesh or animation");
+    if (settings.interactive && (several_clips || settings.type == ExportType::both))
+        throw usage_error(
+            "--interactive: one export at a time; several clips and --type both are batch runs");
+    if (settings.list_outputs && !settings.output_folder.empty())
+        throw usage_error("--list-outputs: one scene at a time, not with -d");
 }
 
 template <size_t N>
@@ -239,8 +285,15 @@ Settings parse_command(const std::string& command, Command kind, const KnownOpti
         if (!takes_value && !inline_value.empty())
             throw usage_error(name + ": takes no value");
         const std::string value = takes_value ? words.value_of(name, inline_value) : std::string();
-        if (takes_value)
+        // An export takes several clips; the second value of --range follows the first.
+        if (takes_value && !(kind == Command::export_scene && name == "--clip"))
             single_valued.note(name, value);
+        std::string range_end;
+        if (name == "--range")
+        {
+            std::string none;
+            range_end = words.value_of("--range START END", none);
+        }
         name = canonical_option(name);
         // What each scene of a batch is exported with: everything but the batch's own options.
         if (name != "--output" && name != "--output-dir" && name != "--jobs" && name != "--quiet")
@@ -248,6 +301,8 @@ Settings parse_command(const std::string& command, Command kind, const KnownOpti
             settings.forwarded.push_back(name);
             if (takes_value)
                 settings.forwarded.push_back(value);
+            if (name == "--range")
+                settings.forwarded.push_back(range_end);
         }
 
         if (name == "--help")
@@ -272,7 +327,14 @@ Settings parse_command(const std::string& command, Command kind, const KnownOpti
         else if (name == "--special-case")
             settings.special_case = true;
         else if (name == "--clip")
+        {
             settings.import.clip = value;
+            settings.clips.push_back(value);
+        }
+        else if (name == "--range")
+            parse_range(value, range_end, settings.import);
+        else if (name == "--list-outputs")
+            settings.list_outputs = true;
         else if (name == "--keep-axes")
             settings.import.keep_axes = true;
         else if (name == "--source-keys")
@@ -336,6 +398,7 @@ Settings parse_command(const std::string& command, Command kind, const KnownOpti
             settings.warnings.push_back("--stats: the exporter shows statistics after a mesh export only");
         if (!settings.report.empty() && !settings.output_folder.empty())
             throw usage_error("--report: one scene at a time, not with -d");
+        check_clip_options(settings);
     }
     if (kind == Command::info && !settings.preview.empty())
         check_sheet_size("info --preview", settings.frames + 1, settings);
@@ -346,6 +409,7 @@ Settings parse_command(const std::string& command, Command kind, const KnownOpti
         if (!is_json_scene_file(scene))
             continue;
         const char* option = !settings.import.clip.empty() ? "--clip"
+                             : settings.import.has_range   ? "--range"
                              : settings.import.keep_axes   ? "--keep-axes"
                              : settings.import.source_keys ? "--source-keys"
                                                            : nullptr;
@@ -443,13 +507,21 @@ std::string usage_text(const std::string& topic)
                "  -j, --jobs N         with -d: N exports side by side, each in a process (default 1)\n"
                "  --depfile FILE       after the export, write FILE for Make or Ninja: the files\n"
                "                       written, depending on the scene and every file it names\n"
-               "  --type TYPE          mesh or animation: the choice in the options dialog; default\n"
-               "                       what OUT's extension says (.vna: animation), else mesh\n"
+               "  --type TYPE          mesh, animation or both: the choice in the options dialog;\n"
+               "                       default what OUT's extension says (.vna: animation), else mesh;\n"
+               "                       both writes OUT.vn3 and OUT.vna from one read of the scene\n"
                "  --stats              tick \"Display Stats\": print the vertex and face counts\n"
                "                       before and after preparation (mesh exports)\n"
                "  --special-case       tick \"Special Case\": biped handling of \"Bip01\" and\n"
                "                       \"Bip01 Pelvis\"\n"
-               "  --clip NAME|INDEX    the animation clip to use (glTF, FBX, COLLADA); default the first\n"
+               "  --clip WHICH         the clip to export (glTF, FBX, COLLADA); default the first.\n"
+               "                       WHICH is a name, an index, a wildcard (Robot_*), all,\n"
+               "                       index:N or name:TEXT; an exact name wins. Repeatable. A\n"
+               "                       wildcard, all or several clips write OUT_CLIP.vna each\n"
+               "  --range START END    export that part of the clip: seconds from its start, or\n"
+               "                       frames at 30 fps with an f suffix (--range 45f 90f)\n"
+               "  --list-outputs       print the files the export would write, one a line, and\n"
+               "                       write nothing\n"
                "  --keep-axes          keep the source's axes (no Y-up to Z-up conversion)\n"
                "  --source-keys        keep the source's key times instead of baking 30 Hz keys\n"
                "  --no-props           leave out meshes without a skin that hang under a joint (by\n"

@@ -25,6 +25,7 @@ enum class ExportType
 {
     mesh,      // "Mesh" in the options dialog
     animation, // "Animation"
+    both,      // a mesh export, then an animation export, from one read of the scene
 };
 
 struct Settings
@@ -38,18 +39,20 @@ struct Settings
     std::string output_folder;       // export -d: the folder of a batch; empty: one scene, -o
     int jobs = 0;                    // -j: the batch's processes; 0: not given (1 with -d)
     ExportType type = ExportType::mesh;
-    bool type_given = false;   // --type was given; else the output's extension decides
-    bool stats = false;        // tick "Display Stats"
-    bool special_case = false; // tick "Special Case"
-    ImportOptions import;      // --clip, --keep-axes, --source-keys
-    bool verbose = false;      // show the exporter's debugger output
-    bool quiet = false;        // nothing on standard output on success; warnings and errors stay
-    bool interactive = false;  // the dialogs and boxes are asked on the terminal
-    int answer = 0;            // --answer: the button message boxes get when they offer it; 0: default
-    std::string module;        // --module; empty: $QUORV_MODULE, else beside the executable
-    std::string depfile;       // export --depfile: the dependency file to write
-    bool brief = false;        // info --brief: the verdict alone
-    bool full_tree = false;    // info --tree: the whole node tree
+    bool type_given = false;        // --type was given; else the output's extension decides
+    bool stats = false;             // tick "Display Stats"
+    bool special_case = false;      // tick "Special Case"
+    ImportOptions import;           // --clip (the last given), --range, --keep-axes, --source-keys
+    std::vector<std::string> clips; // export: every --clip, in order (clipselect.h reads them)
+    bool list_outputs = false;      // export --list-outputs: print the files, write nothing
+    bool verbose = false;           // show the exporter's debugger output
+    bool quiet = false;             // nothing on standard output on success; warnings and errors stay
+    bool interactive = false;       // the dialogs and boxes are asked on the terminal
+    int answer = 0;                 // --answer: the button message boxes get when they offer it; 0: default
+    std::string module;             // --module; empty: $QUORV_MODULE, else beside the executable
+    std::string depfile;            // export --depfile: the dependency file to write
+    bool brief = false;             // info --brief: the verdict alone
+    bool full_tree = false;         // info --tree: the whole node tree
     uint64_t max_input_bytes = default_max_input_bytes; // --max-input-size; 0: no limit
 
     // inspect, check, diff, preview: the written files, in the order given

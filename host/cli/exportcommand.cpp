@@ -202,7 +202,9 @@ int run_export_command(const Settings& settings)
         print_warning(warning);
 
     // The file written is the one that must not be a folder (an animation's name ends in "a").
-    check_output_folder(written_file_name(settings.output, settings.type));
+    // A list of the outputs touches nothing, the folder included (a build may list first, then make it).
+    if (!settings.list_outputs)
+        check_output_folder(written_file_name(settings.output, settings.type));
     install_save_test_hooks_from_environment();
 
     return export_every_skeleton(settings);

@@ -2,10 +2,11 @@
 
 CommandError scene_failure(const SceneError& error, const std::string& scene, const ImportOptions& options)
 {
-    // The importer names the missing clip as "FILE: no clip 'NAME' (...)".
+    // The importer names a missing clip as "FILE: no clip 'NAME' (...)" and a range the clip
+    // does not reach as "FILE: --range ...": both are what the command line asked for.
     const std::string message = error.what();
-    const std::string missing_clip = scene + ": no clip '" + options.clip + "'";
-    const bool unknown_clip =
-        !options.clip.empty() && message.compare(0, missing_clip.size(), missing_clip) == 0;
+    auto names = [&](const std::string& start) { return message.compare(0, start.size(), start) == 0; };
+    const bool asked = !options.clip.empty() || options.has_range;
+    const bool unknown_clip = asked && (names(scene + ": no clip '") || names(scene + ": --range "));
     return CommandError(unknown_clip ? exit_usage : exit_scene, message);
 }

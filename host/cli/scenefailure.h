@@ -7,7 +7,8 @@
 
 #include <string>
 
-// A clip asked for with --clip that the file does not have is a usage error (exit 1): the
-// command line named something that is not there, as with a misspelt option. Anything else
+// A clip asked for with --clip that the file does not have, or a --range that starts after
+// the clip's end, is a usage error (exit 1): the command line named something that is not
+// there, as with a misspelt option. Anything else
 // is a scene that cannot be read (exit 2). The message is the reader's, unchanged.
 CommandError scene_failure(const SceneError& error, const std::string& scene, const ImportOptions& options);

@@ -9,14 +9,17 @@
 #include "host/cli/reportoption.h"
 #include "host/cli/scenefailure.h"
 #include "host/cli/skeletonoutputs.h"
+#include "host/import/clipselect.h"
 #include "host/import/reportlines.h"
 #include "host/import/sceneinfo.h"
 #include "host/import/scenesource.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <set>
 #include <unistd.h>
@@ -38,17 +41,28 @@ void warn_unless_skinned(const std::string& scene, const Scene& loaded)
     }
 }
 
-// One skeleton's scene, checked as an export needs it.
-LoadedScene present_checked(SceneSource& source, const Settings& settings, int skeleton)
+// One export of a run: a skeleton's mesh file, or its animation of one clip.
+struct PlannedExport
+{
+    std::string output; // the name DoExport is given
+    ExportType type = ExportType::mesh;
+    int skeleton = -1; // -1: the scene's only skeleton (or none)
+    int clip = -1;     // -1: the scene's first clip, or its rest pose without one
+};
+
+// One skeleton's scene for one export, checked as an export needs it.
+LoadedScene present_checked(SceneSource& source, const Settings& settings, const PlannedExport& planned,
+                            bool listing = false)
 {
     try
     {
         // A mesh file holds no keys: the clip is baked only for an animation (the terminal's
         // dialog may still choose one, so an interactive export bakes it too).
         ImportOptions import = settings.import;
-        import.bake_clip = settings.type == ExportType::animation || settings.interactive;
-        import.skeleton = skeleton;
+        import.bake_clip = !listing && (planned.type == ExportType::animation || settings.interactive);
+        import.skeleton = planned.skeleton;
         import.record_source = !settings.report.empty();
+        import.clip = planned.clip < 0 ? std::string() : "index:" + std::to_string(planned.clip);
         LoadedScene loaded = source.present(import);
         // A JSON scene says exactly what the host answers, so one without a skin exports the
         // empty file; an artist's file without a skin is a mistake worth saying.
@@ -62,6 +76,102 @@ LoadedScene present_checked(SceneSource& source, const Settings& settings, int s
     {
         throw scene_failure(e, settings.scene, settings.import);
     }
+}
+
+ClipSelection clips_of(const SceneSource& source, const Settings& settings)
+{
+    if (!source.description())
+        return {}; // a JSON scene holds its own range
+    try
+    {
+        return select_clips(*source.description(), settings.clips);
+    }
+    catch (const SceneError& e)
+    {
+        throw scene_failure(e, settings.scene, settings.import);
+    }
+}
+
+// Every export of the run, in order: per skeleton, its mesh file, then an animation file per
+// clip (named OUT_CLIP, or OUT_ROOT_CLIP with several skeletons, when each clip has its own).
+std::vector<PlannedExport> plan_exports(const Settings& settings,
+                                        const std::vector<std::string>& skeleton_files,
+                                        const SceneSource& source, const ClipSelection& selection)
+{
+    std::vector<std::string> clip_parts;
+    if (selection.named_per_clip)
+    {
+        std::vector<std::string> names;
+        for (int clip : selection.clips)
+            names.push_back(source.description()->clips[size_t(clip)].name);
+        clip_parts = clip_file_parts(names, selection.clips);
+    }
+    const bool several = skeleton_files.size() > 1;
+    const int first_clip = selection.clips.empty() ? -1 : selection.clips.front();
+    std::vector<PlannedExport> planned;
+    for (size_t k = 0; k < skeleton_files.size(); ++k)
+    {
+        const int skeleton = several ? int(k) : -1;
+        if (settings.type != ExportType::animation)
+            planned.push_back({skeleton_files[k], ExportType::mesh, skeleton, first_clip});
+        if (settings.type == ExportType::mesh)
+            continue;
+        if (!selection.named_per_clip)
+            planned.push_back({skeleton_files[k], ExportType::animation, skeleton, first_clip});
+        for (size_t c = 0; c < clip_parts.size(); ++c)
+            planned.push_back({output_with_part(skeleton_files[k], clip_parts[c]), ExportType::animation,
+                               skeleton, selection.clips[c]});
+    }
+    return planned;
+}
+
+// Two exports of one run must not write one file (a root and a clip name can combine to
+// another's: "A" with "b_c" and "A_b" with "c"); refused before anything is written.
+void check_distinct_files(const std::vector<PlannedExport>& planned)
+{
+    std::map<std::string, std::string> seen; // lower case -> as written
+    for (const PlannedExport& p : planned)
+    {
+        const std::string file = written_file_name(p.output, p.type);
+        std::string key = file;
+        std::transform(key.begin(), key.end(), key.begin(),
+                       [](unsigned char c) { return char(std::tolower(c)); });
+        const auto [earlier, first_time] = seen.emplace(key, file);
+        if (!first_time)
+            throw CommandError(exit_usage, "two exports of this run would write " + earlier->second +
+                                               " and " + file +
+                                               " (one file where letter case is ignored); choose the "
+                                               "clips with --clip, or export the skeletons' clips apart");
+    }
+}
+
+// What a user without --clip may not know: the other clips, or that there is none.
+void note_clip_choice(const Settings& settings, const SceneSource& source)
+{
+    const source::Description* description = source.description();
+    if (!description || settings.type == ExportType::mesh || !settings.clips.empty())
+        return;
+    const size_t count = description->clips.size();
+    if (count == 0)
+        print_warning(settings.scene + ": the scene has no clip: the animation file holds the rest pose");
+    else if (count > 1 && !settings.quiet)
+        print_note(settings.scene + ": clip '" + description->clips[0].name + "' exported; " +
+                   std::to_string(count - 1) + " other clip" + (count > 2 ? "s" : "") +
+                   " (quorv info lists them): --clip NAME, --clip INDEX or --clip all for every one");
+}
+
+ExportRequest request_for(const Settings& settings, const PlannedExport& planned)
+{
+    ExportRequest request;
+    request.scene_name = settings.scene;
+    request.output = planned.output;
+    request.type = planned.type;
+    request.stats = settings.stats;
+    request.special_case = settings.special_case;
+    request.verbose = settings.verbose;
+    request.interactive = settings.interactive;
+    request.answer = settings.answer;
+    return request;
 }
 
 // What several presentations of one file say, each line once.
@@ -94,9 +204,11 @@ void record_written(const std::string& written)
 void note_pairs(const Settings& settings, const std::vector<std::string>& roots,
                 const std::vector<std::string>& outputs)
 {
+    const ExportType named =
+        settings.type == ExportType::animation ? ExportType::animation : ExportType::mesh;
     std::string files;
     for (size_t k = 0; k < outputs.size(); ++k)
-        files += (k ? ", " : "") + written_file_name(outputs[k], settings.type) + " (" + roots[k] + ")";
+        files += (k ? ", " : "") + written_file_name(outputs[k], named) + " (" + roots[k] + ")";
     print_note(
         settings.scene + ": " + std::to_string(roots.size()) +
         " skeletons, a file pair each (the engine plays the first bone tree of a file only): " + files);
@@ -126,54 +238,58 @@ int export_every_skeleton(const Settings& settings)
     {
         throw scene_failure(e, settings.scene, settings.import);
     }
-    const PluginModule module(module_path(settings.module));
-    check_output_extension(module, settings.output, settings.type);
     const std::vector<std::string>& roots = source->skeletons();
     const std::vector<std::string> outputs = skeleton_outputs(settings.output, roots);
-    const bool several = outputs.size() > 1;
-    if (several)
+    const std::vector<PlannedExport> planned =
+        plan_exports(settings, outputs, *source, clips_of(*source, settings));
+    check_distinct_files(planned);
+    if (settings.list_outputs)
     {
-        for (const std::string& output : outputs)
-            check_output_folder(written_file_name(output, settings.type));
-        if (!settings.quiet)
-            note_pairs(settings, roots, outputs);
+        // Each export presented without its keys, so that a scene the run would refuse (no
+        // skin, a range past a clip's end) is refused here too, with the same words.
+        for (const PlannedExport& p : planned)
+            present_checked(*source, settings, p, true);
+        for (const PlannedExport& p : planned)
+            std::printf("%s\n", written_file_name(p.output, p.type).c_str());
+        return exit_ok;
     }
+
+    const PluginModule module(module_path(settings.module));
+    check_output_extension(module, settings.output,
+                           settings.type == ExportType::animation ? ExportType::animation : ExportType::mesh);
+    const bool several = planned.size() > 1;
+    for (const PlannedExport& p : planned)
+        check_output_folder(written_file_name(p.output, p.type));
+    if (outputs.size() > 1 && !settings.quiet)
+        note_pairs(settings, roots, outputs);
+    note_clip_choice(settings, *source);
 
     SaidOnce warnings, notes;
     int largest = exit_ok;
     std::vector<std::string> written_files;
-    for (size_t k = 0; k < outputs.size(); ++k)
+    for (const PlannedExport& p : planned)
     {
-        LoadedScene loaded = present_checked(*source, settings, several ? int(k) : -1);
+        LoadedScene loaded = present_checked(*source, settings, p);
         // With several skeletons each pair gets a report of its own, named like its files.
         Settings measured = settings;
-        if (several && !settings.report.empty())
-            measured.report = report_beside(settings.report, settings.output, outputs[k]);
+        if (outputs.size() > 1 && !settings.report.empty())
+            measured.report = report_beside(settings.report, settings.output, p.output);
         if (!measured.report.empty())
             check_report_source(measured, loaded);
         warnings.print(settings.scene, loaded.report.warnings, false);
         if (settings.verbose)
             notes.print(settings.scene, loaded.report.notes, true);
 
-        ExportRequest request;
-        request.scene_name = settings.scene;
-        request.output = outputs[k];
-        request.type = settings.type;
-        request.stats = settings.stats;
-        request.special_case = settings.special_case;
-        request.verbose = settings.verbose;
-        request.interactive = settings.interactive;
-        request.answer = settings.answer;
         try
         {
-            const std::string written = export_with_module(module, *loaded.scene, request);
+            const std::string written = export_with_module(module, *loaded.scene, request_for(settings, p));
             record_written(written);
             written_files.push_back(written);
             if (!measured.report.empty())
                 write_rigid_report(measured, module, loaded, written);
             if (!settings.quiet)
                 std::printf("wrote %s (%s)\n", written.c_str(),
-                            describe_written_file(written, settings.type == ExportType::animation).c_str());
+                            describe_written_file(written, p.type == ExportType::animation).c_str());
         }
         catch (const CommandError& e)
         {

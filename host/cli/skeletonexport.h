@@ -1,18 +1,22 @@
 #pragma once
-// The scene of one `quorv export` read once and exported once per skeleton (skeletons.h):
-// one file pair for a scene with one skeleton, named as asked; with several, a pair per
-// skeleton named by skeletonoutputs.h, and a note listing them.
+// The scene of one `quorv export` read once and exported once per skeleton (skeletons.h) and
+// clip (clipselect.h): one file pair for a scene with one skeleton, named as asked; with
+// several, a pair per skeleton named by skeletonoutputs.h, and a note listing them. Each clip
+// that is named per clip gets OUT_CLIP.vna (OUT_ROOT_CLIP.vna with several skeletons); a mesh
+// file is written once per skeleton whatever the clips. --type both writes the mesh file, then
+// the animation files, each export a presentation of the one read.
 #include "host/cli/cli.h"
 #include "host/cli/pluginloader.h"
 
 #include <string>
 #include <vector>
 
-// Reads settings.scene, then loads the module (after the read: the FBX and COLLADA reader
+// Reads settings.scene; with --list-outputs prints the files the run would write and returns.
+// Otherwise loads the module (after the read: the FBX and COLLADA reader
 // forks a child, which must not carry the module), exports every skeleton's file and prints a "wrote"
-// line per file (not with --quiet). Warnings are printed once, however many skeletons say
-// them. With one skeleton a failure throws CommandError as one export does; with several,
-// each failure is printed and the rest are still exported. Returns the largest status.
+// line per file (not with --quiet). Warnings are printed once, however many exports say
+// them. With one export a failure throws CommandError; with several, each failure is printed
+// and the rest are still exported. Returns the largest status.
 int export_every_skeleton(const Settings& settings);
 
 // A batch (batchexport.h) learns the files its exports wrote through this environment

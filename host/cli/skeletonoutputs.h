@@ -16,3 +16,12 @@ std::string file_safe_root(const std::string& root);
 // skeleton order ("Hips", "Hips_2", "Hips_3"), for they would be one file on a file system
 // that ignores case. `output` ends in an extension (.vn3 or .vna).
 std::vector<std::string> skeleton_outputs(const std::string& output, const std::vector<std::string>& roots);
+
+// OUT with "_PART" put before its extension: ("x/a.vn3", "Walk") gives "x/a_Walk.vn3".
+std::string output_with_part(const std::string& output, const std::string& part);
+
+// The file name parts of clips, in clip order: each name made file-safe as a root's is,
+// "clipN" for an empty name (N its index in the file), "_2", "_3"... added to a name that
+// agrees with an earlier one apart from letter case.
+std::vector<std::string> clip_file_parts(const std::vector<std::string>& names,
+                                         const std::vector<int>& indices);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <set>
 
@@ -174,6 +175,36 @@ void bake_node(const NodeCurves& curves, const source::Node& node, const Importe
     }
 }
 
+// The part of a clip an export takes, in the file's clock: all of it, or --range within it.
+struct ClipSpan
+{
+    double start = 0;
+    double end = 0;
+};
+
+std::string seconds_text(double seconds)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g s", seconds);
+    return text;
+}
+
+ClipSpan clip_span(const source::Description& description, const source::Clip& clip,
+                   const ImportOptions& options, ImportReport& report)
+{
+    if (!options.has_range)
+        return {clip.start, clip.end};
+    const double length = clip.end - clip.start;
+    const std::string range = "--range " + seconds_text(options.range_start) + " to " +
+                              seconds_text(options.range_end) + ": clip '" + clip.name + "'";
+    if (options.range_start >= length)
+        throw SceneError(description.path + ": " + range + " is " + seconds_text(length) +
+                         " long; the range starts after its end");
+    if (options.range_end > length)
+        report.warnings.push_back(range + " ends at " + seconds_text(length) + "; the range is cut there");
+    return {clip.start + options.range_start, clip.start + std::min(options.range_end, length)};
+}
+
 } // namespace
 
 int choose_clip(const source::Description& description, const std::string& clip)
@@ -181,11 +212,15 @@ int choose_clip(const source::Description& description, const std::string& clip)
     const size_t count = description.clips.size();
     if (clip.empty())
         return count ? 0 : -1;
-    for (size_t i = 0; i < count; ++i)
-        if (clip == description.clips[i].name)
+    // "name:" and "index:" say how to read the rest; a bare word is a name first.
+    const bool forced_name = clip.rfind("name:", 0) == 0;
+    const bool forced_index = clip.rfind("index:", 0) == 0;
+    const std::string word = forced_name ? clip.substr(5) : forced_index ? clip.substr(6) : clip;
+    for (size_t i = 0; !forced_index && i < count; ++i)
+        if (word == description.clips[i].name)
             return int(i);
-    if (all_digits(clip) && std::stoul(clip) < count)
-        return int(std::stoul(clip));
+    if (!forced_name && all_digits(word) && std::stoul(word) < count)
+        return int(std::stoul(word));
     std::string known;
     for (size_t i = 0; i < count; ++i)
         known += std::string(i ? ", " : "") + "'" + description.clips[i].name + "'";
@@ -225,11 +260,12 @@ void import_clip(const source::Description& description, int index, const NodeTa
         return;
     }
     const source::Clip& clip = description.clips[size_t(index)];
+    const ClipSpan span = clip_span(description, clip, options, report);
     // A modelling host's range is whole frames: the clip's end is rounded up to the exporter's
     // grid, so that every bone, moved or not, gets keys at both ends and the engine, which
     // takes a clip's length from the root's keys, plays it for as long as the source. Past its
     // last key a curve holds its last value.
-    const TimeValue clip_end = to_ticks(clip.end - clip.start);
+    const TimeValue clip_end = to_ticks(span.end - span.start);
     const TimeValue end = (clip_end + kGridStep - 1) / kGridStep * kGridStep;
     scene.set_animation_range(0, end);
     const std::string clip_name = "clip '" + clip.name + "'";
@@ -247,7 +283,7 @@ void import_clip(const source::Description& description, int index, const NodeTa
     lists.planned = &report.planned_keys;
     for (const NodeCurves& curves : curves_by_node(clip))
         bake_node(curves, description.nodes[size_t(curves.node)], table.nodes()[size_t(curves.node)], host,
-                  axes, options.source_keys, grid, end, clip.start, lists);
+                  axes, options.source_keys, grid, end, span.start, lists);
 
     if (!lists.scaled.empty())
         report.warnings.push_back(clip_name + ": animated scale is not exported: " + joined(lists.scaled));

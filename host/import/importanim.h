@@ -19,7 +19,8 @@
 
 class Scene;
 
-// The index of the clip options ask for (a name, else a decimal index; empty: the first),
+// The index of the clip options ask for (a name, else a decimal index; "name:TEXT" and
+// "index:N" read it as that alone; empty: the first),
 // or -1 when the scene has no clip and none was asked for. Throws SceneError naming the file
 // when the clip does not exist.
 int choose_clip(const source::Description& description, const std::string& clip);
@@ -27,7 +28,8 @@ int choose_clip(const source::Description& description, const std::string& clip)
 // A summary of every clip, for the report.
 void describe_clips(const source::Description& description, int chosen, ImportReport& report);
 
-// Sets the scene's range from clip index and, with bake, the keys of the animated nodes.
+// Sets the scene's range from clip index (the part options.has_range asks for; a range that
+// starts past the clip's end throws SceneError) and, with bake, the keys of the animated nodes.
 void import_clip(const source::Description& description, int index, const NodeTable& table,
                  const HostNodes& host, const AxisConversion& axes, const ImportOptions& options,
                  Scene& scene, ImportReport& report);

@@ -13,7 +13,13 @@ struct SourceRecord;
 
 struct ImportOptions
 {
-    std::string clip;         // a clip's name or index; empty: the first clip
+    // A clip's name or index ("name:TEXT", "index:N" force the reading); empty: the first clip.
+    std::string clip;
+    // --range: the part of the clip exported, in seconds from the clip's start (the end is cut
+    // to the clip's length).
+    bool has_range = false;
+    double range_start = 0;
+    double range_end = 0;
     bool keep_axes = false;   // present the source's axes as they are (no Y-up to Z-up turn)
     bool source_keys = false; // keep the source's own key times instead of baking the 30 Hz grid
     // Sample the chosen clip into keys. An export of the mesh alone clears it: the clip's

@@ -4,8 +4,6 @@
 #include "host/import/skeletons.h"
 #include "host/import/weldrecord.h"
 
-#include <stdexcept>
-
 SceneSource::SceneSource(const std::string& path, const SuperviseLimits& limits) : path_(path)
 {
     if (is_json_scene_file(path))
@@ -29,7 +27,7 @@ LoadedScene SceneSource::present(const ImportOptions& options)
     else if (json_scene_)
         loaded.scene = std::move(json_scene_);
     else
-        throw std::logic_error(path_ + ": a JSON scene is presented once");
+        loaded.scene = load_scene(path_, ImportOptions{}).scene;
     return loaded;
 }
 

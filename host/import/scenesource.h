@@ -23,8 +23,12 @@ public:
     std::vector<std::string> inputs() const;
 
     // The scene as load_scene presents it, with options.skeleton choosing whose meshes are
-    // skinned. A JSON scene is presented once only. Throws SceneError.
+    // skinned. A JSON scene is read again for each presentation after the first (it is small
+    // and its scene is handed over). Throws SceneError.
     LoadedScene present(const ImportOptions& options);
+
+    // The file's description; null for a JSON scene.
+    const source::Description* description() const { return description_.get(); }
 
 private:
     std::string path_;

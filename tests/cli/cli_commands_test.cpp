@@ -25,8 +25,8 @@ TEST(CliCommands, HelpListsTheCommandsAndEachCommandsOptions)
     EXPECT_EQ(export_help.status, 0);
     EXPECT_EQ(export_help.out.rfind("usage: quorv export SCENE -o OUT.vn3 [options]\n", 0), 0u);
     for (const char* option :
-         {"--type TYPE", "--stats", "--special-case", "--clip NAME|INDEX", "--keep-axes", "--source-keys",
-          "--verbose", "--interactive", "--module PATH",
+         {"--type TYPE", "--stats", "--special-case", "--clip WHICH", "--range START END", "--list-outputs",
+          "--keep-axes", "--source-keys", "--verbose", "--interactive", "--module PATH",
           "exit status: 0 written, 1 usage, 2 scene unreadable, 3 ended by the exporter"})
         EXPECT_NE(export_help.out.find(option), std::string::npos) << option;
 

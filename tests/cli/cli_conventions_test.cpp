@@ -87,8 +87,9 @@ TEST(CliConventions, ASingleValuedOptionGivenTwiceIsAUsageError)
          "-o: given twice (a.vn3, then b.vn3); give it once"},
         {{"export", scene, "--output=a.vn3", "-o", "a.vn3"}, "-o: given twice (a.vn3, then a.vn3)"},
         {{"export", scene, "-o", "a.vn3", "--type", "mesh", "--type", "animation"}, "--type: given twice"},
-        {{"export", walker, "-o", "a.vn3", "--clip", "Walk", "--clip=Idle"},
-         "--clip: given twice (Walk, then Idle)"},
+        // An export takes several clips; info shows one.
+        {{"info", walker, "--clip", "Walk", "--clip=Idle"}, "--clip: given twice (Walk, then Idle)"},
+        {{"export", walker, "-o", "a.vn3", "--range", "0", "1", "--range", "1", "2"}, "--range: given twice"},
         {{"export", scene, "-o", "a.vn3", "--answer", "yes", "--answer", "no"}, "--answer: given twice"},
         {{"--version", "--module", "a.dle", "--module", "b.dle"}, "--module: given twice"},
         {{"demo", "--out", "a", "-o", "b"}, "-o: given twice (a, then b)"},

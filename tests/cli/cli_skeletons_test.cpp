@@ -115,6 +115,12 @@ void expect_matching_pair(const std::string& mesh_path, const std::string& anima
         EXPECT_EQ(animation.animation->bone(b).parent, mesh.mesh->bone(b).parent) << b;
 }
 
+// The characters have no clip: their animation files hold the rest pose, and say so.
+std::string rest_pose_warning(const std::string& scene)
+{
+    return "quorv: warning: " + scene + ": the scene has no clip: the animation file holds the rest pose\n";
+}
+
 TEST(CliSkeletons, EachSkeletonGetsItsOwnPairNamedByItsRoot)
 {
     quorv_test::TempDir dir;
@@ -130,7 +136,7 @@ TEST(CliSkeletons, EachSkeletonGetsItsOwnPairNamedByItsRoot)
                                  "the first bone tree of a file only): " +
                                  dir.file(std::string("hero_Hips.vn") + last) + " (Hips), " +
                                  dir.file(std::string("hero_Horse_Root.vn") + last) + " (Horse Root)\n";
-        EXPECT_EQ(run.err, note);
+        EXPECT_EQ(run.err, note + (last == 'a' ? rest_pose_warning(scene) : ""));
         for (const char* file : {"hero_Hips.vn", "hero_Horse_Root.vn"})
             EXPECT_NE(run.out.find("wrote " + dir.file(std::string(file) + last) + " ("), std::string::npos)
                 << run.out;
@@ -149,7 +155,7 @@ TEST(CliSkeletons, EachSkeletonGetsItsOwnPairNamedByItsRoot)
     {
         const auto run = run_quorv({"export", hero, "-o", alone.file(std::string("hero") + ext)});
         ASSERT_EQ(run.status, 0) << run.err;
-        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.err, std::string(ext) == ".vna" ? rest_pose_warning(hero) : "");
         EXPECT_EQ(quorv_test::read_file(alone.file(std::string("hero") + ext)),
                   quorv_test::read_file(dir.file(std::string("hero_Hips") + ext)))
             << ext;
