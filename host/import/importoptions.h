@@ -28,6 +28,11 @@ struct ImportOptions
     // Keep the description and every source vertex's weld in ImportReport::source (for the
     // rigid-skinning report and the source preview; costs a copy of the source's meshes).
     bool record_source = false;
+    // The output length unit (--units; metres by default) and a factor after it (--scale):
+    // every format's lengths are converted from the unit the file declares (importunits.h).
+    std::string units = "m";
+    double metres_per_output_unit = 1;
+    double length_scale = 1;
 };
 
 // A clip of the source file, imported or not.
@@ -53,4 +58,7 @@ struct ImportReport
     // ImportOptions::skeleton presented.
     std::vector<std::string> skeletons;
     std::shared_ptr<SourceRecord> source; // with ImportOptions::record_source (weldrecord.h)
+    // The unit the presented lengths are in (ImportOptions::units); empty for a JSON scene,
+    // whose lengths are taken as written.
+    std::string length_unit;
 };

@@ -23,7 +23,7 @@ LoadedScene SceneSource::present(const ImportOptions& options)
     if (description_)
     {
         loaded.scene = present_scene(*description_, options, loaded.report);
-        if (loaded.report.source)
+        if (loaded.report.source && !loaded.report.source->description)
             loaded.report.source->description = description_;
     }
     else if (json_scene_)
