@@ -5,6 +5,7 @@
 #include "host/cli/inputlimit.h"
 #include "host/cli/options.h"
 #include "host/cli/toolcommands.h"
+#include "host/cli/unitoptions.h"
 #include "host/import/clipselect.h"
 #include "host/import/sceneloader.h"
 #include "platform/messagebox.h"
@@ -42,6 +43,8 @@ constexpr KnownOption export_options[] = {
     {"--keep-axes", false},
     {"--no-props", false},
     {"--source-keys", false},
+    {"--units", true},
+    {"--scale", true},
     {"-v", false},
     {"--verbose", false},
     {"-q", false},
@@ -62,6 +65,7 @@ constexpr KnownOption info_options[] = {
     {"--brief", false},         {"--tree", false},      {"--json", false},
     {"--max-input-size", true}, {"--max-memory", true}, {"--timeout", true},
     {"--preview", true},        {"--frames", true},     {"--size", true},
+    {"--units", true},          {"--scale", true},
     {"-h", false},              {"--help", false},
 };
 // clang-format on
@@ -341,6 +345,10 @@ Settings parse_command(const std::string& command, Command kind, const KnownOpti
             settings.import.source_keys = true;
         else if (name == "--no-props")
             settings.import.props = false;
+        else if (name == "--units")
+            set_output_units(value, settings.import);
+        else if (name == "--scale")
+            set_length_scale(value, settings.import);
         else if (name == "--verbose")
             settings.verbose = true;
         else if (name == "--quiet")
@@ -408,6 +416,7 @@ Settings parse_command(const std::string& command, Command kind, const KnownOpti
     {
         if (!is_json_scene_file(scene))
             continue;
+        refuse_units_for_json(scene, settings.import);
         const char* option = !settings.import.clip.empty() ? "--clip"
                              : settings.import.has_range   ? "--range"
                              : settings.import.keep_axes   ? "--keep-axes"
@@ -526,6 +535,9 @@ std::string usage_text(const std::string& topic)
                "  --source-keys        keep the source's key times instead of baking 30 Hz keys\n"
                "  --no-props           leave out meshes without a skin that hang under a joint (by\n"
                "                       default each is bound to its joint, a sword to its hand)\n"
+               "  --units UNIT         the length unit written: m (default), cm, mm, inch or ft,\n"
+               "                       converted from the unit the file declares (not JSON)\n"
+               "  --scale F            multiply every length by F after --units (not JSON)\n"
                "  -v, --verbose        show the exporter's debugger output and its dialogs\n"
                "  -q, --quiet          print nothing on success (warnings and errors still go to\n"
                "                       standard error)\n"
@@ -551,6 +563,7 @@ std::string usage_text(const std::string& topic)
                "6 module cannot be loaded\n";
     if (topic == "info")
         return "usage: quorv info SCENE [--clip NAME|INDEX] [--keep-axes] [--source-keys]\n"
+               "                  [--units m|cm|mm|inch|ft] [--scale F]\n"
                "                  [--max-input-size N] [--max-memory N] [--timeout SECONDS]\n"
                "                  [--brief | --tree | --json]\n"
                "                  [--preview SHEET.png [--frames N] [--size WxH]]\n"
@@ -561,6 +574,7 @@ std::string usage_text(const std::string& topic)
                "options:\n"
                "  --brief     what an export would write or refuse, and the warnings, alone\n"
                "  --tree      the whole node tree (by default it stops 6 levels down)\n"
+               "  --units UNIT, --scale F  lengths (sizes) in UNIT times F, as quorv export writes them\n"
                "  --json      everything as JSON (schema quorv-info/1, docs/json-reports.md)\n"
                "  --preview SHEET.png  also draw the source's contact sheet, as quorv preview draws\n"
                "              the export's (--frames N, --size WxH as there)\n"

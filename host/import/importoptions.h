@@ -36,6 +36,11 @@ struct ImportOptions
     bool record_source = false;
     // Present meshes without a skin under a joint as bound to it (props.h); --no-props clears it.
     bool props = true;
+    // The output length unit (--units; metres by default) and a factor after it (--scale):
+    // every format's lengths are converted from the unit the file declares (importunits.h).
+    std::string units = "m";
+    double metres_per_output_unit = 1;
+    double length_scale = 1;
 };
 
 // A clip of the source file, imported or not.
@@ -61,4 +66,7 @@ struct ImportReport
     // ImportOptions::skeleton presented.
     std::vector<std::string> skeletons;
     std::shared_ptr<SourceRecord> source; // with ImportOptions::record_source (weldrecord.h)
+    // The unit the presented lengths are in (ImportOptions::units); empty for a JSON scene,
+    // whose lengths are taken as written.
+    std::string length_unit;
 };

@@ -5,13 +5,14 @@
 #include "host/import/importaxes.h"
 #include "host/import/importnodes.h"
 #include "host/import/importskin.h"
+#include "host/import/importunits.h"
 #include "host/import/props.h"
 #include "host/import/reportlines.h"
 #include "host/import/sceneerror.h"
 #include "host/import/skeletons.h"
 #include "host/import/weldrecord.h"
 
-#include <cstdio>
+#include <memory>
 
 namespace
 {
@@ -28,13 +29,6 @@ AxisConversion choose_axes(const source::Description& description, const ImportO
         report.notes.push_back("the source is Z up already: axes kept");
     else
         report.warnings.push_back("the source's up axis is neither +Y nor +Z: axes kept as stored");
-    // No unit is converted: the exporter's files store lengths as the scene gives them.
-    if (description.format == source::Format::fbx && description.unit_declared)
-    {
-        char text[64];
-        std::snprintf(text, sizeof text, "%g", description.metres_per_unit * 100.0);
-        report.notes.push_back(std::string("lengths kept in the file's units (1 unit = ") + text + " cm)");
-    }
     return AxisConversion(turn);
 }
 
@@ -87,29 +81,22 @@ std::vector<SkinPlan> choose_skeleton(const source::Description& description, co
     return kept;
 }
 
-} // namespace
-
-std::unique_ptr<Scene> present_scene(const source::Description& original, const ImportOptions& options,
-                                     ImportReport& report)
+std::unique_ptr<Scene> present_in_unit(const source::Description& description,
+                                       std::shared_ptr<const source::Description> scaled,
+                                       const ImportOptions& options, ImportReport& report)
 {
-    check_description_numbers(original);
-    // Props are presented through skins of their own, made on a copy: the file's description
-    // stays as read, for the next presentation.
-    std::shared_ptr<source::Description> with_props;
-    if (options.props && has_props(original))
-    {
-        with_props = std::make_shared<source::Description>(original);
-        bind_props(*with_props, report.notes);
-    }
-    const source::Description& description = with_props ? *with_props : original;
+    check_description_numbers(description);
     const int clip = choose_clip(description, options.clip);
     const AxisConversion axes = choose_axes(description, options, report);
+    if (const std::string note = units_note(description, options); !note.empty())
+        report.notes.push_back(note);
+    report.length_unit = options.units;
     if (options.record_source)
     {
         report.source = std::make_shared<SourceRecord>();
         report.source->turned = axes.turns();
-        report.source->description = with_props; // null: the caller's description
         report.source->clip = clip;
+        report.source->description = std::move(scaled);
     }
     report.notes.insert(report.notes.end(), description.notes.begin(), description.notes.end());
     report.warnings.insert(report.warnings.end(), description.warnings.begin(), description.warnings.end());
@@ -139,4 +126,26 @@ std::unique_ptr<Scene> present_scene(const source::Description& original, const 
     merge_report_lines(report.notes);
     merge_report_lines(report.warnings);
     return scene;
+}
+
+} // namespace
+
+std::unique_ptr<Scene> present_scene(const source::Description& description, const ImportOptions& options,
+                                     ImportReport& report)
+{
+    // Every format in one length unit: the description scaled once, and presented as any
+    // other; the kept source (for the rigid-skinning report) is the scaled one, so that
+    // both sides of a comparison speak the same unit.
+    const double factor = output_length_factor(description, options);
+    const bool props = options.props && has_props(description);
+    if (factor == 1.0 && !props)
+        return present_in_unit(description, nullptr, options, report);
+    // Props are presented through skins of their own (props.h), made on the same copy: the
+    // file's description stays as read, for the next presentation.
+    auto presented = std::make_shared<source::Description>(description);
+    if (factor != 1.0)
+        scale_lengths(*presented, factor);
+    if (props)
+        bind_props(*presented, report.notes);
+    return present_in_unit(*presented, presented, options, report);
 }

@@ -99,6 +99,21 @@ void summarise_node(SceneNode& node, int parent, const std::set<const SceneNode*
     }
 }
 
+// The box of the mesh's vertices placed by its node at rest: an imported skinned mesh is
+// stored in world space at its bind pose, its node at the origin.
+void add_bounds(const SceneMesh& mesh, const Matrix3& placement, SkinnedMeshSummary& out)
+{
+    for (const Point3& stored : mesh.vertices)
+    {
+        const Point3 p = stored * placement;
+        if (!out.has_bounds)
+            out.low = out.high = p;
+        out.low = {std::min(out.low.x, p.x), std::min(out.low.y, p.y), std::min(out.low.z, p.z)};
+        out.high = {std::max(out.high.x, p.x), std::max(out.high.y, p.y), std::max(out.high.z, p.z)};
+        out.has_bounds = true;
+    }
+}
+
 SkinnedMeshSummary summarise_mesh(SceneNode& node, const std::set<const SceneNode*>& bones, Interval range,
                                   const ImportReport& report)
 {
@@ -118,6 +133,7 @@ SkinnedMeshSummary summarise_mesh(SceneNode& node, const std::set<const SceneNod
         out.keys_low = 0;
     if (const SceneMesh* mesh = mesh_of(node))
     {
+        add_bounds(*mesh, node.GetNodeTM(0), out);
         out.vertices = mesh->vertices.size();
         out.triangles = mesh->faces.size();
         out.split_vertices = split_vertex_count(*mesh);
@@ -178,6 +194,7 @@ SceneSummary summarise_scene(const Scene& const_scene, const ImportReport& repor
     out.range_end = double(range.End()) / TIME_TICKSPERSEC;
     out.notes = report.notes;
     out.warnings = report.warnings;
+    out.length_unit = report.length_unit;
     for (const std::string& root : report.skeletons)
         out.skeletons.push_back({root, {}});
     return out;

@@ -22,6 +22,11 @@ struct SkinnedMeshSummary
     size_t keys_low = 0; // key counts per bone over the range (0 and 0 without bones)
     size_t keys_high = 0;
     std::string refused; // empty: exported
+    // The mesh's bounding box at rest (its bind pose, where the importer placed it) in the
+    // scene's length unit, and its extent along Z, the host's up axis; none without vertices.
+    bool has_bounds = false;
+    Point3 low, high;
+    double height() const { return double(high.z) - double(low.z); }
 };
 
 struct NodeSummary
@@ -55,6 +60,7 @@ struct SceneSummary
     double range_end = 0;
     std::vector<std::string> notes;
     std::vector<std::string> warnings;
+    std::string length_unit; // what the lengths are in ("m", "cm", ...); empty: as the JSON scene gives them
 };
 
 SceneSummary summarise_scene(const Scene& scene, const ImportReport& report);

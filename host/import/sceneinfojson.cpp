@@ -40,6 +40,10 @@ std::string describe_summary_json(const std::string& path, const SceneSummary& s
                      {"exported", m.refused.empty()}};
         if (!m.refused.empty())
             mesh["refused"] = m.refused;
+        if (m.has_bounds)
+            mesh["bounds"] = {{"min", {m.low.x, m.low.y, m.low.z}},
+                              {"max", {m.high.x, m.high.y, m.high.z}},
+                              {"height", m.height()}};
         meshes.push_back(mesh);
     }
     json clips = json::array();
@@ -62,6 +66,7 @@ std::string describe_summary_json(const std::string& path, const SceneSummary& s
     const json report = {
         {"schema", "quorv-info/1"},
         {"scene", path},
+        {"length_unit", s.length_unit.empty() ? json(nullptr) : json(s.length_unit)},
         {"meshes", meshes},
         {"clips", clips},
         {"range", {{"start", s.range_start}, {"end", s.range_end}}},

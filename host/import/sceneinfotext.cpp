@@ -136,6 +136,31 @@ std::string meshes_table(const SceneSummary& s)
            table.text({false, true, true, true, true, true, true});
 }
 
+std::string point_text(const Point3& p)
+{
+    char text[96];
+    std::snprintf(text, sizeof text, "(%.4g, %.4g, %.4g)", p.x, p.y, p.z);
+    return text;
+}
+
+// Each mesh's size where the importer placed it, so that a character 100 times too large or
+// too small shows before an export.
+std::string sizes_table(const SceneSummary& s)
+{
+    Table table({"node", "height", "from", "to"});
+    size_t rows = 0;
+    for (const SkinnedMeshSummary& m : s.meshes)
+        if (m.has_bounds)
+        {
+            table.add({m.node, seconds_text(m.height(), "%.4g"), point_text(m.low), point_text(m.high)});
+            ++rows;
+        }
+    if (!rows)
+        return "";
+    const std::string unit = s.length_unit.empty() ? "as the scene gives them" : s.length_unit;
+    return "\nsize at rest, Z up (" + unit + ")\n" + table.text({false, true, false, false});
+}
+
 std::string clips_table(const SceneSummary& s)
 {
     Table table({"#", "name", "seconds", "source keys", "nodes", ""});
@@ -219,6 +244,7 @@ std::string describe_summary(const std::string& path, const SceneSummary& s, con
     if (view.brief)
         return text;
     text += "\n" + meshes_table(s);
+    text += sizes_table(s);
     text += "\n" + clips_table(s);
     if (!s.notes.empty())
     {

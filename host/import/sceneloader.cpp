@@ -62,6 +62,7 @@ std::unique_ptr<Scene> import_scene_file(const std::string& path, const ImportOp
     auto description =
         std::make_shared<source::Description>(read_scene_description(path, options.reader_limits));
     std::unique_ptr<Scene> scene = present_scene(*description, options, report);
+    // A scene presented in another unit keeps its scaled description already.
     if (report.source && !report.source->description)
         report.source->description = std::move(description);
     return scene;

@@ -67,6 +67,17 @@ aiMatrix4x4 source_world(const aiNode* node)
     return world;
 }
 
+// Assimp keeps an FBX scene in its file's unit (and scales a COLLADA one into metres by its
+// root node); the host presents every format in metres.
+float assimp_metres_per_unit(const aiScene& scene, const std::string& path)
+{
+    float centimetres = 0;
+    const bool fbx = path.size() > 4 && path.compare(path.size() - 4, 4, ".fbx") == 0;
+    if (fbx && scene.mMetaData && scene.mMetaData->Get("UnitScaleFactor", centimetres) && centimetres > 0)
+        return centimetres / 100.0f;
+    return 1.0f;
+}
+
 class TestdataImport : public ::testing::TestWithParam<Asset>
 {
 };
@@ -127,6 +138,7 @@ TEST_P(TestdataImport, CountsBindPoseAndRestPoseAgreeWithTheSource)
     importer.SetPropertyBool(AI_CONFIG_IMPORT_COLLADA_IGNORE_UP_DIRECTION, true);
     const aiScene* source = importer.ReadFile(path, aiProcess_Triangulate);
     ASSERT_NE(source, nullptr);
+    const float to_metres = assimp_metres_per_unit(*source, path);
     std::vector<Point3> host_rest;
     for (const auto& v : skin.vertices)
         host_rest.push_back(v->offset * rest_world(*static_cast<SceneNode*>(v->bone)));
@@ -154,7 +166,7 @@ TEST_P(TestdataImport, CountsBindPoseAndRestPoseAgreeWithTheSource)
                 continue;
             const aiBone& bone = *source_mesh.mBones[sole[v]];
             const aiVector3D p = source_world(source->mRootNode->FindNode(bone.mName)) * bone.mOffsetMatrix *
-                                 source_mesh.mVertices[v];
+                                 source_mesh.mVertices[v] * to_metres;
             const Point3 expected = asset.z_up ? Point3(p.x, p.y, p.z) : Point3(p.x, -p.z, p.y);
             // The nearest host vertex, searched in a window of x.
             float best = INFINITY;
@@ -277,7 +289,12 @@ TEST(TestdataAnimation, TheSausageLandsOnTheReferenceMeshesAtTheirFrames)
         std::vector<Point3> posed;
         for (const auto& v : skin.vertices)
             posed.push_back(v->offset * static_cast<SceneNode*>(v->bone)->world_tm(frame.tick));
-        const std::vector<Point3> reference = obj_vertices(folder + frame.reference);
+        // The reference is in the file's unit, the host's scene in metres.
+        const std::string fbx = folder + "maya_game_sausage_7500_binary_combined.fbx";
+        const float to_metres = float(read_scene_description(fbx).metres_per_unit);
+        std::vector<Point3> reference = obj_vertices(folder + frame.reference);
+        for (Point3& p : reference)
+            p *= to_metres;
         ASSERT_FALSE(reference.empty());
         float extent = 0;
         for (const Point3& p : reference)
@@ -370,7 +387,8 @@ TEST(TestdataAnimation, BakedBonesFollowTheSourceCurvesAtGridTimes)
                     auto it = posed.find(n->mName.C_Str());
                     world = (it == posed.end() ? n->mTransformation : it->second) * world;
                 }
-                const Point3 expected(world.a4, -world.c4, world.b4);
+                const float to_metres = assimp_metres_per_unit(*source, path);
+                const Point3 expected = Point3(world.a4, -world.c4, world.b4) * to_metres;
                 EXPECT_LT(largest_distance(bone->world_tm(t).GetTrans(), expected), 1e-5f * extent)
                     << relative << " " << bone->name() << " at " << t;
             }

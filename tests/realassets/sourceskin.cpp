@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <set>
 
@@ -95,13 +96,79 @@ aiMatrix4x4 rest_world(const aiNode& node)
     return world;
 }
 
+namespace
+{
+
+bool ends_with(const std::string& text, const char* end)
+{
+    const size_t n = std::strlen(end);
+    return text.size() >= n && text.compare(text.size() - n, n, end) == 0;
+}
+
+void scale_translation(aiMatrix4x4& m, float factor)
+{
+    m.a4 *= factor, m.b4 *= factor, m.c4 *= factor;
+}
+
+void scale_node_translations(aiNode& node, float factor)
+{
+    scale_translation(node.mTransformation, factor);
+    for (unsigned i = 0; i < node.mNumChildren; ++i)
+        scale_node_translations(*node.mChildren[i], factor);
+}
+
+// Every length of the scene times factor: the whole scene seen through a uniform scale.
+void scale_lengths(aiScene& scene, float factor)
+{
+    scale_node_translations(*scene.mRootNode, factor);
+    for (unsigned m = 0; m < scene.mNumMeshes; ++m)
+    {
+        aiMesh& mesh = *scene.mMeshes[m];
+        for (unsigned v = 0; v < mesh.mNumVertices; ++v)
+            mesh.mVertices[v] *= factor;
+        for (unsigned b = 0; b < mesh.mNumBones; ++b)
+            scale_translation(mesh.mBones[b]->mOffsetMatrix, factor);
+    }
+    for (unsigned a = 0; a < scene.mNumAnimations; ++a)
+        for (unsigned c = 0; c < scene.mAnimations[a]->mNumChannels; ++c)
+        {
+            aiNodeAnim& channel = *scene.mAnimations[a]->mChannels[c];
+            for (unsigned k = 0; k < channel.mNumPositionKeys; ++k)
+                channel.mPositionKeys[k].mValue *= factor;
+        }
+}
+
+// The scene in metres, as the importer presents every format: Assimp keeps an FBX scene in
+// its file's unit (UnitScaleFactor centimetres); a COLLADA scene it converts itself, by a
+// scale on its root node.
+void convert_to_metres(aiScene& scene, const std::string& path)
+{
+    float metres = 1.0f;
+    if (ends_with(path, ".fbx"))
+    {
+        float centimetres = 0.0f;
+        if (scene.mMetaData && scene.mMetaData->Get("UnitScaleFactor", centimetres) && centimetres > 0)
+            metres = centimetres / 100.0f;
+    }
+    if (metres != 1.0f)
+        scale_lengths(scene, metres);
+}
+
+} // namespace
+
 SourceScene::SourceScene(const std::string& path, bool turn_axes) : turn_(turn_axes)
 {
     importer_.SetPropertyBool(AI_CONFIG_IMPORT_FBX_PRESERVE_PIVOTS, false);
     importer_.SetPropertyBool(AI_CONFIG_IMPORT_COLLADA_IGNORE_UP_DIRECTION, true);
-    scene_ = importer_.ReadFile(path, aiProcess_Triangulate | aiProcess_SortByPType);
-    if (!scene_ || !scene_->mRootNode)
+    const aiScene* read = importer_.ReadFile(path, aiProcess_Triangulate | aiProcess_SortByPType);
+    if (!read || !read->mRootNode)
+    {
         error_ = importer_.GetErrorString();
+        return;
+    }
+    owned_.reset(importer_.GetOrphanedScene());
+    convert_to_metres(*owned_, path);
+    scene_ = owned_.get();
 }
 
 const aiNode* SourceScene::find(const std::string& name) const

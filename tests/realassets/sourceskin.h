@@ -1,11 +1,11 @@
 #pragma once
 // The source of truth for the round trip: the character as Assimp reads it, with no help from
 // the importer. Positions are taken to the host's axes the way the importer documents
-// (docs/importing.md): a Y-up source point (x, y, z) becomes (x, -z, y); lengths stay the
-// file's. Motion is evaluated here from Assimp's node animation channels: positions and scales
-// linearly between the keys around a time, rotations by spherical interpolation on the shorter
-// arc, each node's local transform as scale, then rotation, then translation, and a world
-// transform as the product of the locals up to Assimp's root.
+// (docs/importing.md): a Y-up source point (x, y, z) becomes (x, -z, y); lengths are
+// converted to metres from the file's declared unit. Motion is evaluated here from Assimp's node animation
+// channels: positions and scales linearly between the keys around a time, rotations by spherical
+// interpolation on the shorter arc, each node's local transform as scale, then rotation, then translation,
+// and a world transform as the product of the locals up to Assimp's root.
 #include "hostsdk/hosttypes.h"
 #include "hostsdk/point3.h"
 
@@ -13,6 +13,7 @@
 #include <assimp/scene.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,7 @@ private:
     aiMatrix4x4 local_at(const aiNode& node, unsigned clip, TimeValue t) const;
 
     Assimp::Importer importer_;
+    std::unique_ptr<aiScene> owned_; // the scene read, converted to metres
     const aiScene* scene_ = nullptr;
     bool turn_ = false;
     std::string error_;
