@@ -115,7 +115,8 @@ std::string verdict(const std::string& path, const SceneSummary& s)
         text += "export: clip " + std::to_string(s.chosen_clip) + " '" + s.clips[size_t(s.chosen_clip)].name +
                 "', " + seconds_text(s.range_start) + " to " + seconds_text(s.range_end) + " s";
         if (s.clips.size() > 1)
-            text += "; " + count(s.clips.size() - 1, "other clip", "other clips") + " (--clip NAME|INDEX)";
+            text += "; " + count(s.clips.size() - 1, "other clip", "other clips") +
+                    " (--clip NAME|INDEX, or --clip all)";
         text += "\n";
     }
     else if (exported)

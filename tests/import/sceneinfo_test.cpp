@@ -20,7 +20,7 @@ TEST(SceneInfo, TheWalkerReportNamesItsMeshClipsAndConventions)
     for (const char* line : {
              "export: Body (mesh and animation): 136 vertices (238 after texture splitting), 204 triangles, "
              "15 bones\n",
-             "export: clip 0 'Walk', 0 to 1 s; 1 other clip (--clip NAME|INDEX)\n",
+             "export: clip 0 'Walk', 0 to 1 s; 1 other clip (--clip NAME|INDEX, or --clip all)\n",
              "  node  vertices  split  triangles  bones  materials  keys per bone\n"
              "  Body       136    238        204     15          2        2 to 31\n",
              "  #  name  seconds  source keys  nodes\n  0  Walk    1.000 ",
