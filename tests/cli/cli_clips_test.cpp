@@ -3,6 +3,7 @@
 // lengths 0.5, 1, 1.5 and 2 s, named so that their file names collide or need mending.
 #include "host/tools/writtenfile.h"
 #include "runquorv.h"
+#include "support/rawbytes.h"
 #include "support/tempdir.h"
 
 #include <gtest/gtest.h>
@@ -23,11 +24,7 @@ namespace
 const char* const kClipNames[] = {"Run", "run", "", "Jump Up"};
 constexpr float kClipSeconds[] = {0.5f, 1.0f, 1.5f, 2.0f};
 
-template <class T> void append(std::string& bytes, std::initializer_list<T> values)
-{
-    for (T v : values)
-        bytes.append(reinterpret_cast<const char*>(&v), sizeof v);
-}
+using quorv_test::append;
 
 // Positions at 0, joints at 36, weights at 48, indices at 96, inverse binds at 104, the two
 // rotations of every clip at 232, each clip's two key times at 264.

@@ -5,6 +5,7 @@
 #include "host/cli/skeletonoutputs.h"
 #include "host/tools/writtenfile.h"
 #include "runquorv.h"
+#include "support/rawbytes.h"
 #include "support/tempdir.h"
 
 #include <gtest/gtest.h>
@@ -21,11 +22,7 @@ using quorv_test::run_quorv;
 namespace
 {
 
-template <class T> void append(std::string& bytes, std::initializer_list<T> values)
-{
-    for (T v : values)
-        bytes.append(reinterpret_cast<const char*>(&v), sizeof v);
-}
+using quorv_test::append;
 
 // Positions at 0, joints at 36, weights at 48, indices at 96, the first skin's inverse binds
 // at 104 and the second's at 232.
@@ -221,7 +218,8 @@ TEST(CliSkeletons, ANodeBoundToTwoSkeletonsIsSplitIntoTheirPairs)
     for (const char* type : {"mesh", "animation"})
     {
         // The prop left out (it would be bound to its joint), so that its warning is said.
-        const auto run = run_quorv({"export", scene, "-o", dir.file("body.vn3"), "--type", type, "--no-props"});
+        const auto run =
+            run_quorv({"export", scene, "-o", dir.file("body.vn3"), "--type", type, "--no-props"});
         ASSERT_EQ(run.status, 0) << run.err;
         // Both skeletons' scenes say it; it is printed once.
         const std::string warning = "quorv: warning: " + scene + ": Prop: a mesh without a skin";

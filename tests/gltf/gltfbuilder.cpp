@@ -3,32 +3,6 @@
 namespace gltf_test
 {
 
-std::string base64(const std::string& bytes)
-{
-    static const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    size_t i = 0;
-    for (; i + 2 < bytes.size(); i += 3)
-    {
-        const uint32_t bits = uint32_t(uint8_t(bytes[i])) << 16 | uint32_t(uint8_t(bytes[i + 1])) << 8 |
-                              uint32_t(uint8_t(bytes[i + 2]));
-        for (int shift = 18; shift >= 0; shift -= 6)
-            out += alphabet[(bits >> shift) & 63];
-    }
-    const size_t rest = bytes.size() - i;
-    if (rest != 0)
-    {
-        uint32_t bits = uint32_t(uint8_t(bytes[i])) << 16;
-        if (rest == 2)
-            bits |= uint32_t(uint8_t(bytes[i + 1])) << 8;
-        out += alphabet[(bits >> 18) & 63];
-        out += alphabet[(bits >> 12) & 63];
-        out += rest == 2 ? alphabet[(bits >> 6) & 63] : '=';
-        out += '=';
-    }
-    return out;
-}
-
 int DocBuilder::view(const std::string& bytes, int stride)
 {
     const size_t offset = bin_.size();

@@ -1,6 +1,8 @@
 #pragma once
 // Small glTF documents made by the tests: the binary data appended view by view, the JSON
 // written around it, and the whole written as a .gltf (data URI or a file beside it) or a .glb.
+#include "support/rawbytes.h"
+
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -9,7 +11,7 @@
 namespace gltf_test
 {
 
-std::string base64(const std::string& bytes);
+using quorv_test::base64;
 
 template <typename T> std::string bytes_of(const std::vector<T>& values)
 {

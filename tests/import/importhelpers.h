@@ -3,6 +3,7 @@
 #include "host/scene/physique.h"
 #include "host/scene/scene.h"
 #include "host/scene/scenemesh.h"
+#include "support/rawbytes.h"
 
 #include <initializer_list>
 #include <string>
@@ -27,11 +28,7 @@ Matrix3 rest_world(const SceneNode& node);
 float largest_distance(const Point3& a, const Point3& b);
 
 // For glTF files a test writes: bytes as base64, and values appended as raw bytes.
-std::string base64(const std::string& bytes);
-template <class T> void append(std::string& bytes, std::initializer_list<T> values)
-{
-    for (T v : values)
-        bytes.append(reinterpret_cast<const char*>(&v), sizeof v);
-}
+using quorv_test::append;
+using quorv_test::base64;
 
 } // namespace import_test
