@@ -3,6 +3,7 @@
 #include "basic/chunkreader.h"
 #include "vornak/animbytes.h"
 #include "vornak/animobj.h"
+#include "vornak/bonetreewalk.h"
 #include "vornak/chunktree.h"
 
 #include <cmath>
@@ -22,18 +23,6 @@ constexpr std::uint32_t box_record_size = 24;
 bool is_anim_container(std::uint16_t id)
 {
     return id == root_chunk || id == bone_chunk;
-}
-
-// The records of a payload: its count when the payload holds exactly that many records of
-// `record` bytes after the count, else -1.
-std::int32_t exact_count(const std::uint8_t* payload, std::uint32_t size, std::uint32_t record)
-{
-    if (size < 4)
-        return -1;
-    std::int32_t count = anim_bytes::get_i32(payload);
-    if (count < 0 || (size - 4) % record != 0 || (size - 4) / record != static_cast<std::uint32_t>(count))
-        return -1;
-    return count;
 }
 
 } // namespace
@@ -77,14 +66,8 @@ AnimFile::Status AnimFile::read(const void* block, std::uint32_t size)
     chunks_ = &chunks;
     Status status = read_whole;
     bool wrong_type = false;
-    if (chunks.build(block_, size, &is_anim_container, problems_) != 0)
+    if (build_file_tree(chunks, block_, size, &is_anim_container, root_chunk, problems_) != 0)
         status = unreadable;
-    else if (chunks.at(0).id != root_chunk)
-    {
-        problems_.add(0, chunks.at(0).id, "the first chunk is chunk %u, not the file root chunk 0",
-                      chunks.at(0).id);
-        status = unreadable;
-    }
     else
     {
         for (int node = chunks.at(0).first_child; node >= 0; node = chunks.at(node).next_sibling)
@@ -136,50 +119,20 @@ void AnimFile::read_tree(int node)
 {
     AnimFileTree tree;
     tree.first_bone = bones_.count();
-    struct Pending
-    {
-        int chunk;
-        std::int32_t parent;
-    };
-    Array<Pending> pending;
-    Array<int> children;
-    pending.add({node, -1});
-    Pending at;
-    while (pending.take_last(at))
-    {
-        const ChunkNode& chunk = chunks_->at(at.chunk);
+    const BoneChunkShape shape{bone_chunk, key_list_chunk, "key list", "keys"};
+    walk_bone_tree(*chunks_, node, shape, problems_, [&](const ChunkNode& chunk, std::int32_t parent, int keys) {
         AnimFileBone bone;
         bone.offset = chunk.offset;
-        bone.parent = at.parent;
-        bone.depth = at.parent < 0 ? 0 : bones_.at(at.parent).depth + 1;
+        bone.parent = parent;
+        bone.depth = parent < 0 ? 0 : bones_.at(parent).depth + 1;
         bone.first_key = keys_.count();
-        int child = chunk.first_child;
-        if (child >= 0 && chunks_->at(child).id == key_list_chunk)
-        {
-            read_keys(child, bone);
-            child = chunks_->at(child).next_sibling;
-        }
-        else
-        {
-            problems_.add(chunk.offset, chunk.id, "a bone without its key list chunk 7 first");
-        }
-        std::int32_t index = bones_.add(bone);
-        if (index < 0)
-            break;
-        ++tree.bone_count;
-        children.clear();
-        for (; child >= 0; child = chunks_->at(child).next_sibling)
-        {
-            if (chunks_->at(child).id == bone_chunk)
-                children.add(child);
-            else
-                problems_.add(chunks_->at(child).offset, chunks_->at(child).id,
-                              "chunk %u does not belong in a bone chunk 8 after its keys",
-                              chunks_->at(child).id);
-        }
-        for (int k = children.count() - 1; k >= 0; --k)
-            pending.add({children.at(k), index});
-    }
+        if (keys >= 0)
+            read_keys(keys, bone);
+        const std::int32_t index = bones_.add(bone);
+        if (index >= 0)
+            ++tree.bone_count;
+        return index;
+    });
     trees_.add(tree);
 }
 

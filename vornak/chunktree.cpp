@@ -94,3 +94,27 @@ void ChunkTree::add_children(int parent, const std::uint8_t* block, bool (*is_co
         if (is_container(nodes_.at(child).id))
             pending.add(child);
 }
+
+int build_file_tree(ChunkTree& tree, const std::uint8_t* block, std::uint32_t size,
+                    bool (*is_container)(std::uint16_t id), std::uint16_t root_id, FileProblems& problems)
+{
+    if (tree.build(block, size, is_container, problems) != 0)
+        return 1;
+    if (tree.at(0).id != root_id)
+    {
+        problems.add(0, tree.at(0).id, "the first chunk is chunk %u, not the file root chunk %u",
+                     unsigned{tree.at(0).id}, unsigned{root_id});
+        return 1;
+    }
+    return 0;
+}
+
+std::int32_t exact_count(const std::uint8_t* payload, std::uint32_t size, std::uint32_t record)
+{
+    if (size < 4)
+        return -1;
+    const std::int32_t count = anim_bytes::get_i32(payload);
+    if (count < 0 || (size - 4) % record != 0 || (size - 4) / record != static_cast<std::uint32_t>(count))
+        return -1;
+    return count;
+}

@@ -52,3 +52,13 @@ private:
 
     Array<ChunkNode> nodes_;
 };
+
+// Lays out the tree of a whole file and checks that its first chunk is the file root chunk
+// `root_id`. Returns 0, or 1 when the block cannot be laid out or starts with another chunk;
+// one finding then says why.
+int build_file_tree(ChunkTree& tree, const std::uint8_t* block, std::uint32_t size,
+                    bool (*is_container)(std::uint16_t id), std::uint16_t root_id, FileProblems& problems);
+
+// The records of a counted payload (an int32 count, then the records): the count when the
+// payload holds exactly that many records of `record` bytes after it, else -1.
+std::int32_t exact_count(const std::uint8_t* payload, std::uint32_t size, std::uint32_t record);

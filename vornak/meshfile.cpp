@@ -1,6 +1,7 @@
 #include "vornak/meshfile.h"
 
 #include "vornak/animbytes.h"
+#include "vornak/bonetreewalk.h"
 #include "vornak/chunktree.h"
 
 #include <cmath>
@@ -29,18 +30,6 @@ bool is_mesh_container(std::uint16_t id)
     return id == root_chunk || id == mesh_chunk || id == bone_chunk;
 }
 
-// The records of a payload: its count when the payload holds exactly that many records of
-// `record` bytes after the count, else -1.
-std::int32_t exact_count(const std::uint8_t* payload, std::uint32_t size, std::uint32_t record)
-{
-    if (size < 4)
-        return -1;
-    std::int32_t count = anim_bytes::get_i32(payload);
-    if (count < 0 || (size - 4) % record != 0 || (size - 4) / record != static_cast<std::uint32_t>(count))
-        return -1;
-    return count;
-}
-
 } // namespace
 
 MeshFile::Status MeshFile::read(const void* block, std::uint32_t size)
@@ -56,14 +45,8 @@ MeshFile::Status MeshFile::read(const void* block, std::uint32_t size)
     ChunkTree tree;
     tree_ = &tree;
     Status status = read_whole;
-    if (tree.build(block_, size, &is_mesh_container, problems_) != 0)
+    if (build_file_tree(tree, block_, size, &is_mesh_container, root_chunk, problems_) != 0)
         status = unreadable;
-    else if (tree.at(0).id != root_chunk)
-    {
-        problems_.add(0, tree.at(0).id, "the first chunk is chunk %u, not the file root chunk 0",
-                      tree.at(0).id);
-        status = unreadable;
-    }
     else
     {
         for (int node = tree.at(0).first_child; node >= 0; node = tree.at(node).next_sibling)
@@ -361,51 +344,19 @@ void MeshFile::read_bone_tree(int node)
 {
     MeshFileMesh& mesh = meshes_.at(meshes_.count() - 1);
     mesh.first_bone = bones_.count();
-    // Depth first, a bone before its children, first child first: the order the animation
-    // file pairs its bones by. A stack of chunk indices with the bone that is their parent.
-    struct Pending
-    {
-        int chunk;
-        std::int32_t parent;
-    };
-    Array<Pending> pending;
-    Array<int> children;
-    pending.add({node, -1});
-    Pending at;
-    while (pending.take_last(at))
-    {
-        const ChunkNode& chunk = tree_->at(at.chunk);
+    const BoneChunkShape shape{bone_chunk, bone_data_chunk, "bone data", "data"};
+    walk_bone_tree(*tree_, node, shape, problems_, [&](const ChunkNode& chunk, std::int32_t parent, int data) {
         MeshFileBone bone;
         bone.offset = chunk.offset;
-        bone.parent = at.parent;
-        bone.depth = at.parent < 0 ? 0 : bones_.at(at.parent).depth + 1;
-        int child = chunk.first_child;
-        if (child >= 0 && tree_->at(child).id == bone_data_chunk)
-        {
-            read_bone_record(child, bone);
-            child = tree_->at(child).next_sibling;
-        }
-        else
-        {
-            problems_.add(chunk.offset, chunk.id, "a bone without its bone data chunk 7 first");
-        }
-        std::int32_t index = bones_.add(bone);
-        if (index < 0)
-            return;
-        ++mesh.bone_count;
-        children.clear();
-        for (; child >= 0; child = tree_->at(child).next_sibling)
-        {
-            if (tree_->at(child).id == bone_chunk)
-                children.add(child);
-            else
-                problems_.add(tree_->at(child).offset, tree_->at(child).id,
-                              "chunk %u does not belong in a bone chunk 6 after its data",
-                              tree_->at(child).id);
-        }
-        for (int k = children.count() - 1; k >= 0; --k)
-            pending.add({children.at(k), index});
-    }
+        bone.parent = parent;
+        bone.depth = parent < 0 ? 0 : bones_.at(parent).depth + 1;
+        if (data >= 0)
+            read_bone_record(data, bone);
+        const std::int32_t index = bones_.add(bone);
+        if (index >= 0)
+            ++mesh.bone_count;
+        return index;
+    });
 }
 
 bool MeshFile::read_bone_record(int node, MeshFileBone& bone)
