@@ -1,6 +1,7 @@
 #include "host/import/sceneinfo.h"
 
 #include "host/import/json/jsonscene.h"
+#include "host/import/sceneerror.h"
 #include "host/scene/physique.h"
 
 #include <algorithm>
@@ -167,6 +168,28 @@ void require_skinned_mesh(const std::string& path, const Scene& scene)
         if (find_skin(nodes.node(i)))
             return;
     throw SceneError(path + ": no skinned mesh to export (only skinned meshes are exported)");
+}
+
+void require_merged_meshes_fit(const std::string& path, const Scene& scene, const ImportReport& report)
+{
+    Scene& nodes = const_cast<Scene&>(scene); // the accessors are not const; nothing is changed
+    for (const MergedMesh& merged : report.merged)
+        for (size_t i = 0; i < nodes.node_count(); ++i)
+        {
+            SceneNode& node = nodes.node(i);
+            const SceneMesh* mesh = find_skin(node) && node.name() == merged.into ? mesh_of(node) : nullptr;
+            const size_t count = mesh ? split_vertex_count(*mesh) : 0;
+            if (count <= kMaxExportVertices)
+                continue;
+            std::string names;
+            for (const std::string& name : merged.meshes)
+                names += (names.empty() ? "" : ", ") + name;
+            throw MeshLimitError(path + ": the meshes " + names + " merged into one (skeleton " + merged.skeleton +
+                                 ") have " + std::to_string(count) +
+                                 " vertices after texture splitting, more than the 65,536 a mesh holds: "
+                                 "--separate-meshes writes one mesh each (the engine reads the first bone tree "
+                                 "only), or --mesh PATTERN chooses the meshes (--mesh '!*_LOD1')");
+        }
 }
 
 SceneSummary summarise_scene(const Scene& const_scene, const ImportReport& report)

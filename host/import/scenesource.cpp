@@ -15,6 +15,13 @@ SceneSource::SceneSource(const std::string& path, const SuperviseLimits& limits)
     skeletons_ = skeleton_names(*description_);
 }
 
+SceneSource::SceneSource(const std::string& path, const ImportOptions& options)
+    : SceneSource(path, options.reader_limits)
+{
+    if (description_)
+        skeletons_ = skeleton_names(*description_, options);
+}
+
 LoadedScene SceneSource::present(const ImportOptions& options)
 {
     LoadedScene loaded;

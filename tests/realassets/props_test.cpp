@@ -46,7 +46,7 @@ source::Curve turn(int target, float quarter_turns)
 source::Description armed(bool sword_moves)
 {
     source::Description d;
-    // Body first, so its mesh record comes first and the sword's second.
+    // Body first, so its mesh holds the sword's.
     d.nodes = {node("Body", -1, {}), node("Hips", -1, {0, 1, 0}), node("Hand", 1, {0.5f, 0, 0}),
                node("Sword", 2, {0.1f, 0, 0})};
     d.nodes[0].mesh = 0;
@@ -103,12 +103,11 @@ TEST(Props, APropFollowsItsJointAndAnAnimatedOneKeepsItsOwnMotion)
         const WrittenFile mesh = load_written_file(dir.file("a.vn3"));
         const WrittenFile animation = load_written_file(dir.file("a.vna"));
         ASSERT_TRUE(mesh.mesh && animation.animation);
-        ASSERT_EQ(mesh.mesh->mesh_count(), 2) << "the body and the sword";
-        ASSERT_EQ(animation.animation->tree_count(), 2);
-        // The sword's record is the second; its own tree drives it.
+        ASSERT_EQ(mesh.mesh->mesh_count(), 1) << "the sword merged into the body's mesh";
+        ASSERT_EQ(animation.animation->tree_count(), 1);
         const MeshFile& file = *mesh.mesh;
-        const MeshFileMesh& sword = file.mesh(1);
-        const AnimObj& tree = *animation.animation->tree(1).engine;
+        const MeshFileMesh& sword = file.mesh(0);
+        const AnimObj& tree = *animation.animation->tree(0).engine;
         const source::Primitive& blade = d.meshes[1].primitives[0];
         for (double seconds : {0.0, 0.5, 1.0})
         {
