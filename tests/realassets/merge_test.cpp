@@ -173,6 +173,61 @@ TEST(MergedMeshes, TwoSkinsBindingAJointApartDeformAsTheirOwnSkinsInOneTree)
     }
 }
 
+// Every written vertex posed at `time_ms` by its mesh's own tree, all meshes together.
+std::vector<Vec3> posed_vertices(const Written& written, float time_ms)
+{
+    const MeshFile& file = *written.mesh.mesh;
+    std::vector<Vec3> all;
+    for (int m = 0; m < file.mesh_count(); ++m)
+    {
+        const AnimObj& tree = *written.animation.animation->tree(m).engine;
+        const std::vector<Vec3> world = world_vertices(
+            file, file.mesh(m), posed_world(file, file.mesh(m), key_transforms(tree, time_ms)));
+        all.insert(all.end(), world.begin(), world.end());
+    }
+    return all;
+}
+
+// A shared character of two skinned meshes on one skeleton: one mesh and one tree of the
+// skeleton's joints, every vertex where the two meshes apart put it, at bind and in motion.
+TEST(MergedMeshes, ASharedCharacterOfTwoMeshesIsOneTreeMovingAsTheMeshesApart)
+{
+    if (quorv_test::testdata_dir().empty())
+        GTEST_SKIP() << "no shared test data beside this clone (../shared/testdata)";
+    const std::string path =
+        quorv_test::testdata_dir() + "/ufbx/maya_instanced_skin/maya_instanced_skin_7700_binary.fbx";
+    const source::Description d = read_scene_description(path, SuperviseLimits{});
+    ImportOptions apart;
+    apart.merge_meshes = false;
+    ImportReport report;
+    const std::unique_ptr<Scene> merged_scene = present_scene(d, ImportOptions{}, report);
+    const std::unique_ptr<Scene> apart_scene = present_scene(d, apart, report);
+    quorv_test::TempDir one, two;
+    const Written merged = export_both(*merged_scene, *merged_scene, one);
+    const Written separate = export_both(*apart_scene, *apart_scene, two);
+    ASSERT_TRUE(merged.mesh.mesh && separate.mesh.mesh);
+    ASSERT_EQ(separate.mesh.mesh->mesh_count(), 2);
+    ASSERT_EQ(merged.mesh.mesh->mesh_count(), 1);
+    EXPECT_EQ(merged.animation.animation->tree_count(), 1);
+    EXPECT_EQ(merged.mesh.mesh->mesh(0).bone_count, separate.mesh.mesh->mesh(0).bone_count);
+    EXPECT_EQ(size_t(merged.mesh.mesh->mesh(0).bone_count), d.skins[0].joints.size());
+    for (float ms : {0.0f, 250.0f, 500.0f, 1000.0f})
+    {
+        const std::vector<Vec3> a = posed_vertices(merged, ms), b = posed_vertices(separate, ms);
+        ASSERT_EQ(a.size(), b.size());
+        float worst = 0;
+        for (const Vec3& p : a)
+        {
+            float nearest = INFINITY;
+            for (const Vec3& q : b)
+                nearest = std::min(nearest, std::max({std::fabs(p[0] - q[0]), std::fabs(p[1] - q[1]),
+                                                      std::fabs(p[2] - q[2])}));
+            worst = std::max(worst, nearest);
+        }
+        EXPECT_LT(worst, 1e-5f) << "at " << ms << " ms";
+    }
+}
+
 // The bytes of an animation export with the stand-in mesh and with the real one, merged and
 // apart.
 void expect_stand_in_changes_nothing(const source::Description& d, const char* what)
