@@ -177,4 +177,32 @@ TEST(CliMerge, AMergedMeshPastTheVertexLimitIsRefusedButItsAnimationIsNot)
     }
 }
 
+// Two mesh nodes side by side that a clip turns, and a still one, without any skin: one mesh
+// on a skeleton of the file's root and the two moving parts, which the checker passes.
+TEST(CliMerge, ASceneOfRigidPartsExportsAsOneSkeleton)
+{
+    gltf_test::DocBuilder doc = gltf_test::DocBuilder::triangle();
+    const int times = doc.floats({0, 1}, "SCALAR");
+    const int turns = doc.floats({0, 0, 0, 1, 0, 0, 0.70710678f, 0.70710678f}, "VEC4");
+    doc.nodes = R"([{"name":"Arm","mesh":0,"translation":[1,0,0]},{"name":"Wheel","mesh":0,"translation":[-1,0,0]},)"
+                R"({"name":"Base","mesh":0,"translation":[0,-1,0]}])";
+    doc.scenes = R"([{"nodes":[0,1,2]}])";
+    doc.animations = R"([{"name":"run","samplers":[{"input":)" + std::to_string(times) + R"(,"output":)" +
+                     std::to_string(turns) +
+                     R"(}],"channels":[{"sampler":0,"target":{"node":0,"path":"rotation"}},)"
+                     R"({"sampler":0,"target":{"node":1,"path":"rotation"}}]}])";
+    quorv_test::TempDir dir;
+    const std::string scene = dir.file("machine.gltf");
+    quorv_test::write_file(scene, doc.gltf());
+    const auto run = run_quorv({"export", scene, "-o", dir.file("machine.vn3"), "--type", "both", "-q"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "") << "every part is exported, none is named as left out";
+    const MeshCounts got = read_back(dir.file("machine.vn3"), dir.file("machine.vna"));
+    EXPECT_EQ(got.meshes, 1);
+    EXPECT_EQ(got.vertices, 9);
+    EXPECT_EQ(got.first_bones, 3) << "machine, Arm and Wheel";
+    const auto check = run_quorv({"check", dir.file("machine.vn3"), dir.file("machine.vna")});
+    EXPECT_EQ(check.status, 0) << check.out << check.err;
+}
+
 } // namespace
