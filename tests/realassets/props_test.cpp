@@ -10,6 +10,7 @@
 #include "host/tools/pose.h"
 #include "host/tools/writtenfile.h"
 #include "quorvexport/quorvexport.h"
+#include "sourcebuild.h"
 #include "support/tempdir.h"
 
 #include <gtest/gtest.h>
@@ -20,26 +21,8 @@
 namespace
 {
 
-source::Node node(const char* name, int parent, source::Vec3 translation)
-{
-    source::Node n;
-    n.name = name;
-    n.parent = parent;
-    n.translation = translation;
-    n.matrix = source::compose(translation, {}, {1, 1, 1});
-    return n;
-}
-
-source::Curve turn(int target, float quarter_turns)
-{
-    const float half = 0.78539816f * quarter_turns; // half the angle about Z
-    source::Curve c;
-    c.node = target;
-    c.path = source::Path::rotation;
-    c.times = {0, 1};
-    c.values = {0, 0, 0, 1, 0, 0, std::sin(half), std::cos(half)};
-    return c;
-}
+using source_build::node;
+using source_build::turn;
 
 // Hips > Hand (joints; Body's skin), Hand > Sword (a mesh, no skin); the clip turns Hips, and,
 // with `sword_moves`, the sword about its own origin too.
