@@ -506,8 +506,11 @@ void build_skin(const source::Description& description, const SkinPlan& plan, co
     std::unique_ptr<PhysiqueModifier> skin = bind_vertices(welder, binds, host, node, all_normals);
     if (report.source && !stand_in)
         for (size_t k = 0; k < welder.vertex_of.size(); ++k)
+        {
             report.source->skins.push_back(
                 record_weld(*plan_parts(plan)[k], std::move(welder.vertex_of[k]), *skin));
+            report.source->skins.back().merged = k > 0;
+        }
 
     if (binds.members.size() > binds.joint_count)
     {
