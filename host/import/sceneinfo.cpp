@@ -115,6 +115,12 @@ void add_bounds(const SceneMesh& mesh, const Matrix3& placement, SkinnedMeshSumm
     }
 }
 
+bool is_merged(const SceneNode& node, const ImportReport& report)
+{
+    return std::any_of(report.merged.begin(), report.merged.end(),
+                       [&](const MergedMesh& merged) { return merged.into == node.name(); });
+}
+
 SkinnedMeshSummary summarise_mesh(SceneNode& node, const std::set<const SceneNode*>& bones, Interval range,
                                   const ImportReport& report)
 {
@@ -144,7 +150,8 @@ SkinnedMeshSummary summarise_mesh(SceneNode& node, const std::set<const SceneNod
         out.refused = "the skinned mesh has no triangles";
     else if (out.split_vertices > kMaxExportVertices)
         out.refused =
-            std::to_string(out.split_vertices) + " vertices after texture splitting, more than 65,536";
+            std::to_string(out.split_vertices) + " vertices after texture splitting, more than 65,536" +
+            (is_merged(node, report) ? " (merged meshes: --separate-meshes, or choose them with --mesh)" : "");
     return out;
 }
 

@@ -167,6 +167,12 @@ TEST(CliMerge, AMergedMeshPastTheVertexLimitIsRefusedButItsAnimationIsNot)
     EXPECT_NE(refused.err.find("--mesh PATTERN"), std::string::npos) << refused.err;
     EXPECT_EQ(quorv_test::folder_entries(dir.path()), std::vector<std::string>{"big.gltf"});
 
+    const auto info = run_quorv({"info", scene, "--brief"});
+    EXPECT_NE(info.out.find("72000 vertices after texture splitting, more than 65,536 (merged meshes: "
+                            "--separate-meshes, or choose them with --mesh)"),
+              std::string::npos)
+        << info.out;
+
     const auto animation = run_quorv({"export", scene, "-o", dir.file("out.vna"), "-q"});
     EXPECT_EQ(animation.status, 0) << animation.err;
     for (const char* choice : {"--separate-meshes", "--mesh=!*_LOD1"})
