@@ -36,20 +36,21 @@ AxisConversion choose_axes(const source::Description& description, const ImportO
     return AxisConversion(turn);
 }
 
-// Scale matters on the skeletons (every node holding a joint) and the skinned meshes; a
-// scene without skins reports on every node.
+// Scale matters on the skeletons (every node holding a joint) and the nodes holding skinned
+// meshes; a scene without skins reports on every node.
 void report_scales(const NodeTable& table, const std::vector<SkinPlan>& plans,
                    const std::vector<bool>& pinned, ImportReport& report)
 {
     std::vector<bool> relevant(table.nodes().size(), plans.empty());
     for (const SkinPlan& whole : plans)
+    {
+        // The nodes of meshes merged into another's hold no mesh: their scale plays no part.
+        relevant[size_t(whole.source)] = true;
         for (const SkinPlan* plan : plan_parts(whole))
-        {
-            relevant[size_t(plan->source)] = true;
             for (int joint : plan->joints)
                 for (int n = joint; n >= 0; n = table.nodes()[size_t(n)].parent)
                     relevant[size_t(n)] = true;
-        }
+    }
     table.report_scales(relevant, pinned, report);
 }
 
