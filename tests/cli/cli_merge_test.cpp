@@ -112,6 +112,7 @@ TEST(CliMerge, TheMeshesOfOneSkeletonAreOneMeshUnlessAskedOtherwise)
         {"--separate-meshes", {"--separate-meshes"}, {14, 14 * 24, 3, 14}},
         {"--mesh chooses", {"--mesh", "Body1*"}, {1, 5 * 24, 3, 1}},
         {"! leaves out", {"--mesh", "Body1*", "--mesh", "!Body13"}, {1, 4 * 24, 3, 1}},
+        {"! wins in any order", {"--mesh", "!Body13", "--mesh", "Body1*"}, {1, 4 * 24, 3, 1}},
         {"! alone", {"--mesh", "!Body?"}, {1, 4 * 24, 3, 1}},
     };
     for (const Case& c : cases)
