@@ -42,6 +42,8 @@ constexpr KnownOption export_options[] = {
     {"--list-outputs", false},
     {"--keep-axes", false},
     {"--no-props", false},
+    {"--separate-meshes", false},
+    {"--mesh", true},
     {"--source-keys", false},
     {"--units", true},
     {"--scale", true},
@@ -66,6 +68,7 @@ constexpr KnownOption info_options[] = {
     {"--max-input-size", true}, {"--max-memory", true}, {"--timeout", true},
     {"--preview", true},        {"--frames", true},     {"--size", true},
     {"--units", true},          {"--scale", true},
+    {"--separate-meshes", false}, {"--mesh", true},
     {"-h", false},              {"--help", false},
 };
 // clang-format on
@@ -289,8 +292,11 @@ Settings parse_command(const std::string& command, Command kind, const KnownOpti
         if (!takes_value && !inline_value.empty())
             throw usage_error(name + ": takes no value");
         const std::string value = takes_value ? words.value_of(name, inline_value) : std::string();
-        // An export takes several clips; the second value of --range follows the first.
-        if (takes_value && !(kind == Command::export_scene && name == "--clip"))
+        // An export takes several clips, export and info several meshes; the second value of
+        // --range follows the first.
+        const bool repeatable = (kind == Command::export_scene && name == "--clip") ||
+                                (kind != Command::diff && name == "--mesh");
+        if (takes_value && !repeatable)
             single_valued.note(name, value);
         std::string range_end;
         if (name == "--range")
@@ -345,6 +351,10 @@ Settings parse_command(const std::string& command, Command kind, const KnownOpti
             settings.import.source_keys = true;
         else if (name == "--no-props")
             settings.import.props = false;
+        else if (name == "--separate-meshes")
+            settings.import.merge_meshes = false;
+        else if (name == "--mesh" && kind != Command::diff)
+            settings.import.mesh_patterns.push_back(value);
         else if (name == "--units")
             set_output_units(value, settings.import);
         else if (name == "--scale")
@@ -421,6 +431,8 @@ Settings parse_command(const std::string& command, Command kind, const KnownOpti
                              : settings.import.has_range   ? "--range"
                              : settings.import.keep_axes   ? "--keep-axes"
                              : settings.import.source_keys ? "--source-keys"
+                             : !settings.import.mesh_patterns.empty() ? "--mesh"
+                             : !settings.import.merge_meshes          ? "--separate-meshes"
                                                            : nullptr;
         if (option)
             throw usage_error(scene + ": " + option +
@@ -535,6 +547,12 @@ std::string usage_text(const std::string& topic)
                "  --source-keys        keep the source's key times instead of baking 30 Hz keys\n"
                "  --no-props           leave out meshes without a skin that hang under a joint (by\n"
                "                       default each is bound to its joint, a sword to its hand)\n"
+               "  --separate-meshes    one mesh record per mesh node, each with its own copy of the\n"
+               "                       skeleton (the engine reads the first only); by default the\n"
+               "                       meshes of one skeleton are merged into one\n"
+               "  --mesh PATTERN       export only the mesh nodes whose names match (* and ?);\n"
+               "                       !PATTERN leaves them out. Repeatable: --mesh 'Body*'\n"
+               "                       --mesh '!*_LOD1'\n"
                "  --units UNIT         the length unit written: m (default), cm, mm, inch or ft,\n"
                "                       converted from the unit the file declares (not JSON)\n"
                "  --scale F            multiply every length by F after --units (not JSON)\n"
@@ -564,6 +582,7 @@ std::string usage_text(const std::string& topic)
     if (topic == "info")
         return "usage: quorv info SCENE [--clip NAME|INDEX] [--keep-axes] [--source-keys]\n"
                "                  [--units m|cm|mm|inch|ft] [--scale F]\n"
+               "                  [--separate-meshes] [--mesh PATTERN]...\n"
                "                  [--max-input-size N] [--max-memory N] [--timeout SECONDS]\n"
                "                  [--brief | --tree | --json]\n"
                "                  [--preview SHEET.png [--frames N] [--size WxH]]\n"
@@ -575,6 +594,7 @@ std::string usage_text(const std::string& topic)
                "  --brief     what an export would write or refuse, and the warnings, alone\n"
                "  --tree      the whole node tree (by default it stops 6 levels down)\n"
                "  --units UNIT, --scale F  lengths (sizes) in UNIT times F, as quorv export writes them\n"
+               "  --separate-meshes, --mesh PATTERN  the meshes as quorv export presents them\n"
                "  --json      everything as JSON (schema quorv-info/1, docs/json-reports.md)\n"
                "  --preview SHEET.png  also draw the source's contact sheet, as quorv preview draws\n"
                "              the export's (--frames N, --size WxH as there)\n"

@@ -8,5 +8,9 @@ CommandError scene_failure(const SceneError& error, const std::string& scene, co
     auto names = [&](const std::string& start) { return message.compare(0, start.size(), start) == 0; };
     const bool asked = !options.clip.empty() || options.has_range;
     const bool unknown_clip = asked && (names(scene + ": no clip '") || names(scene + ": --range "));
-    return CommandError(unknown_clip ? exit_usage : exit_scene, message);
+    // So is a --mesh pattern that matches no mesh node.
+    const bool unknown_mesh = !options.mesh_patterns.empty() && names(scene + ": --mesh ");
+    if (dynamic_cast<const MeshLimitError*>(&error))
+        return CommandError(exit_export, message);
+    return CommandError(unknown_clip || unknown_mesh ? exit_usage : exit_scene, message);
 }

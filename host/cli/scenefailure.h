@@ -7,8 +7,9 @@
 
 #include <string>
 
-// A clip asked for with --clip that the file does not have, or a --range that starts after
-// the clip's end, is a usage error (exit 1): the command line named something that is not
-// there, as with a misspelt option. Anything else
-// is a scene that cannot be read (exit 2). The message is the reader's, unchanged.
+// A clip asked for with --clip that the file does not have, a --range that starts after the
+// clip's end, or a --mesh pattern that matches no mesh, is a usage error (exit 1): the
+// command line named something that is not there, as with a misspelt option. A merged mesh
+// too large for a mesh record fails the export (exit 4). Anything else is a scene that cannot
+// be read (exit 2). The message is the reader's, unchanged.
 CommandError scene_failure(const SceneError& error, const std::string& scene, const ImportOptions& options);

@@ -63,6 +63,9 @@ LoadedScene present_checked(SceneSource& source, const Settings& settings, const
         import.skeleton = planned.skeleton;
         import.record_source = !settings.report.empty();
         import.clip = planned.clip < 0 ? std::string() : "index:" + std::to_string(planned.clip);
+        // An animation file depends on the bones alone: a stand-in mesh spares the real one's
+        // cost and limits (docs/importing.md, One mesh per skeleton).
+        import.stand_in_mesh = planned.type == ExportType::animation && !settings.interactive && !import.record_source;
         LoadedScene loaded = source.present(import);
         // A JSON scene says exactly what the host answers, so one without a skin exports the
         // empty file; an artist's file without a skin is a mistake worth saying.
@@ -70,6 +73,8 @@ LoadedScene present_checked(SceneSource& source, const Settings& settings, const
             require_skinned_mesh(settings.scene, *loaded.scene);
         else
             warn_unless_skinned(settings.scene, *loaded.scene);
+        if (planned.type == ExportType::mesh)
+            require_merged_meshes_fit(settings.scene, *loaded.scene, loaded.report);
         return loaded;
     }
     catch (const SceneError& e)
@@ -232,7 +237,7 @@ int export_every_skeleton(const Settings& settings)
     std::unique_ptr<SceneSource> source;
     try
     {
-        source = std::make_unique<SceneSource>(settings.scene, settings.import.reader_limits);
+        source = std::make_unique<SceneSource>(settings.scene, settings.import);
     }
     catch (const SceneError& e)
     {

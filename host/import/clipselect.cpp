@@ -9,7 +9,14 @@
 namespace
 {
 
-// * matches any run of bytes, ? one byte.
+bool is_exact_name(const source::Description& description, const std::string& word)
+{
+    return std::any_of(description.clips.begin(), description.clips.end(),
+                       [&](const source::Clip& clip) { return clip.name == word; });
+}
+
+} // namespace
+
 bool glob_match(const char* pattern, const char* text)
 {
     for (; *pattern; ++pattern, ++text)
@@ -29,14 +36,6 @@ bool glob_match(const char* pattern, const char* text)
     }
     return !*text;
 }
-
-bool is_exact_name(const source::Description& description, const std::string& word)
-{
-    return std::any_of(description.clips.begin(), description.clips.end(),
-                       [&](const source::Clip& clip) { return clip.name == word; });
-}
-
-} // namespace
 
 bool is_clip_pattern(const std::string& word)
 {

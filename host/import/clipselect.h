@@ -23,3 +23,6 @@ ClipSelection select_clips(const source::Description& description, const std::ve
 
 // True for a word that chooses clips by a pattern (* or ?), not by name or index.
 bool is_clip_pattern(const std::string& word);
+
+// Whether `text` matches a wildcard: * any run of bytes, ? one byte (case-sensitive).
+bool glob_match(const char* pattern, const char* text);

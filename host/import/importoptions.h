@@ -36,11 +36,28 @@ struct ImportOptions
     bool record_source = false;
     // Present meshes without a skin under a joint as bound to it (props.h); --no-props clears it.
     bool props = true;
+    // Merge the skinned meshes of one skeleton into one host mesh (skinmerge.h);
+    // --separate-meshes clears it.
+    bool merge_meshes = true;
+    // --mesh: wildcards over mesh node names choosing the meshes presented ("!PATTERN" leaves
+    // out what it matches); empty: every mesh (meshselect.h).
+    std::vector<std::string> mesh_patterns;
+    // Present each host mesh as a stand-in (one triangle on the skeleton's root) with the real
+    // bones and binds: an animation file depends on the bones alone.
+    bool stand_in_mesh = false;
     // The output length unit (--units; metres by default) and a factor after it (--scale):
     // every format's lengths are converted from the unit the file declares (importunits.h).
     std::string units = "m";
     double metres_per_output_unit = 1;
     double length_scale = 1;
+};
+
+// Skinned meshes presented as one (skinmerge.h).
+struct MergedMesh
+{
+    std::string into;                // the mesh node holding the merged mesh
+    std::vector<std::string> meshes; // every mesh node merged, `into` first
+    std::string skeleton;            // the skeleton's root joint
 };
 
 // A clip of the source file, imported or not.
@@ -66,6 +83,7 @@ struct ImportReport
     // ImportOptions::skeleton presented.
     std::vector<std::string> skeletons;
     std::shared_ptr<SourceRecord> source; // with ImportOptions::record_source (weldrecord.h)
+    std::vector<MergedMesh> merged;       // the meshes presented as one, in order
     // The unit the presented lengths are in (ImportOptions::units); empty for a JSON scene,
     // whose lengths are taken as written.
     std::string length_unit;

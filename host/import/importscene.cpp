@@ -6,10 +6,14 @@
 #include "host/import/importnodes.h"
 #include "host/import/importskin.h"
 #include "host/import/importunits.h"
+#include "host/import/meshselect.h"
+#include "host/import/rigidscene.h"
 #include "host/import/props.h"
 #include "host/import/reportlines.h"
 #include "host/import/sceneerror.h"
 #include "host/import/skeletons.h"
+#include "host/import/skinbinds.h"
+#include "host/import/skinmerge.h"
 #include "host/import/weldrecord.h"
 
 #include <memory>
@@ -32,18 +36,20 @@ AxisConversion choose_axes(const source::Description& description, const ImportO
     return AxisConversion(turn);
 }
 
-// Scale matters on the skeletons (every node holding a joint) and the skinned meshes; a
-// scene without skins reports on every node.
+// Scale matters on the skeletons (every node holding a joint) and the nodes holding skinned
+// meshes; a scene without skins reports on every node.
 void report_scales(const NodeTable& table, const std::vector<SkinPlan>& plans,
                    const std::vector<bool>& pinned, ImportReport& report)
 {
     std::vector<bool> relevant(table.nodes().size(), plans.empty());
-    for (const SkinPlan& plan : plans)
+    for (const SkinPlan& whole : plans)
     {
-        relevant[size_t(plan.source)] = true;
-        for (int joint : plan.joints)
-            for (int n = joint; n >= 0; n = table.nodes()[size_t(n)].parent)
-                relevant[size_t(n)] = true;
+        // The nodes of meshes merged into another's hold no mesh: their scale plays no part.
+        relevant[size_t(whole.source)] = true;
+        for (const SkinPlan* plan : plan_parts(whole))
+            for (int joint : plan->joints)
+                for (int n = joint; n >= 0; n = table.nodes()[size_t(n)].parent)
+                    relevant[size_t(n)] = true;
     }
     table.report_scales(relevant, pinned, report);
 }
@@ -103,6 +109,8 @@ std::unique_ptr<Scene> present_in_unit(const source::Description& description,
 
     NodeTable table(description, axes);
     std::vector<SkinPlan> plans = choose_skeleton(description, table, options.skeleton, report);
+    if (options.merge_meshes)
+        plans = merge_by_skeleton(std::move(plans), table, report.merged, report);
     place_skins(plans, table, report);
     std::vector<int> parent(table.nodes().size(), -1);
     std::vector<bool> pinned(table.nodes().size(), false);
@@ -118,7 +126,7 @@ std::unique_ptr<Scene> present_in_unit(const source::Description& description,
     auto scene = std::make_unique<Scene>();
     const HostNodes host = create_host_nodes(table, parent, pinned, *scene);
     for (const SkinPlan& plan : plans)
-        build_skin(description, plan, table, host, axes, *scene, report);
+        build_skin(description, plan, table, host, axes, options.stand_in_mesh, *scene, report);
     report_unskinned(description, report);
 
     describe_clips(description, clip, report);
@@ -130,22 +138,37 @@ std::unique_ptr<Scene> present_in_unit(const source::Description& description,
 
 } // namespace
 
+std::shared_ptr<source::Description> presented_description(const source::Description& description,
+                                                          const ImportOptions& options,
+                                                          std::vector<std::string>& notes)
+{
+    const double factor = output_length_factor(description, options);
+    const bool select = !options.mesh_patterns.empty();
+    const bool rigid = is_rigid_scene(description);
+    if (factor == 1.0 && !select && !rigid && !(options.props && has_props(description)))
+        return nullptr;
+    // Props and rigid parts are presented through skins of their own (props.h, rigidscene.h),
+    // made on the same copy: the file's description stays as read, for the next presentation.
+    auto presented = std::make_shared<source::Description>(description);
+    if (select)
+        select_meshes(*presented, options.mesh_patterns);
+    if (factor != 1.0)
+        scale_lengths(*presented, factor);
+    if (is_rigid_scene(*presented))
+        bind_rigid_parts(*presented, notes);
+    if (options.props && has_props(*presented))
+        bind_props(*presented, notes);
+    return presented;
+}
+
 std::unique_ptr<Scene> present_scene(const source::Description& description, const ImportOptions& options,
                                      ImportReport& report)
 {
     // Every format in one length unit: the description scaled once, and presented as any
     // other; the kept source (for the rigid-skinning report) is the scaled one, so that
     // both sides of a comparison speak the same unit.
-    const double factor = output_length_factor(description, options);
-    const bool props = options.props && has_props(description);
-    if (factor == 1.0 && !props)
+    std::shared_ptr<source::Description> presented = presented_description(description, options, report.notes);
+    if (!presented)
         return present_in_unit(description, nullptr, options, report);
-    // Props are presented through skins of their own (props.h), made on the same copy: the
-    // file's description stays as read, for the next presentation.
-    auto presented = std::make_shared<source::Description>(description);
-    if (factor != 1.0)
-        scale_lengths(*presented, factor);
-    if (props)
-        bind_props(*presented, report.notes);
     return present_in_unit(*presented, presented, options, report);
 }

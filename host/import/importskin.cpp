@@ -1,11 +1,10 @@
 #include "host/import/importskin.h"
 
+#include "host/import/skinbinds.h"
 #include "host/import/weldrecord.h"
 #include "host/scene/physique.h"
 #include "host/scene/scene.h"
 #include "host/scene/scenemesh.h"
-
-#include "hostsdk/decomp.h"
 
 #include <algorithm>
 #include <cmath>
@@ -82,95 +81,6 @@ struct WeldedVertex
     int first_normal = -1; // into Welder::normals
 };
 
-// The bind transforms of a plan's joints and of the nodes between them and the skeleton's
-// root (members beyond the joints), with their inverses; and per joint the placement that takes
-// a stored vertex bound to it into the host's world at bind.
-struct Binds
-{
-    std::vector<int> members; // the joints first
-    size_t joint_count = 0;
-    std::unordered_map<int, Matrix3> bind;
-    std::unordered_map<int, Matrix3> inverse;
-    std::unordered_map<int, Matrix3> placement;
-};
-
-// Relative difference of two uniform scales still taken as one.
-constexpr float kScaleTolerance = 1e-4f;
-
-float uniform_scale(const Matrix3& m)
-{
-    AffineParts parts;
-    decomp_affine(m, &parts);
-    return std::cbrt(std::fabs(parts.k.x * parts.k.y * parts.k.z));
-}
-
-Binds compute_binds(source::Format format, const source::Skin& skin, const SkinPlan& plan,
-                    const NodeTable& table, const HostNodes& host, const AxisConversion& axes,
-                    const Matrix3& mesh_world)
-{
-    Binds binds;
-    const bool rest_pose_binds = format == source::Format::gltf;
-    for (size_t j = 0; j < plan.joints.size(); ++j)
-    {
-        if (plan.joints[j] < 0)
-            continue; // another skeleton's
-        binds.members.push_back(plan.joints[j]);
-        // The inverse bind matrix is inverted once per joint, in host axes.
-        const int joint = plan.joints[j];
-        const Matrix3 inverse_bind = axes.transform(to_matrix3(skin.inverse_bind[j]));
-        const Matrix3 bind = Inverse(inverse_bind) * mesh_world;
-        // The source moves a vertex by world(joint) * inverse_bind. The host's joints are rigid,
-        // their scale baked into translations, so a vertex's offset from its joint must carry
-        // the joint's world scale s: offset = s * inverse_bind * v. The bind pose is presented
-        // where the source's skinning puts the mesh at rest (the joint at its rest pose, the
-        // vertex at rest_world * inverse_bind * v) for glTF, whose viewers show that pose, and
-        // for any skin whose bind matrices do not hold the joints' scale (an armature scaled
-        // by 100 that they do not undo, bind matrices carrying a dequantization). An FBX or
-        // COLLADA skin whose bind matrices are the joints' world at bind keeps the file's own
-        // bind pose, the vertices as it places them.
-        const ImportedNode& node = table.nodes()[size_t(joint)];
-        const float world_scale = node.parent_scale * node.scale;
-        const float bind_scale = uniform_scale(bind);
-        const bool holds_scale =
-            std::fabs(world_scale - bind_scale) <= kScaleTolerance * std::max(world_scale, bind_scale);
-        if (holds_scale && !rest_pose_binds)
-        {
-            binds.bind.emplace(joint, rigid_matrix(bind));
-            binds.placement.emplace(joint, mesh_world);
-        }
-        else
-        {
-            const Matrix3& rest = host.world[size_t(joint)];
-            binds.bind.emplace(joint, rest);
-            binds.placement.emplace(
-                joint, inverse_bind * ScaleMatrix(Point3(world_scale, world_scale, world_scale)) * rest);
-        }
-    }
-    // Nodes between the skeleton's root and each joint, placed from the joint below them by
-    // their host rest transforms.
-    binds.joint_count = binds.members.size();
-    for (int joint : plan.joints)
-    {
-        Matrix3 below(1); // from the joint's space to the current node's
-        for (int n = joint; n != plan.skeleton_root && n >= 0;)
-        {
-            const int up = host.parent[size_t(n)];
-            below = below * (host.world[size_t(n)] * Inverse(up < 0 ? Matrix3(1) : host.world[size_t(up)]));
-            n = up;
-            if (n >= 0 && !binds.bind.count(n))
-            {
-                binds.bind[n] = Inverse(below) * binds.bind[joint];
-                binds.members.push_back(n);
-                // A vertex without weights follows the skeleton's root, as stored.
-                binds.placement.emplace(n, mesh_world);
-            }
-        }
-    }
-    for (const auto& [node, bind] : binds.bind)
-        binds.inverse.emplace(node, Inverse(bind));
-    return binds;
-}
-
 // The heaviest joint (a rank in the skin) of every vertex of a primitive, -1 for none.
 std::vector<int> heaviest_joints(const source::Primitive& p)
 {
@@ -194,14 +104,22 @@ std::vector<int> heaviest_joints(const source::Primitive& p)
     return best;
 }
 
-// The host mesh of a plan with its vertices welded by position and joint.
+// The host mesh of a plan with its vertices welded by position and joint, each merged plan's
+// among themselves.
 class Welder
 {
 public:
-    Welder(const SkinPlan& plan, const AxisConversion& axes, const Binds& binds) : plan_(plan), axes_(axes)
+    explicit Welder(const AxisConversion& axes) : axes_(axes) {}
+
+    // The next plan's vertices go through these placements (by joint), welded apart from the
+    // plans before.
+    void start_part(const SkinPlan& plan, const std::unordered_map<int, Matrix3>& placements)
     {
-        for (const auto& [joint, placement] : binds.placement)
+        plan_ = &plan;
+        placements_.clear();
+        for (const auto& [joint, placement] : placements)
             placements_.emplace(joint, Placement{placement, Inverse(placement)});
+        weld_index_.clear();
     }
 
     // Returns each source vertex's welded vertex.
@@ -220,17 +138,20 @@ public:
     std::vector<WeldedVertex> welded;
     std::vector<NormalLink> normals;
     size_t unweighted = 0;
+    bool all_normals = true;
+    // Per plan welded, per primitive: source vertex -> welded vertex.
+    std::vector<std::vector<std::vector<unsigned>>> vertex_of;
 
 private:
     unsigned weld(const source::Primitive& p, size_t v, int rank)
     {
         // A vertex without weights follows the skeleton's root (the first joint where the
         // joints have no common ancestor).
-        const int root = plan_.skeleton_root >= 0 ? plan_.skeleton_root : plan_.joints.front();
+        const int root = plan_->skeleton_root >= 0 ? plan_->skeleton_root : plan_->joints.front();
         // (A joint of another skeleton is not reached: a plan keeps the primitives weighted
         // within its own.)
-        const bool unbound = rank < 0 || plan_.joints[size_t(rank)] < 0;
-        const int joint = unbound ? root : plan_.joints[size_t(rank)];
+        const bool unbound = rank < 0 || plan_->joints[size_t(rank)] < 0;
+        const int joint = unbound ? root : plan_->joints[size_t(rank)];
         if (unbound)
             ++unweighted;
         const Placement& place = placements_.at(joint);
@@ -286,7 +207,7 @@ private:
         Matrix3 matrix;
         Matrix3 inverse;
     };
-    const SkinPlan& plan_;
+    const SkinPlan* plan_ = nullptr;
     const AxisConversion& axes_;
     std::unordered_map<int, Placement> placements_; // by joint
     std::unordered_map<WeldKey, unsigned, WeldHash> weld_index_;
@@ -436,6 +357,73 @@ SkinWeld record_weld(const SkinPlan& plan, std::vector<std::vector<unsigned>> ve
     return weld;
 }
 
+// What a plan's mesh lost or assumed.
+void report_part(const source::Description& description, const SkinPlan& part, size_t unweighted,
+                 ImportReport& report)
+{
+    const std::string& name = description.nodes[size_t(part.source)].name;
+    if (unweighted)
+        report.warnings.push_back(
+            name + ": " + std::to_string(unweighted) + " vertices without weights bound to the skeleton's root " +
+            description.nodes[size_t(part.skeleton_root >= 0 ? part.skeleton_root : part.joints.front())].name);
+    if (part.unskinned)
+        report.warnings.push_back(name + ": " + std::to_string(part.unskinned) +
+                                  " unskinned meshes of the node left out of its skinned mesh");
+}
+
+// Every plan's skinned primitives welded into one host mesh, material ids ranked over all of
+// them in the order they first appear.
+void weld_parts(const source::Description& description, const SkinPlan& plan, const Binds& binds,
+                ImportReport& report, Welder& welder)
+{
+    const std::vector<const SkinPlan*> parts = plan_parts(plan);
+    std::vector<int> materials;
+    bool any_uvs = false;
+    for (size_t k = 0; k < parts.size(); ++k)
+    {
+        const SkinPlan& part = *parts[k];
+        const source::Mesh& mesh = description.meshes[size_t(part.mesh)];
+        welder.start_part(part, binds.placement[k]);
+        const size_t unweighted = welder.unweighted;
+        welder.vertex_of.emplace_back();
+        for (size_t p : part.primitives)
+        {
+            const source::Primitive& primitive = mesh.primitives[p];
+            any_uvs = any_uvs || !primitive.uvs.empty();
+            welder.all_normals = welder.all_normals && !primitive.normals.empty();
+            unsigned material = 0;
+            while (material < materials.size() && materials[material] != primitive.material)
+                ++material;
+            if (material == materials.size())
+                materials.push_back(primitive.material);
+            welder.vertex_of.back().push_back(welder.add(primitive, material));
+        }
+        report_part(description, part, welder.unweighted - unweighted, report);
+    }
+    welder.mesh.has_texture_faces = any_uvs;
+    if (!any_uvs)
+    {
+        welder.mesh.texture_faces.clear();
+        welder.mesh.texture_vertices.clear();
+    }
+}
+
+// One small triangle on the skeleton's root, facing up, in its bind pose.
+void add_stand_in(const SkinPlan& plan, const Binds& binds, Welder& welder)
+{
+    const int root = plan.skeleton_root >= 0 ? plan.skeleton_root : plan.joints.front();
+    const Matrix3& bind = binds.bind.at(root);
+    welder.normals.push_back({Normalize(VectorTransform(bind, Point3(0, 0, 1))), -1});
+    const float size = 0.01f;
+    for (const Point3& offset : {Point3(0, 0, 0), Point3(size, 0, 0), Point3(0, size, 0)})
+        welder.welded.push_back({offset * bind, root, 0});
+    Face face;
+    face.v[0] = 0, face.v[1] = 1, face.v[2] = 2;
+    face.setMatID(0);
+    welder.mesh.faces.push_back(face);
+    welder.all_normals = true;
+}
+
 } // namespace
 
 std::vector<SkinPlan> plan_skins(const source::Description& description, const NodeTable& table,
@@ -502,43 +490,27 @@ void place_skins(std::vector<SkinPlan>& plans, NodeTable& table, ImportReport& r
 }
 
 void build_skin(const source::Description& description, const SkinPlan& plan, const NodeTable& table,
-                const HostNodes& host, const AxisConversion& axes, Scene& scene, ImportReport& report)
+                const HostNodes& host, const AxisConversion& axes, bool stand_in, Scene& scene,
+                ImportReport& report)
 {
     const std::vector<ImportedNode>& nodes = table.nodes();
     const ImportedNode& mesh_node = nodes[size_t(plan.source)];
-    const Matrix3 mesh_world =
-        description.bind_shape == source::BindShape::mesh_node_world ? mesh_node.world : Matrix3(1);
-    const source::Mesh& mesh = description.meshes[size_t(plan.mesh)];
-    const Binds binds = compute_binds(description.format, description.skins[size_t(plan.skin)], plan, table,
-                                      host, axes, mesh_world);
-
-    Welder welder(plan, axes, binds);
-    std::vector<int> materials;
-    bool any_uvs = false;
-    bool all_normals = true;
-    std::vector<std::vector<unsigned>> vertex_of;
-    for (size_t p : plan.primitives)
-    {
-        const source::Primitive& primitive = mesh.primitives[p];
-        any_uvs = any_uvs || !primitive.uvs.empty();
-        all_normals = all_normals && !primitive.normals.empty();
-        unsigned material = 0;
-        while (material < materials.size() && materials[material] != primitive.material)
-            ++material;
-        if (material == materials.size())
-            materials.push_back(primitive.material);
-        vertex_of.push_back(welder.add(primitive, material));
-    }
-    welder.mesh.has_texture_faces = any_uvs;
-    if (!any_uvs)
-    {
-        welder.mesh.texture_faces.clear();
-        welder.mesh.texture_vertices.clear();
-    }
+    const Binds binds = compute_binds(description, plan, table, host, axes);
+    Welder welder(axes);
+    if (stand_in)
+        add_stand_in(plan, binds, welder);
+    else
+        weld_parts(description, plan, binds, report, welder);
+    const bool all_normals = welder.all_normals;
     SceneNode* node = host.node[size_t(plan.node)];
     std::unique_ptr<PhysiqueModifier> skin = bind_vertices(welder, binds, host, node, all_normals);
-    if (report.source)
-        report.source->skins.push_back(record_weld(plan, std::move(vertex_of), *skin));
+    if (report.source && !stand_in)
+        for (size_t k = 0; k < welder.vertex_of.size(); ++k)
+        {
+            report.source->skins.push_back(
+                record_weld(*plan_parts(plan)[k], std::move(welder.vertex_of[k]), *skin));
+            report.source->skins.back().merged = k > 0;
+        }
 
     if (binds.members.size() > binds.joint_count)
     {
@@ -548,15 +520,6 @@ void build_skin(const source::Description& description, const SkinPlan& plan, co
         report.notes.push_back(mesh_node.name +
                                ": bones added between the skeleton's root and its joints: " + joined(added));
     }
-    if (welder.unweighted)
-        report.warnings.push_back(
-            mesh_node.name + ": " + std::to_string(welder.unweighted) +
-            " vertices without weights bound to the skeleton's root " +
-            nodes[size_t(plan.skeleton_root >= 0 ? plan.skeleton_root : plan.joints.front())].name);
-    if (plan.unskinned)
-        report.warnings.push_back(mesh_node.name + ": " + std::to_string(plan.unskinned) +
-                                  " unskinned meshes of the node left out of its skinned mesh");
-
     auto derived = std::make_unique<SceneDerivedObject>(
         std::make_unique<SceneTriObject>(std::move(welder.mesh), scene.ledger()), scene.ledger());
     derived->add_modifier(std::move(skin));

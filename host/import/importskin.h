@@ -43,6 +43,10 @@ struct SkinPlan
     int parent = -1;         // where the host puts the mesh node
     bool holds_bone = false; // the mesh node is a bone of its own skin, or holds one
     size_t unskinned = 0;    // primitives left out for want of weights (counted on a node's first plan)
+    // The plans of further mesh nodes of the same skeleton welded into this plan's host mesh
+    // (skinmerge.h), in file order; their own nodes stay plain. Their fields other than the
+    // source, mesh, skin, primitives, joints and unskinned are not read.
+    std::vector<SkinPlan> merged;
 };
 
 // The skinned mesh nodes and their joints, with a host parent for each that holds the whole
@@ -62,6 +66,15 @@ std::vector<SkinPlan> plan_skins(const source::Description& description, const N
 // of a second plan of one node.
 void place_skins(std::vector<SkinPlan>& plans, NodeTable& table, ImportReport& report);
 
-// Builds the mesh, the Physique modifier and the bind transforms of one plan.
+// Builds the mesh, the Physique modifier and the bind transforms of one plan and the plans
+// merged into it. Where two merged skins bind one joint differently, the first one's bind is
+// the bone's, and the vertices of the others are placed in that bind pose through their own
+// offsets from the joint, so that at every pose they deform exactly as their own skin moves
+// them. Each plan's vertices are welded among themselves only, so a merged mesh keeps every
+// part's normals as a mesh of its own would have them.
+//
+// With `stand_in`, the bones and their binds are made alone and the mesh is one triangle
+// bound to the skeleton's root: what an animation file needs, without the cost of the mesh.
 void build_skin(const source::Description& description, const SkinPlan& plan, const NodeTable& table,
-                const HostNodes& host, const AxisConversion& axes, Scene& scene, ImportReport& report);
+                const HostNodes& host, const AxisConversion& axes, bool stand_in, Scene& scene,
+                ImportReport& report);

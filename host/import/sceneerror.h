@@ -9,3 +9,11 @@ class SceneError : public std::runtime_error
 public:
     using std::runtime_error::runtime_error;
 };
+
+// A merged mesh (skinmerge.h) past what one mesh record holds: the export fails, as the
+// exporter's own refusal of such a mesh would.
+class MeshLimitError : public SceneError
+{
+public:
+    using SceneError::SceneError;
+};

@@ -1,6 +1,7 @@
 #include "host/import/sceneinfo.h"
 
 #include "host/import/json/jsonscene.h"
+#include "host/import/sceneerror.h"
 #include "host/scene/physique.h"
 
 #include <algorithm>
@@ -114,6 +115,12 @@ void add_bounds(const SceneMesh& mesh, const Matrix3& placement, SkinnedMeshSumm
     }
 }
 
+bool is_merged(const SceneNode& node, const ImportReport& report)
+{
+    return std::any_of(report.merged.begin(), report.merged.end(),
+                       [&](const MergedMesh& merged) { return merged.into == node.name(); });
+}
+
 SkinnedMeshSummary summarise_mesh(SceneNode& node, const std::set<const SceneNode*>& bones, Interval range,
                                   const ImportReport& report)
 {
@@ -143,7 +150,8 @@ SkinnedMeshSummary summarise_mesh(SceneNode& node, const std::set<const SceneNod
         out.refused = "the skinned mesh has no triangles";
     else if (out.split_vertices > kMaxExportVertices)
         out.refused =
-            std::to_string(out.split_vertices) + " vertices after texture splitting, more than 65,536";
+            std::to_string(out.split_vertices) + " vertices after texture splitting, more than 65,536" +
+            (is_merged(node, report) ? " (merged meshes: --separate-meshes, or choose them with --mesh)" : "");
     return out;
 }
 
@@ -167,6 +175,28 @@ void require_skinned_mesh(const std::string& path, const Scene& scene)
         if (find_skin(nodes.node(i)))
             return;
     throw SceneError(path + ": no skinned mesh to export (only skinned meshes are exported)");
+}
+
+void require_merged_meshes_fit(const std::string& path, const Scene& scene, const ImportReport& report)
+{
+    Scene& nodes = const_cast<Scene&>(scene); // the accessors are not const; nothing is changed
+    for (const MergedMesh& merged : report.merged)
+        for (size_t i = 0; i < nodes.node_count(); ++i)
+        {
+            SceneNode& node = nodes.node(i);
+            const SceneMesh* mesh = find_skin(node) && node.name() == merged.into ? mesh_of(node) : nullptr;
+            const size_t count = mesh ? split_vertex_count(*mesh) : 0;
+            if (count <= kMaxExportVertices)
+                continue;
+            std::string names;
+            for (const std::string& name : merged.meshes)
+                names += (names.empty() ? "" : ", ") + name;
+            throw MeshLimitError(path + ": the meshes " + names + " merged into one (skeleton " + merged.skeleton +
+                                 ") have " + std::to_string(count) +
+                                 " vertices after texture splitting, more than the 65,536 a mesh holds: "
+                                 "--separate-meshes writes one mesh each (the engine reads the first bone tree "
+                                 "only), or --mesh PATTERN chooses the meshes (--mesh '!*_LOD1')");
+        }
 }
 
 SceneSummary summarise_scene(const Scene& const_scene, const ImportReport& report)

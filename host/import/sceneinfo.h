@@ -86,3 +86,8 @@ PhysiqueModifier* find_skin(const SceneNode& node);
 // Throws SceneError ("FILE: no skinned mesh to export ...") when no node carries a skin:
 // an export of such a scene is refused before it starts.
 void require_skinned_mesh(const std::string& path, const Scene& scene);
+
+// Throws MeshLimitError naming the count and the ways out when a merged mesh (ImportReport::
+// merged) has more vertices after texture splitting than a mesh record holds: refused before
+// the exporter starts, since the meshes would fit apart.
+void require_merged_meshes_fit(const std::string& path, const Scene& scene, const ImportReport& report);

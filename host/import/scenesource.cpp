@@ -4,15 +4,32 @@
 #include "host/import/skeletons.h"
 #include "host/import/weldrecord.h"
 
-SceneSource::SceneSource(const std::string& path, const SuperviseLimits& limits) : path_(path)
+SceneSource::SceneSource(const std::string& path, const ImportOptions& options) : path_(path)
 {
     if (is_json_scene_file(path))
     {
         json_scene_ = load_scene(path, ImportOptions{}).scene;
         return;
     }
-    description_ = std::make_shared<source::Description>(read_scene_description(path, limits));
-    skeletons_ = skeleton_names(*description_);
+    description_ = std::make_shared<source::Description>(read_scene_description(path, options.reader_limits));
+    skeletons_ = skeleton_names(*description_, options);
+}
+
+namespace
+{
+
+ImportOptions with_limits(const SuperviseLimits& limits)
+{
+    ImportOptions options;
+    options.reader_limits = limits;
+    return options;
+}
+
+} // namespace
+
+SceneSource::SceneSource(const std::string& path, const SuperviseLimits& limits)
+    : SceneSource(path, with_limits(limits))
+{
 }
 
 LoadedScene SceneSource::present(const ImportOptions& options)

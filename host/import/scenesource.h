@@ -12,8 +12,12 @@
 class SceneSource
 {
 public:
-    // Reads the file (FBX and COLLADA in a supervised child with these limits). Throws
-    // SceneError as load_scene does.
+    // Reads the file (FBX and COLLADA in a supervised child with options.reader_limits), and
+    // counts the skeletons as `options` present the scene (the meshes --mesh chose, rigid
+    // parts and props bound). Throws SceneError as load_scene does, and for a --mesh pattern
+    // that matches nothing.
+    SceneSource(const std::string& path, const ImportOptions& options);
+    // The same with the default presentation.
     SceneSource(const std::string& path, const SuperviseLimits& limits);
 
     // The root joint's name of every skeleton, in order; empty for a JSON scene, which is

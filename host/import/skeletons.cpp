@@ -1,6 +1,7 @@
 #include "host/import/skeletons.h"
 
 #include "host/import/importaxes.h"
+#include "host/import/importscene.h"
 
 #include <algorithm>
 
@@ -41,4 +42,11 @@ std::vector<std::string> skeleton_names(const source::Description& description)
     for (const Skeleton& skeleton : group_skeletons(plan_skins(description, table, unused), table))
         names.push_back(skeleton.name);
     return names;
+}
+
+std::vector<std::string> skeleton_names(const source::Description& description, const ImportOptions& options)
+{
+    std::vector<std::string> unused;
+    const std::shared_ptr<source::Description> presented = presented_description(description, options, unused);
+    return skeleton_names(presented ? *presented : description);
 }

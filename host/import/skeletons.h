@@ -26,3 +26,6 @@ std::vector<Skeleton> group_skeletons(const std::vector<SkinPlan>& plans, const 
 // The root joint's name of each skeleton of a description, in order; empty for a scene
 // without a skinned mesh. Cheap next to presenting the scene: nothing is welded or baked.
 std::vector<std::string> skeleton_names(const source::Description& description);
+// The same of the description as these options present it (the meshes chosen, rigid parts
+// and props bound: importscene.h).
+std::vector<std::string> skeleton_names(const source::Description& description, const ImportOptions& options);

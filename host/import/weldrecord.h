@@ -21,6 +21,9 @@ struct SkinWeld
     // exporter writes it under the bone.
     std::vector<std::string> bone;
     std::vector<std::array<float, 3>> offset;
+    // A further mesh node merged into the previous weld's host mesh (skinmerge.h): the same
+    // host mesh, so the same bone and offset lists.
+    bool merged = false;
 };
 
 struct SourceRecord

@@ -307,7 +307,14 @@ RigidReport measure_rigid_error(const SourceRecord& record, const MeshFile& file
         MeshRigidError mesh;
         mesh.name = d.nodes[size_t(weld.node)].name;
         Tally& tally = tallies[s];
-        tally.file_vertex = locate(weld, indices, taken, mesh.file_mesh);
+        if (weld.merged && s > 0)
+        {
+            // One host mesh, so one file mesh, for every part merged into it.
+            tally.file_vertex = tallies[s - 1].file_vertex;
+            mesh.file_mesh = report.meshes.back().file_mesh;
+        }
+        else
+            tally.file_vertex = locate(weld, indices, taken, mesh.file_mesh);
         const source::Mesh& source_mesh = d.meshes[size_t(d.nodes[size_t(weld.node)].mesh)];
         for (size_t p = 0; p < weld.primitives.size(); ++p)
         {

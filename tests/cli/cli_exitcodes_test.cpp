@@ -63,7 +63,7 @@ TEST(CliExitCodes, EveryDocumentedStatusComesFromARealRun)
         {1, "a clip the scene does not have", {walker, "--clip", "Run"}, "no clip 'Run'"},
         {2,
          "an imported scene with nothing to export",
-         {cli_scene("unskinned.gltf")},
+         {cli_scene("no-mesh.gltf")},
          "no skinned mesh to export"},
         {3,
          "a confirmed abort",

@@ -10,6 +10,7 @@
 #include "host/tools/pose.h"
 #include "host/tools/writtenfile.h"
 #include "quorvexport/quorvexport.h"
+#include "sourcebuild.h"
 #include "support/tempdir.h"
 
 #include <gtest/gtest.h>
@@ -20,33 +21,15 @@
 namespace
 {
 
-source::Node node(const char* name, int parent, source::Vec3 translation)
-{
-    source::Node n;
-    n.name = name;
-    n.parent = parent;
-    n.translation = translation;
-    n.matrix = source::compose(translation, {}, {1, 1, 1});
-    return n;
-}
-
-source::Curve turn(int target, float quarter_turns)
-{
-    const float half = 0.78539816f * quarter_turns; // half the angle about Z
-    source::Curve c;
-    c.node = target;
-    c.path = source::Path::rotation;
-    c.times = {0, 1};
-    c.values = {0, 0, 0, 1, 0, 0, std::sin(half), std::cos(half)};
-    return c;
-}
+using source_build::node;
+using source_build::turn;
 
 // Hips > Hand (joints; Body's skin), Hand > Sword (a mesh, no skin); the clip turns Hips, and,
 // with `sword_moves`, the sword about its own origin too.
 source::Description armed(bool sword_moves)
 {
     source::Description d;
-    // Body first, so its mesh record comes first and the sword's second.
+    // Body first, so its mesh holds the sword's.
     d.nodes = {node("Body", -1, {}), node("Hips", -1, {0, 1, 0}), node("Hand", 1, {0.5f, 0, 0}),
                node("Sword", 2, {0.1f, 0, 0})};
     d.nodes[0].mesh = 0;
@@ -103,12 +86,11 @@ TEST(Props, APropFollowsItsJointAndAnAnimatedOneKeepsItsOwnMotion)
         const WrittenFile mesh = load_written_file(dir.file("a.vn3"));
         const WrittenFile animation = load_written_file(dir.file("a.vna"));
         ASSERT_TRUE(mesh.mesh && animation.animation);
-        ASSERT_EQ(mesh.mesh->mesh_count(), 2) << "the body and the sword";
-        ASSERT_EQ(animation.animation->tree_count(), 2);
-        // The sword's record is the second; its own tree drives it.
+        ASSERT_EQ(mesh.mesh->mesh_count(), 1) << "the sword merged into the body's mesh";
+        ASSERT_EQ(animation.animation->tree_count(), 1);
         const MeshFile& file = *mesh.mesh;
-        const MeshFileMesh& sword = file.mesh(1);
-        const AnimObj& tree = *animation.animation->tree(1).engine;
+        const MeshFileMesh& sword = file.mesh(0);
+        const AnimObj& tree = *animation.animation->tree(0).engine;
         const source::Primitive& blade = d.meshes[1].primitives[0];
         for (double seconds : {0.0, 0.5, 1.0})
         {

@@ -27,8 +27,6 @@ const Refusal kRefusals[] = {
      "COLLADA files whose animation is split into <animation_clip>s cannot be read"},
     // A skeleton with three takes and no mesh at all.
     {"ozz/pab/locomotions.fbx", true, "no skinned mesh to export"},
-    // Animated nodes, no skin.
-    {"khronos/InterpolationTest/interpolation_test.gltf", true, "no skinned mesh to export"},
     // An inverse bind matrix holding NaN: refused, naming the bone, rather than exported.
     {"bad/simpleskin-inverse-bind-nan.gltf", false,
      "accessors[4] (skins[0].inverseBindMatrices): element 0 holds a value that is not finite"},

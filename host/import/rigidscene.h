@@ -1,0 +1,23 @@
+#pragma once
+// A scene made only of rigid parts, meshes without any skin (a machine, a door, a prop on its
+// own): presented as a skeleton of its moving parts. A mesh node moves when a clip animates
+// it or a node above it; the moving mesh nodes and their ancestors become the joints (every
+// mesh node and its ancestors where nothing moves), and each such mesh is bound wholly to its
+// own node's bone. A still mesh under a joint then follows it as a prop (props.h). Several
+// top-level trees are put under one root named after the file, so that they form one
+// skeleton.
+//
+// The bind pose is the rest pose, each bone's bind its node's world transform at rest: an
+// animation file's keys are relative to the binds, and one mesh file serves every clip, so
+// the binds cannot follow the start of each clip.
+#include "host/import/description.h"
+
+#include <string>
+#include <vector>
+
+// True for a scene with meshes and no skin.
+bool is_rigid_scene(const source::Description& description);
+
+// Gives each moving mesh node a skin of its own over the joints; what was done goes into
+// `notes`.
+void bind_rigid_parts(source::Description& description, std::vector<std::string>& notes);

@@ -1,0 +1,34 @@
+#pragma once
+// Pieces of the small scene descriptions the presentation tests build by hand.
+#include "host/import/description.h"
+#include "host/import/sourcemath.h"
+
+#include <cmath>
+
+namespace source_build
+{
+
+inline source::Node node(const char* name, int parent, source::Vec3 translation, source::Quat rotation = {})
+{
+    source::Node n;
+    n.name = name;
+    n.parent = parent;
+    n.translation = translation;
+    n.rotation = rotation;
+    n.matrix = source::compose(translation, rotation, {1, 1, 1});
+    return n;
+}
+
+// A clip's curve turning a node about Z from rest to `quarter_turns` quarter turns over 1 s.
+inline source::Curve turn(int target, float quarter_turns)
+{
+    const float half = 0.78539816f * quarter_turns; // half the angle about Z
+    source::Curve c;
+    c.node = target;
+    c.path = source::Path::rotation;
+    c.times = {0, 1};
+    c.values = {0, 0, 0, 1, 0, 0, std::sin(half), std::cos(half)};
+    return c;
+}
+
+} // namespace source_build
