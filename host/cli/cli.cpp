@@ -40,6 +40,8 @@ constexpr KnownOption export_options[] = {
     {"--clip", true},
     {"--range", true},
     {"--list-outputs", false},
+    {"--skeleton", true},
+    {"--allow-missing-bones", false},
     {"--keep-axes", false},
     {"--no-props", false},
     {"--source-keys", false},
@@ -249,6 +251,26 @@ void check_clip_options(const Settings& settings)
         throw usage_error("--list-outputs: one scene at a time, not with -d");
 }
 
+// --skeleton takes the motion alone: an animation export (the default with it), never a mesh.
+void check_skeleton_options(Settings& settings)
+{
+    if (settings.skeleton_scene.empty())
+    {
+        if (settings.allow_missing_bones)
+            throw usage_error("--allow-missing-bones: applies to --skeleton CHARACTER, which was not given");
+        return;
+    }
+    if (settings.type_given && settings.type != ExportType::animation)
+        throw usage_error("--skeleton: puts the scene's motion on CHARACTER's skeleton, so it writes the "
+                          "animation file only; export CHARACTER itself for the mesh file (--type mesh)");
+    settings.type = ExportType::animation;
+    settings.type_given = true;
+    if (is_json_scene_file(settings.skeleton_scene))
+        throw usage_error("--skeleton " + settings.skeleton_scene +
+                          ": a JSON scene cannot lend its skeleton (its bones are matched by name to an "
+                          "imported file's); give a glTF, FBX or COLLADA character");
+}
+
 template <size_t N>
 Settings parse_command(const std::string& command, Command kind, const KnownOption (&known)[N], Words& words)
 {
@@ -339,6 +361,10 @@ Settings parse_command(const std::string& command, Command kind, const KnownOpti
             parse_range(value, range_end, settings.import);
         else if (name == "--list-outputs")
             settings.list_outputs = true;
+        else if (name == "--skeleton")
+            settings.skeleton_scene = value;
+        else if (name == "--allow-missing-bones")
+            settings.allow_missing_bones = true;
         else if (name == "--keep-axes")
             settings.import.keep_axes = true;
         else if (name == "--source-keys")
@@ -401,6 +427,7 @@ Settings parse_command(const std::string& command, Command kind, const KnownOpti
 
     if (kind == Command::export_scene)
     {
+        check_skeleton_options(settings);
         settle_export_outputs(settings);
         if (settings.stats && settings.type == ExportType::animation)
             settings.warnings.push_back("--stats: the exporter shows statistics after a mesh export only");
@@ -421,6 +448,7 @@ Settings parse_command(const std::string& command, Command kind, const KnownOpti
                              : settings.import.has_range   ? "--range"
                              : settings.import.keep_axes   ? "--keep-axes"
                              : settings.import.source_keys ? "--source-keys"
+                             : !settings.skeleton_scene.empty() ? "--skeleton"
                                                            : nullptr;
         if (option)
             throw usage_error(scene + ": " + option +

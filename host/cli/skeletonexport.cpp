@@ -4,8 +4,8 @@
 #include "host/cli/exitcodes.h"
 #include "host/cli/exportcommand.h"
 #include "host/cli/filesummary.h"
-#include "host/cli/inputlimit.h"
 #include "host/cli/messages.h"
+#include "host/cli/motionsource.h"
 #include "host/cli/reportoption.h"
 #include "host/cli/scenefailure.h"
 #include "host/cli/skeletonoutputs.h"
@@ -228,16 +228,7 @@ std::string report_beside(const std::string& report, const std::string& output, 
 
 int export_every_skeleton(const Settings& settings)
 {
-    check_input_size(settings.scene, settings.max_input_bytes);
-    std::unique_ptr<SceneSource> source;
-    try
-    {
-        source = std::make_unique<SceneSource>(settings.scene, settings.import.reader_limits);
-    }
-    catch (const SceneError& e)
-    {
-        throw scene_failure(e, settings.scene, settings.import);
-    }
+    const std::unique_ptr<SceneSource> source = open_scene_source(settings);
     const std::vector<std::string>& roots = source->skeletons();
     const std::vector<std::string> outputs = skeleton_outputs(settings.output, roots);
     const std::vector<PlannedExport> planned =

@@ -15,6 +15,12 @@ SceneSource::SceneSource(const std::string& path, const SuperviseLimits& limits)
     skeletons_ = skeleton_names(*description_);
 }
 
+SceneSource::SceneSource(const std::string& path, source::Description description)
+    : path_(path), description_(std::make_shared<source::Description>(std::move(description)))
+{
+    skeletons_ = skeleton_names(*description_);
+}
+
 LoadedScene SceneSource::present(const ImportOptions& options)
 {
     LoadedScene loaded;

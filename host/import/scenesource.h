@@ -15,6 +15,9 @@ public:
     // Reads the file (FBX and COLLADA in a supervised child with these limits). Throws
     // SceneError as load_scene does.
     SceneSource(const std::string& path, const SuperviseLimits& limits);
+    // A description made already (a motion on another file's skeleton, motiongraft.h),
+    // presented as a read one would be; `path` heads the inputs, then description.inputs.
+    SceneSource(const std::string& path, source::Description description);
 
     // The root joint's name of every skeleton, in order; empty for a JSON scene, which is
     // taken as written (one file pair), and for a scene without a skinned mesh.

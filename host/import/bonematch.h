@@ -1,0 +1,35 @@
+#pragma once
+// The nodes of a motion file matched to a character's, for --skeleton. Across two files a
+// name is the only identity there is, so a node is matched by the names along its path from
+// the skeleton's root: the character's skeleton root (skeletons.h) is looked up by name in
+// the motion file, and from there each child by its name under the matched parent. Where the
+// root's parents have the same names in both files the match climbs on, so that a motion on
+// those ancestors (an FBX file's "Hips" above its "Pelvis" root) is matched too.
+//
+// A name that occurs twice under one parent, in either file, on the path of a bone or an
+// animated node, makes the match ambiguous: that is an error naming it, not a guess.
+#include "host/import/description.h"
+
+#include <string>
+#include <vector>
+
+struct BoneMatch
+{
+    // Per character node: the motion's node of the same name path, or -1.
+    std::vector<int> motion_node;
+    // The character's bones (the nodes its export writes as bones) with no motion node, by
+    // name, in the character's node order.
+    std::vector<std::string> missing;
+    // The motion's animated nodes (a curve in any clip) with no character node, by name, in
+    // the motion's node order. Their motion has nowhere to go.
+    std::vector<std::string> extra;
+};
+
+// Throws SceneError naming the file: a character without a skinned mesh (no skeleton), a
+// skeleton root the motion file does not have or has more than once, a name twice under one
+// parent.
+BoneMatch match_bones(const source::Description& character, const source::Description& motion);
+
+// Which of a description's nodes its export writes as bones: every joint of a skin, and every
+// node between a joint and its skeleton's root (the bone walk's rule, importskin.h).
+std::vector<bool> skeleton_bones(const source::Description& description);
