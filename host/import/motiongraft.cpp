@@ -45,7 +45,7 @@ void refuse_or_note(const BoneMatch& match, const source::Description& character
     if (!missing.empty())
         notes.push_back(missing + ": kept at rest (--allow-missing-bones)");
     if (!extra.empty())
-        notes.push_back(extra + ": their motion is left out (--allow-missing-bones)");
+        notes.push_back(extra + ": motion left out (--allow-missing-bones)");
 }
 
 bool near(float a, float b)
