@@ -67,7 +67,7 @@ constexpr KnownOption info_options[] = {
     {"--brief", false},         {"--tree", false},      {"--json", false},
     {"--max-input-size", true}, {"--max-memory", true}, {"--timeout", true},
     {"--preview", true},        {"--frames", true},     {"--size", true},
-    {"--units", true},          {"--scale", true},
+    {"--units", true},          {"--scale", true},      {"--skeleton", true},    {"--allow-missing-bones", false},
     {"-h", false},              {"--help", false},
 };
 // clang-format on
@@ -260,11 +260,14 @@ void check_skeleton_options(Settings& settings)
             throw usage_error("--allow-missing-bones: applies to --skeleton CHARACTER, which was not given");
         return;
     }
-    if (settings.type_given && settings.type != ExportType::animation)
-        throw usage_error("--skeleton: puts the scene's motion on CHARACTER's skeleton, so it writes the "
-                          "animation file only; export CHARACTER itself for the mesh file (--type mesh)");
-    settings.type = ExportType::animation;
-    settings.type_given = true;
+    if (settings.command == Command::export_scene)
+    {
+        if (settings.type_given && settings.type != ExportType::animation)
+            throw usage_error("--skeleton: puts the scene's motion on CHARACTER's skeleton, so it writes the "
+                              "animation file only; export CHARACTER itself for the mesh file (--type mesh)");
+        settings.type = ExportType::animation;
+        settings.type_given = true;
+    }
     if (is_json_scene_file(settings.skeleton_scene))
         throw usage_error("--skeleton " + settings.skeleton_scene +
                           ": a JSON scene cannot lend its skeleton (its bones are matched by name to an "
@@ -435,6 +438,8 @@ Settings parse_command(const std::string& command, Command kind, const KnownOpti
             throw usage_error("--report: one scene at a time, not with -d");
         check_clip_options(settings);
     }
+    if (kind == Command::info)
+        check_skeleton_options(settings);
     if (kind == Command::info && !settings.preview.empty())
         check_sheet_size("info --preview", settings.frames + 1, settings);
 
@@ -599,7 +604,7 @@ std::string usage_text(const std::string& topic)
                "6 module cannot be loaded\n";
     if (topic == "info")
         return "usage: quorv info SCENE [--clip NAME|INDEX] [--keep-axes] [--source-keys]\n"
-               "                  [--units m|cm|mm|inch|ft] [--scale F]\n"
+               "                  [--units m|cm|mm|inch|ft] [--scale F] [--skeleton CHARACTER]\n"
                "                  [--max-input-size N] [--max-memory N] [--timeout SECONDS]\n"
                "                  [--brief | --tree | --json]\n"
                "                  [--preview SHEET.png [--frames N] [--size WxH]]\n"
@@ -611,6 +616,8 @@ std::string usage_text(const std::string& topic)
                "  --brief     what an export would write or refuse, and the warnings, alone\n"
                "  --tree      the whole node tree (by default it stops 6 levels down)\n"
                "  --units UNIT, --scale F  lengths (sizes) in UNIT times F, as quorv export writes them\n"
+               "  --skeleton CHARACTER [--allow-missing-bones]  the scene's clips on CHARACTER's\n"
+               "              skeleton, as quorv export puts them: the bones matched, in the notes\n"
                "  --json      everything as JSON (schema quorv-info/1, docs/json-reports.md)\n"
                "  --preview SHEET.png  also draw the source's contact sheet, as quorv preview draws\n"
                "              the export's (--frames N, --size WxH as there)\n"

@@ -1,7 +1,6 @@
 #include "host/cli/motionsource.h"
 
 #include "host/cli/inputlimit.h"
-#include "host/cli/messages.h"
 #include "host/cli/scenefailure.h"
 #include "host/import/motiongraft.h"
 #include "host/import/sceneloader.h"
@@ -24,7 +23,7 @@ source::Description read_checked(const std::string& path, const Settings& settin
 
 } // namespace
 
-std::unique_ptr<SceneSource> open_scene_source(const Settings& settings)
+std::unique_ptr<SceneSource> open_scene_source(const Settings& settings, std::vector<std::string>& notes)
 {
     if (settings.skeleton_scene.empty())
     {
@@ -41,15 +40,10 @@ std::unique_ptr<SceneSource> open_scene_source(const Settings& settings)
     // Both files are read before the module loads: the FBX and COLLADA reader forks a child.
     const source::Description motion = read_checked(settings.scene, settings);
     const source::Description character = read_checked(settings.skeleton_scene, settings);
-    std::vector<std::string> notes;
     try
     {
-        auto grafted = std::make_unique<SceneSource>(
-            settings.scene, graft_motion(character, motion, settings.allow_missing_bones, notes));
-        if (!settings.quiet)
-            for (const std::string& note : notes)
-                print_note(settings.scene + ": " + note);
-        return grafted;
+        return std::make_unique<SceneSource>(settings.scene,
+                                             graft_motion(character, motion, settings.allow_missing_bones, notes));
     }
     catch (const SceneError& e)
     {

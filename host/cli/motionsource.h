@@ -8,6 +8,6 @@
 #include <memory>
 
 // Reads settings.scene (and settings.skeleton_scene), each within the size limit. Throws
-// CommandError naming the file that could not be read or matched. The graft's notes (units
-// converted, bones left at rest) are printed unless --quiet.
-std::unique_ptr<SceneSource> open_scene_source(const Settings& settings);
+// CommandError naming the file that could not be read or matched. `notes` gets what the graft
+// says (the bones matched, units converted, bones left at rest), each naming the scene.
+std::unique_ptr<SceneSource> open_scene_source(const Settings& settings, std::vector<std::string>& notes);

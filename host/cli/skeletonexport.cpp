@@ -228,7 +228,8 @@ std::string report_beside(const std::string& report, const std::string& output, 
 
 int export_every_skeleton(const Settings& settings)
 {
-    const std::unique_ptr<SceneSource> source = open_scene_source(settings);
+    std::vector<std::string> graft_notes;
+    const std::unique_ptr<SceneSource> source = open_scene_source(settings, graft_notes);
     const std::vector<std::string>& roots = source->skeletons();
     const std::vector<std::string> outputs = skeleton_outputs(settings.output, roots);
     const std::vector<PlannedExport> planned =
@@ -253,6 +254,9 @@ int export_every_skeleton(const Settings& settings)
         check_output_folder(written_file_name(p.output, p.type));
     if (outputs.size() > 1 && !settings.quiet)
         note_pairs(settings, roots, outputs);
+    for (const std::string& note : graft_notes)
+        if (!settings.quiet)
+            print_note(settings.scene + ": " + note);
     note_clip_choice(settings, *source);
 
     SaidOnce warnings, notes;

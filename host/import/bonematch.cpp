@@ -174,7 +174,10 @@ BoneMatch match_bones(const source::Description& character, const source::Descri
     for (size_t n = 0; n < character.nodes.size(); ++n)
     {
         if (result.motion_node[n] >= 0)
+        {
             matched[size_t(result.motion_node[n])] = true;
+            result.matched_bones += bones[n] ? 1 : 0;
+        }
         else if (bones[n])
             result.missing.push_back(character.nodes[n].name);
     }

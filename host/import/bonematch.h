@@ -20,6 +20,7 @@ struct BoneMatch
     // The character's bones (the nodes its export writes as bones) with no motion node, by
     // name, in the character's node order.
     std::vector<std::string> missing;
+    size_t matched_bones = 0; // the character's bones with a motion node
     // The motion's animated nodes (a curve in any clip) with no character node, by name, in
     // the motion's node order. Their motion has nowhere to go.
     std::vector<std::string> extra;

@@ -128,6 +128,9 @@ source::Description graft_motion(const source::Description& character, const sou
     if (!frame_note.empty())
         notes.push_back(frame_note);
     const BoneMatch match = match_bones(character, converted);
+    const size_t bones = match.matched_bones + match.missing.size();
+    notes.insert(notes.begin(), "on " + character.path + "'s skeleton: " + std::to_string(match.matched_bones) +
+                                    " of " + counted(bones, "bone", "bones") + " matched by name");
     refuse_or_note(match, character, motion, allow_missing_bones, notes);
 
     source::Description grafted = character;

@@ -19,6 +19,6 @@
 
 // Throws SceneError for a match that cannot be made (bonematch.h, motionframe.h), and, unless
 // allow_missing_bones, for missing or extra bones, listing them (at most a few names, then a
-// count). `notes` gets what was converted and what was left out.
+// count). `notes` gets how many bones were matched, what was converted and what was left out.
 source::Description graft_motion(const source::Description& character, const source::Description& motion,
                                  bool allow_missing_bones, std::vector<std::string>& notes);

@@ -101,7 +101,8 @@ TEST(CliMotions, TheMotionOnTheCharactersSkeletonFitsItsMeshFile)
     // With --skeleton the export is of the animation, whatever -o's extension.
     const auto run = run_quorv({"export", files.motion, "--skeleton", files.character, "-o", files.dir.file("hero.vn3")});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.err, "quorv: note: " + files.motion + ": on " + files.character +
+                           "'s skeleton: 2 of 2 bones matched by name\n");
     EXPECT_EQ(run.out.rfind("wrote " + files.dir.file("hero.vna") + " (", 0), 0u) << run.out;
     const auto check = run_quorv({"check", files.dir.file("hero.vn3"), files.dir.file("hero.vna")});
     EXPECT_EQ(check.status, 0) << check.out;
@@ -132,6 +133,17 @@ TEST(CliMotions, ListOutputsAndTheDependencyFileNameBothFiles)
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(quorv_test::read_file(depfile),
               out + ": " + files.motion + " " + files.character + " " + files.dir.file("character.bin") + "\n");
+}
+
+TEST(CliMotions, InfoReportsTheMatch)
+{
+    Files files;
+    const auto run = run_quorv({"info", files.motion, "--skeleton", files.character});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("  on " + files.character + "'s skeleton: 2 of 2 bones matched by name\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("export: Hero (mesh and animation)"), std::string::npos) << run.out;
 }
 
 TEST(CliMotions, OptionsThatDoNotFitAreUsageErrors)
@@ -181,7 +193,9 @@ TEST(CliMotions, AMissingBoneIsRefusedOrKeptAtBind)
     const auto kept =
         run_quorv({"export", files.motion, "--skeleton", files.character, "-o", out, "--allow-missing-bones"});
     ASSERT_EQ(kept.status, 0) << kept.err;
-    EXPECT_EQ(kept.err, "quorv: note: " + files.motion + ": 1 bone of " + files.character +
+    EXPECT_EQ(kept.err, "quorv: note: " + files.motion + ": on " + files.character +
+                            "'s skeleton: 1 of 2 bones matched by name\n"
+                            "quorv: note: " + files.motion + ": 1 bone of " + files.character +
                             "'s skeleton not found by name along the path from its root: HeroHead: kept at rest "
                             "(--allow-missing-bones)\n");
     const WrittenFile animation = load_written_file(out);

@@ -161,7 +161,10 @@ TEST(MotionGraft, EachBonePosesAsTheMotionAloneWhateverItsUnitAndAxes)
         const source::Description grafted = graft_motion(hero, motion_written(c.metres_per_unit, c.z_up), false, notes);
         ASSERT_EQ(grafted.clips.size(), 1u);
         EXPECT_EQ(grafted.meshes.size(), 1u) << "the character's mesh and skin stay";
-        EXPECT_EQ(notes, *c.note ? std::vector<std::string>{c.note} : std::vector<std::string>{});
+        std::vector<std::string> expected_notes{"on hero.gltf's skeleton: 3 of 3 bones matched by name"};
+        if (*c.note)
+            expected_notes.push_back(c.note);
+        EXPECT_EQ(notes, expected_notes);
         for (double t : {0.0, 0.25, 1.0})
         {
             const source::Pose got(grafted, 0, t), expected(reference, 0, t);
@@ -244,6 +247,7 @@ TEST(MotionGraft, AllowMissingBonesKeepsThemAtRestAndNamesWhatWasLeft)
     const source::Description hero = character();
     const source::Description grafted = graft_motion(hero, moves, true, notes);
     EXPECT_EQ(notes, (std::vector<std::string>{
+                         "on hero.gltf's skeleton: 2 of 3 bones matched by name",
                          "1 bone of hero.gltf's skeleton not found by name along the path from its root: Head: kept "
                          "at rest (--allow-missing-bones)",
                          "1 animated node with no node of the same name path in hero.gltf: Skull: motion "
