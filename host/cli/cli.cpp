@@ -570,7 +570,7 @@ std::string usage_text(const std::string& topic)
                "                       motion files without a mesh:\n"
                "                         quorv export walk.fbx --skeleton hero.fbx -o hero.vna\n"
                "  --allow-missing-bones with --skeleton: keep CHARACTER's bones the scene lacks at\n"
-               "                       rest and leave out motion CHARACTER has no bone for (each\n"
+               "                       bind and leave out motion CHARACTER has no bone for (each\n"
                "                       named in a note) instead of refusing\n"
                "  --keep-axes          keep the source's axes (no Y-up to Z-up conversion)\n"
                "  --source-keys        keep the source's key times instead of baking 30 Hz keys\n"

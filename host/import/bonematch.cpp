@@ -146,6 +146,7 @@ BoneMatch match_bones(const source::Description& character, const source::Descri
 
     BoneMatch result;
     result.motion_node.assign(character.nodes.size(), -1);
+    result.bone = bones;
     bool any_root = false;
     for (size_t root = 0; root < character.nodes.size(); ++root)
     {

@@ -17,6 +17,8 @@ struct BoneMatch
 {
     // Per character node: the motion's node of the same name path, or -1.
     std::vector<int> motion_node;
+    // Per character node: one of the bones its export writes (skeleton_bones).
+    std::vector<bool> bone;
     // The character's bones (the nodes its export writes as bones) with no motion node, by
     // name, in the character's node order.
     std::vector<std::string> missing;

@@ -3,7 +3,9 @@
 #include "host/import/bonematch.h"
 #include "host/import/motionframe.h"
 #include "host/import/sceneerror.h"
+#include "host/import/sourcemath.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -41,9 +43,9 @@ void refuse_or_note(const BoneMatch& match, const source::Description& character
         return;
     if (!allow_missing_bones)
         throw SceneError(motion.path + ": " + missing + (missing.empty() || extra.empty() ? "" : "; ") + extra +
-                         " (--allow-missing-bones keeps missing bones at rest and leaves extra motion out)");
+                         " (--allow-missing-bones keeps missing bones at bind and leaves extra motion out)");
     if (!missing.empty())
-        notes.push_back(missing + ": kept at rest (--allow-missing-bones)");
+        notes.push_back(missing + ": kept at bind (--allow-missing-bones)");
     if (!extra.empty())
         notes.push_back(extra + ": motion left out (--allow-missing-bones)");
 }
@@ -82,8 +84,72 @@ source::Curve rest_curve(const source::Node& rest, int node, source::Path path, 
     return curve;
 }
 
+// The rotation of a matrix whose columns are orthogonal (scale divided out first).
+source::Quat rotation_of(const source::Mat4& m, const source::Vec3& scale)
+{
+    auto at = [&](int row, int column)
+    {
+        const float s = column == 0 ? scale.x : column == 1 ? scale.y : scale.z;
+        return m.m[column * 4 + row] / s;
+    };
+    const float trace = at(0, 0) + at(1, 1) + at(2, 2);
+    source::Quat q;
+    if (trace > 0)
+    {
+        const float s = 2 * std::sqrt(1 + trace);
+        q = {(at(2, 1) - at(1, 2)) / s, (at(0, 2) - at(2, 0)) / s, (at(1, 0) - at(0, 1)) / s, s / 4};
+    }
+    else if (at(0, 0) > at(1, 1) && at(0, 0) > at(2, 2))
+    {
+        const float s = 2 * std::sqrt(1 + at(0, 0) - at(1, 1) - at(2, 2));
+        q = {s / 4, (at(0, 1) + at(1, 0)) / s, (at(0, 2) + at(2, 0)) / s, (at(2, 1) - at(1, 2)) / s};
+    }
+    else if (at(1, 1) > at(2, 2))
+    {
+        const float s = 2 * std::sqrt(1 + at(1, 1) - at(0, 0) - at(2, 2));
+        q = {(at(0, 1) + at(1, 0)) / s, s / 4, (at(1, 2) + at(2, 1)) / s, (at(0, 2) - at(2, 0)) / s};
+    }
+    else
+    {
+        const float s = 2 * std::sqrt(1 + at(2, 2) - at(0, 0) - at(1, 1));
+        q = {(at(0, 2) + at(2, 0)) / s, (at(1, 2) + at(2, 1)) / s, s / 4, (at(1, 0) - at(0, 1)) / s};
+    }
+    return source::normalize(q);
+}
+
+// A missing bone's pose: its bind transform against its parent's, where one skin lists both
+// (inverse bind of the parent times the bind of the bone); otherwise its rest, as stored.
+source::Node bind_pose(const source::Description& character, int bone)
+{
+    source::Node pose = character.nodes[size_t(bone)];
+    const int parent = pose.parent;
+    for (const source::Skin& skin : character.skins)
+    {
+        const auto b = std::find(skin.joints.begin(), skin.joints.end(), bone);
+        const auto p = std::find(skin.joints.begin(), skin.joints.end(), parent);
+        if (parent < 0 || b == skin.joints.end() || p == skin.joints.end())
+            continue;
+        const source::Mat4 local = source::multiply(skin.inverse_bind[size_t(p - skin.joints.begin())],
+                                                    source::inverse(skin.inverse_bind[size_t(b - skin.joints.begin())]));
+        auto column = [&](int c)
+        { return std::sqrt(local.m[c * 4] * local.m[c * 4] + local.m[c * 4 + 1] * local.m[c * 4 + 1] +
+                           local.m[c * 4 + 2] * local.m[c * 4 + 2]); };
+        const source::Vec3 scale{column(0), column(1), column(2)};
+        if (!(scale.x > 0 && scale.y > 0 && scale.z > 0) || source::determinant3(local) <= 0)
+            break; // a degenerate or mirroring bind keeps the rest
+        pose.matrix = local;
+        pose.translation = {local.m[12], local.m[13], local.m[14]};
+        pose.scale = scale;
+        pose.rotation = rotation_of(local, scale);
+        break;
+    }
+    return pose;
+}
+
+// `missing` holds the bones that keep their bind pose.
 source::Clip grafted_clip(const source::Clip& clip, const std::vector<int>& motion_node,
-                          const source::Description& character, const source::Description& motion)
+                          const std::vector<bool>& missing, const source::Description& character,
+                          const source::Description& motion)
 {
     std::vector<int> character_node(motion.nodes.size(), -1);
     for (size_t c = 0; c < motion_node.size(); ++c)
@@ -108,9 +174,10 @@ source::Clip grafted_clip(const source::Clip& clip, const std::vector<int>& moti
     }
     for (size_t c = 0; c < motion_node.size(); ++c)
     {
-        if (motion_node[c] < 0)
+        if (motion_node[c] < 0 && !missing[c])
             continue;
-        const source::Node& rest = motion.nodes[size_t(motion_node[c])];
+        const source::Node rest =
+            missing[c] ? bind_pose(character, int(c)) : motion.nodes[size_t(motion_node[c])];
         for (source::Path path : {source::Path::translation, source::Path::rotation, source::Path::scale})
             if (!animated[c][size_t(path)] && !same_part(rest, character.nodes[c], path))
                 out.curves.push_back(rest_curve(rest, int(c), path, clip.start));
@@ -137,8 +204,11 @@ source::Description graft_motion(const source::Description& character, const sou
     // The clips are the motion file's, so messages about them (a --clip it lacks) name it.
     grafted.path = motion.path;
     grafted.clips.clear();
+    std::vector<bool> missing(character.nodes.size(), false);
+    for (size_t c = 0; c < missing.size(); ++c)
+        missing[c] = match.bone[c] && match.motion_node[c] < 0;
     for (const source::Clip& clip : converted.clips)
-        grafted.clips.push_back(grafted_clip(clip, match.motion_node, character, converted));
+        grafted.clips.push_back(grafted_clip(clip, match.motion_node, missing, character, converted));
     grafted.notes.insert(grafted.notes.end(), motion.notes.begin(), motion.notes.end());
     grafted.warnings.insert(grafted.warnings.end(), motion.warnings.begin(), motion.warnings.end());
     grafted.inputs = motion.inputs;

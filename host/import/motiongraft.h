@@ -11,7 +11,8 @@
 //
 // A matched node the clip leaves alone still takes the motion file's rest transform where it
 // differs from the character's (as a one-key curve), so each pose is the motion's own. A
-// character bone without a match (with allow_missing_bones) holds the character's rest pose.
+// character bone without a match (with allow_missing_bones) holds its bind pose against its
+// parent (from the inverse bind matrices where one skin lists both; its rest otherwise).
 #include "host/import/description.h"
 
 #include <string>

@@ -187,7 +187,7 @@ TEST(CliMotions, AMissingBoneIsRefusedOrKeptAtBind)
     EXPECT_EQ(refused.status, 2);
     EXPECT_EQ(refused.err, "quorv: error: " + files.motion + ": 1 bone of " + files.character +
                                "'s skeleton not found by name along the path from its root: HeroHead "
-                               "(--allow-missing-bones keeps missing bones at rest and leaves extra motion out)\n");
+                               "(--allow-missing-bones keeps missing bones at bind and leaves extra motion out)\n");
     EXPECT_TRUE(quorv_test::read_file(out).empty()) << "nothing written";
 
     const auto kept =
@@ -196,7 +196,7 @@ TEST(CliMotions, AMissingBoneIsRefusedOrKeptAtBind)
     EXPECT_EQ(kept.err, "quorv: note: " + files.motion + ": on " + files.character +
                             "'s skeleton: 1 of 2 bones matched by name\n"
                             "quorv: note: " + files.motion + ": 1 bone of " + files.character +
-                            "'s skeleton not found by name along the path from its root: HeroHead: kept at rest "
+                            "'s skeleton not found by name along the path from its root: HeroHead: kept at bind "
                             "(--allow-missing-bones)\n");
     const WrittenFile animation = load_written_file(out);
     ASSERT_TRUE(animation.animation);

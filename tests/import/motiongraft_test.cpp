@@ -200,7 +200,7 @@ TEST(MotionGraft, AMatchThatCannotBeMadeIsRefusedNamingIt)
         {"a bone the motion lacks",
          [](source::Description&, source::Description& m) { m.nodes[2].name = "Skull"; },
          "walk.gltf: 1 bone of hero.gltf's skeleton not found by name along the path from its root: Head "
-         "(--allow-missing-bones keeps missing bones at rest and leaves extra motion out)"},
+         "(--allow-missing-bones keeps missing bones at bind and leaves extra motion out)"},
         {"an animated node the character lacks",
          [](source::Description&, source::Description& m)
          {
@@ -208,7 +208,7 @@ TEST(MotionGraft, AMatchThatCannotBeMadeIsRefusedNamingIt)
              m.clips[0].curves.push_back(curve(3, source::Path::rotation, {0, 0, 0, 1, 0, 0, 1, 0}));
          },
          "walk.gltf: 1 animated node with no node of the same name path in hero.gltf: Tail (--allow-missing-bones "
-         "keeps missing bones at rest and leaves extra motion out)"},
+         "keeps missing bones at bind and leaves extra motion out)"},
         {"no node named as the skeleton's root",
          [](source::Description&, source::Description& m) { m.nodes[0].name = "Root"; },
          "walk.gltf: no node is named 'Hips', the root of hero.gltf's skeleton: the motion is matched to the "
@@ -244,20 +244,27 @@ TEST(MotionGraft, AllowMissingBonesKeepsThemAtRestAndNamesWhatWasLeft)
     moves.nodes[2].name = "Skull"; // Head missing
     moves.clips[0].curves.push_back(curve(2, source::Path::rotation, {0, 0, 0, 1, 1, 0, 0, 0}));
     std::vector<std::string> notes;
-    const source::Description hero = character();
+    source::Description hero = character();
+    // The character's rest has Head higher than its bind (0.3 m above Spine): bind wins.
+    hero.nodes[3].translation.y = 0.4f;
+    hero.nodes[3].matrix = source::compose(hero.nodes[3].translation, {}, {1, 1, 1});
     const source::Description grafted = graft_motion(hero, moves, true, notes);
     EXPECT_EQ(notes, (std::vector<std::string>{
                          "on hero.gltf's skeleton: 2 of 3 bones matched by name",
                          "1 bone of hero.gltf's skeleton not found by name along the path from its root: Head: kept "
-                         "at rest (--allow-missing-bones)",
+                         "at bind (--allow-missing-bones)",
                          "1 animated node with no node of the same name path in hero.gltf: Skull: motion "
                          "left out (--allow-missing-bones)"}));
     const int head = find(grafted, "Head");
-    for (const source::Curve& c : grafted.clips[0].curves)
-        EXPECT_NE(c.node, head) << "Head holds the character's own rest";
-    const source::Pose pose(grafted, 0, 1);
-    const source::Mat4 local = source::multiply(source::inverse(pose.world(find(grafted, "Spine"))), pose.world(head));
-    EXPECT_NEAR(local.m[13], 0.3f, 1e-6f) << "the character's own Head offset, not the motion's";
+    for (double t : {0.0, 1.0})
+    {
+        const source::Pose pose(grafted, 0, t);
+        const source::Mat4 local =
+            source::multiply(source::inverse(pose.world(find(grafted, "Spine"))), pose.world(head));
+        const source::Mat4 bind = source::compose({0, 0.3f, 0}, {}, {1, 1, 1});
+        for (int i = 0; i < 16; ++i)
+            EXPECT_NEAR(local.m[i], bind.m[i], 1e-6f) << "Head at bind against Spine, at " << t << " s";
+    }
 }
 
 TEST(MotionGraft, AListOfManyNamesIsCut)
