@@ -449,12 +449,12 @@ Settings parse_command(const std::string& command, Command kind, const KnownOpti
         if (!is_json_scene_file(scene))
             continue;
         refuse_units_for_json(scene, settings.import);
-        const char* option = !settings.import.clip.empty() ? "--clip"
-                             : settings.import.has_range   ? "--range"
-                             : settings.import.keep_axes   ? "--keep-axes"
-                             : settings.import.source_keys ? "--source-keys"
+        const char* option = !settings.import.clip.empty()      ? "--clip"
+                             : settings.import.has_range        ? "--range"
+                             : settings.import.keep_axes        ? "--keep-axes"
+                             : settings.import.source_keys      ? "--source-keys"
                              : !settings.skeleton_scene.empty() ? "--skeleton"
-                                                           : nullptr;
+                                                                : nullptr;
         if (option)
             throw usage_error(scene + ": " + option +
                               " applies to glTF, FBX and COLLADA scenes, not to a JSON scene");

@@ -42,8 +42,8 @@ std::unique_ptr<SceneSource> open_scene_source(const Settings& settings, std::ve
     const source::Description character = read_checked(settings.skeleton_scene, settings);
     try
     {
-        return std::make_unique<SceneSource>(settings.scene,
-                                             graft_motion(character, motion, settings.allow_missing_bones, notes));
+        return std::make_unique<SceneSource>(
+            settings.scene, graft_motion(character, motion, settings.allow_missing_bones, notes));
     }
     catch (const SceneError& e)
     {

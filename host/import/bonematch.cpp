@@ -160,7 +160,8 @@ BoneMatch match_bones(const source::Description& character, const source::Descri
         while (c >= 0 && m >= 0)
         {
             const int cp = character.nodes[size_t(c)].parent, mp = motion.nodes[size_t(m)].parent;
-            if ((cp < 0) != (mp < 0) || (cp >= 0 && character.nodes[size_t(cp)].name != motion.nodes[size_t(mp)].name))
+            if ((cp < 0) != (mp < 0) ||
+                (cp >= 0 && character.nodes[size_t(cp)].name != motion.nodes[size_t(mp)].name))
                 break;
             c = cp, m = mp;
         }

@@ -110,8 +110,8 @@ void convert_curve(source::Curve& curve, int turn, float factor)
 
 } // namespace
 
-source::Description motion_in_frame_of(const source::Description& motion, const source::Description& character,
-                                       std::string& note)
+source::Description motion_in_frame_of(const source::Description& motion,
+                                       const source::Description& character, std::string& note)
 {
     const double factor = length_factor(motion, character);
     const int turn = axis_turn(motion, character);

@@ -20,5 +20,5 @@
 
 // Throws SceneError naming both files and both units (or up axes) when the motion cannot be
 // converted. `note` gets what was converted ("" when nothing was).
-source::Description motion_in_frame_of(const source::Description& motion, const source::Description& character,
-                                       std::string& note);
+source::Description motion_in_frame_of(const source::Description& motion,
+                                       const source::Description& character, std::string& note);

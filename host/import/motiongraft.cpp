@@ -30,19 +30,21 @@ std::string counted(size_t count, const char* one, const char* many)
 }
 
 void refuse_or_note(const BoneMatch& match, const source::Description& character,
-                    const source::Description& motion, bool allow_missing_bones, std::vector<std::string>& notes)
+                    const source::Description& motion, bool allow_missing_bones,
+                    std::vector<std::string>& notes)
 {
     std::string missing, extra;
     if (!match.missing.empty())
         missing = counted(match.missing.size(), "bone", "bones") + " of " + character.path +
                   "'s skeleton not found by name along the path from its root: " + listed(match.missing);
     if (!match.extra.empty())
-        extra = counted(match.extra.size(), "animated node", "animated nodes") + " with no node of the same " +
-                "name path in " + character.path + ": " + listed(match.extra);
+        extra = counted(match.extra.size(), "animated node", "animated nodes") +
+                " with no node of the same " + "name path in " + character.path + ": " + listed(match.extra);
     if (missing.empty() && extra.empty())
         return;
     if (!allow_missing_bones)
-        throw SceneError(motion.path + ": " + missing + (missing.empty() || extra.empty() ? "" : "; ") + extra +
+        throw SceneError(motion.path + ": " + missing + (missing.empty() || extra.empty() ? "" : "; ") +
+                         extra +
                          " (--allow-missing-bones keeps missing bones at bind and leaves extra motion out)");
     if (!missing.empty())
         notes.push_back(missing + ": kept at bind (--allow-missing-bones)");
@@ -62,8 +64,8 @@ bool same_part(const source::Node& a, const source::Node& b, source::Path path)
                near(a.translation.z, b.translation.z);
     if (path == source::Path::scale)
         return near(a.scale.x, b.scale.x) && near(a.scale.y, b.scale.y) && near(a.scale.z, b.scale.z);
-    const float dot = a.rotation.x * b.rotation.x + a.rotation.y * b.rotation.y + a.rotation.z * b.rotation.z +
-                      a.rotation.w * b.rotation.w;
+    const float dot = a.rotation.x * b.rotation.x + a.rotation.y * b.rotation.y +
+                      a.rotation.z * b.rotation.z + a.rotation.w * b.rotation.w;
     return near(std::fabs(dot), 1.0f); // q and -q are one rotation
 }
 
@@ -129,11 +131,14 @@ source::Node bind_pose(const source::Description& character, int bone)
         const auto p = std::find(skin.joints.begin(), skin.joints.end(), parent);
         if (parent < 0 || b == skin.joints.end() || p == skin.joints.end())
             continue;
-        const source::Mat4 local = source::multiply(skin.inverse_bind[size_t(p - skin.joints.begin())],
-                                                    source::inverse(skin.inverse_bind[size_t(b - skin.joints.begin())]));
+        const source::Mat4 local =
+            source::multiply(skin.inverse_bind[size_t(p - skin.joints.begin())],
+                             source::inverse(skin.inverse_bind[size_t(b - skin.joints.begin())]));
         auto column = [&](int c)
-        { return std::sqrt(local.m[c * 4] * local.m[c * 4] + local.m[c * 4 + 1] * local.m[c * 4 + 1] +
-                           local.m[c * 4 + 2] * local.m[c * 4 + 2]); };
+        {
+            return std::sqrt(local.m[c * 4] * local.m[c * 4] + local.m[c * 4 + 1] * local.m[c * 4 + 1] +
+                             local.m[c * 4 + 2] * local.m[c * 4 + 2]);
+        };
         const source::Vec3 scale{column(0), column(1), column(2)};
         if (!(scale.x > 0 && scale.y > 0 && scale.z > 0) || source::determinant3(local) <= 0)
             break; // a degenerate or mirroring bind keeps the rest
@@ -196,8 +201,9 @@ source::Description graft_motion(const source::Description& character, const sou
         notes.push_back(frame_note);
     const BoneMatch match = match_bones(character, converted);
     const size_t bones = match.matched_bones + match.missing.size();
-    notes.insert(notes.begin(), "on " + character.path + "'s skeleton: " + std::to_string(match.matched_bones) +
-                                    " of " + counted(bones, "bone", "bones") + " matched by name");
+    notes.insert(notes.begin(), "on " + character.path +
+                                    "'s skeleton: " + std::to_string(match.matched_bones) + " of " +
+                                    counted(bones, "bone", "bones") + " matched by name");
     refuse_or_note(match, character, motion, allow_missing_bones, notes);
 
     source::Description grafted = character;

@@ -99,7 +99,8 @@ TEST(CliMotions, TheMotionOnTheCharactersSkeletonFitsItsMeshFile)
     const auto mesh = run_quorv({"export", files.character, "-o", files.dir.file("hero.vn3")});
     ASSERT_EQ(mesh.status, 0) << mesh.err;
     // With --skeleton the export is of the animation, whatever -o's extension.
-    const auto run = run_quorv({"export", files.motion, "--skeleton", files.character, "-o", files.dir.file("hero.vn3")});
+    const auto run =
+        run_quorv({"export", files.motion, "--skeleton", files.character, "-o", files.dir.file("hero.vn3")});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "quorv: note: " + files.motion + ": on " + files.character +
                            "'s skeleton: 2 of 2 bones matched by name\n");
@@ -129,10 +130,11 @@ TEST(CliMotions, ListOutputsAndTheDependencyFileNameBothFiles)
     EXPECT_TRUE(quorv_test::read_file(out).empty()) << "nothing written";
 
     const std::string depfile = files.dir.file("hero.d");
-    const auto run = run_quorv({"export", files.motion, "--skeleton", files.character, "-o", out, "--depfile", depfile});
+    const auto run =
+        run_quorv({"export", files.motion, "--skeleton", files.character, "-o", out, "--depfile", depfile});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(quorv_test::read_file(depfile),
-              out + ": " + files.motion + " " + files.character + " " + files.dir.file("character.bin") + "\n");
+    EXPECT_EQ(quorv_test::read_file(depfile), out + ": " + files.motion + " " + files.character + " " +
+                                                  files.dir.file("character.bin") + "\n");
 }
 
 TEST(CliMotions, InfoReportsTheMatch)
@@ -161,7 +163,8 @@ TEST(CliMotions, OptionsThatDoNotFitAreUsageErrors)
         {{"--skeleton", files.character, "--type", "both"},
          "--skeleton: puts the scene's motion on CHARACTER's skeleton, so it writes the animation file only; "
          "export CHARACTER itself for the mesh file (--type mesh)"},
-        {{"--allow-missing-bones"}, "--allow-missing-bones: applies to --skeleton CHARACTER, which was not given"},
+        {{"--allow-missing-bones"},
+         "--allow-missing-bones: applies to --skeleton CHARACTER, which was not given"},
         {{"--skeleton", files.dir.file("hero.json")},
          "--skeleton " + files.dir.file("hero.json") +
              ": a JSON scene cannot lend its skeleton (its bones are matched by name to an imported file's); "
@@ -185,24 +188,27 @@ TEST(CliMotions, AMissingBoneIsRefusedOrKeptAtBind)
     const std::string out = files.dir.file("hero.vna");
     const auto refused = run_quorv({"export", files.motion, "--skeleton", files.character, "-o", out});
     EXPECT_EQ(refused.status, 2);
-    EXPECT_EQ(refused.err, "quorv: error: " + files.motion + ": 1 bone of " + files.character +
-                               "'s skeleton not found by name along the path from its root: HeroHead "
-                               "(--allow-missing-bones keeps missing bones at bind and leaves extra motion out)\n");
+    EXPECT_EQ(refused.err,
+              "quorv: error: " + files.motion + ": 1 bone of " + files.character +
+                  "'s skeleton not found by name along the path from its root: HeroHead "
+                  "(--allow-missing-bones keeps missing bones at bind and leaves extra motion out)\n");
     EXPECT_TRUE(quorv_test::read_file(out).empty()) << "nothing written";
 
-    const auto kept =
-        run_quorv({"export", files.motion, "--skeleton", files.character, "-o", out, "--allow-missing-bones"});
+    const auto kept = run_quorv(
+        {"export", files.motion, "--skeleton", files.character, "-o", out, "--allow-missing-bones"});
     ASSERT_EQ(kept.status, 0) << kept.err;
-    EXPECT_EQ(kept.err, "quorv: note: " + files.motion + ": on " + files.character +
-                            "'s skeleton: 1 of 2 bones matched by name\n"
-                            "quorv: note: " + files.motion + ": 1 bone of " + files.character +
-                            "'s skeleton not found by name along the path from its root: HeroHead: kept at bind "
-                            "(--allow-missing-bones)\n");
+    EXPECT_EQ(kept.err,
+              "quorv: note: " + files.motion + ": on " + files.character +
+                  "'s skeleton: 1 of 2 bones matched by name\n"
+                  "quorv: note: " +
+                  files.motion + ": 1 bone of " + files.character +
+                  "'s skeleton not found by name along the path from its root: HeroHead: kept at bind "
+                  "(--allow-missing-bones)\n");
     const WrittenFile animation = load_written_file(out);
     ASSERT_TRUE(animation.animation);
     const AnimObj* head = nullptr;
-    visit_depth_first(animation.animation->tree(0).engine, [&](const AnimObj* bone, int index)
-                      { head = index == 1 ? bone : head; });
+    visit_depth_first(animation.animation->tree(0).engine,
+                      [&](const AnimObj* bone, int index) { head = index == 1 ? bone : head; });
     ASSERT_NE(head, nullptr);
     // At bind: every key is the identity against the bind pose.
     ASSERT_GT(head->keys().count(), 0);
@@ -222,9 +228,10 @@ TEST(CliMotions, ANameTwiceUnderOneParentIsRefusedNamingIt)
     const auto run =
         run_quorv({"export", files.motion, "--skeleton", files.character, "-o", files.dir.file("hero.vna")});
     EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.err, "quorv: error: " + files.motion +
-                           ": two nodes named 'HeroHead' under 'Hips': across two files a node is known by its "
-                           "name alone (--skeleton); rename one of them\n");
+    EXPECT_EQ(run.err,
+              "quorv: error: " + files.motion +
+                  ": two nodes named 'HeroHead' under 'Hips': across two files a node is known by its "
+                  "name alone (--skeleton); rename one of them\n");
 }
 
 } // namespace

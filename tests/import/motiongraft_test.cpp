@@ -84,7 +84,8 @@ source::Description motion()
     source::Description d;
     d.path = "walk.gltf";
     d.unit_declared = true;
-    d.nodes = {node("Hips", -1, {0, 1.1f, 0}), node("Spine", 0, {0, 0.3f, 0}), node("Head", 1, {0, 0.35f, 0})};
+    d.nodes = {node("Hips", -1, {0, 1.1f, 0}), node("Spine", 0, {0, 0.3f, 0}),
+               node("Head", 1, {0, 0.35f, 0})};
     source::Clip clip;
     clip.name = "walk";
     clip.end = 1;
@@ -103,7 +104,9 @@ source::Description motion_written(double metres_per_unit, bool z_up)
     d.metres_per_unit = metres_per_unit;
     d.up = z_up ? source::Up::z : source::Up::y;
     const float f = float(1 / metres_per_unit);
-    auto length = [&](source::Vec3 v) { return z_up ? source::Vec3{v.x * f, -v.z * f, v.y * f} : source::Vec3{v.x * f, v.y * f, v.z * f}; };
+    auto length = [&](source::Vec3 v) {
+        return z_up ? source::Vec3{v.x * f, -v.z * f, v.y * f} : source::Vec3{v.x * f, v.y * f, v.z * f};
+    };
     for (source::Node& n : d.nodes)
     {
         n.translation = length(n.translation);
@@ -113,16 +116,15 @@ source::Description motion_written(double metres_per_unit, bool z_up)
         for (size_t at = 0; at < c.values.size(); at += c.path == source::Path::rotation ? 4 : 3)
         {
             float* v = &c.values[at];
-            const source::Vec3 turned = c.path == source::Path::translation
-                                            ? length({v[0], v[1], v[2]})
-                                            : z_up ? source::Vec3{v[0], -v[2], v[1]} : source::Vec3{v[0], v[1], v[2]};
+            const source::Vec3 turned = c.path == source::Path::translation ? length({v[0], v[1], v[2]})
+                                        : z_up                              ? source::Vec3{v[0], -v[2], v[1]}
+                                                                            : source::Vec3{v[0], v[1], v[2]};
             v[0] = turned.x, v[1] = turned.y, v[2] = turned.z;
         }
     return d;
 }
 
-std::string graft_error(const source::Description& hero, const source::Description& moves,
-                        bool allow = false)
+std::string graft_error(const source::Description& hero, const source::Description& moves, bool allow = false)
 {
     std::vector<std::string> notes;
     try
@@ -147,7 +149,8 @@ TEST(MotionGraft, EachBonePosesAsTheMotionAloneWhateverItsUnitAndAxes)
     };
     const Case cases[] = {
         {"the same unit and axes", 1, false, ""},
-        {"centimetres", 0.01, false, "the motion's lengths converted from centimetres to metres (the character's)"},
+        {"centimetres", 0.01, false,
+         "the motion's lengths converted from centimetres to metres (the character's)"},
         {"Z up, in feet", 0.3048, true,
          "the motion's lengths converted from feet to metres (the character's); the motion turned from Z up "
          "to Y up (the character's)"},
@@ -158,7 +161,8 @@ TEST(MotionGraft, EachBonePosesAsTheMotionAloneWhateverItsUnitAndAxes)
     {
         SCOPED_TRACE(c.what);
         std::vector<std::string> notes;
-        const source::Description grafted = graft_motion(hero, motion_written(c.metres_per_unit, c.z_up), false, notes);
+        const source::Description grafted =
+            graft_motion(hero, motion_written(c.metres_per_unit, c.z_up), false, notes);
         ASSERT_EQ(grafted.clips.size(), 1u);
         EXPECT_EQ(grafted.meshes.size(), 1u) << "the character's mesh and skin stay";
         std::vector<std::string> expected_notes{"on hero.gltf's skeleton: 3 of 3 bones matched by name"};
@@ -181,7 +185,7 @@ TEST(MotionGraft, EachBonePosesAsTheMotionAloneWhateverItsUnitAndAxes)
 
 TEST(MotionGraft, AMatchThatCannotBeMadeIsRefusedNamingIt)
 {
-    using Change = std::function<void(source::Description& hero, source::Description& moves)>;
+    using Change = std::function<void(source::Description & hero, source::Description & moves)>;
     struct Case
     {
         const char* what;
@@ -191,11 +195,13 @@ TEST(MotionGraft, AMatchThatCannotBeMadeIsRefusedNamingIt)
     const Case cases[] = {
         {"a name twice under one parent in the motion",
          [](source::Description&, source::Description& m) { m.nodes.push_back(node("Spine", 0, {})); },
-         "walk.gltf: two nodes named 'Spine' under 'Hips': across two files a node is known by its name alone "
+         "walk.gltf: two nodes named 'Spine' under 'Hips': across two files a node is known by its name "
+         "alone "
          "(--skeleton); rename one of them"},
         {"a name twice under one parent in the character",
          [](source::Description& h, source::Description&) { h.nodes.push_back(node("Head", 2, {})); },
-         "hero.gltf: two nodes named 'Head' under 'Spine': across two files a node is known by its name alone "
+         "hero.gltf: two nodes named 'Head' under 'Spine': across two files a node is known by its name "
+         "alone "
          "(--skeleton); rename one of them"},
         {"a bone the motion lacks",
          [](source::Description&, source::Description& m) { m.nodes[2].name = "Skull"; },
@@ -207,7 +213,8 @@ TEST(MotionGraft, AMatchThatCannotBeMadeIsRefusedNamingIt)
              m.nodes.push_back(node("Tail", 0, {}));
              m.clips[0].curves.push_back(curve(3, source::Path::rotation, {0, 0, 0, 1, 0, 0, 1, 0}));
          },
-         "walk.gltf: 1 animated node with no node of the same name path in hero.gltf: Tail (--allow-missing-bones "
+         "walk.gltf: 1 animated node with no node of the same name path in hero.gltf: Tail "
+         "(--allow-missing-bones "
          "keeps missing bones at bind and leaves extra motion out)"},
         {"no node named as the skeleton's root",
          [](source::Description&, source::Description& m) { m.nodes[0].name = "Root"; },
@@ -222,8 +229,10 @@ TEST(MotionGraft, AMatchThatCannotBeMadeIsRefusedNamingIt)
          "walk.gltf (no declared unit) and hero.gltf (centimetres): cannot tell how to convert the motion's "
          "lengths to the character's; declare the unit in the file that has none"},
         {"an up axis that is neither Y nor Z",
-         [](source::Description&, source::Description& m) { m.format = source::Format::fbx, m.up = source::Up::other; },
-         "walk.gltf (neither Y nor Z up) and hero.gltf (Y up): cannot turn the motion into the character's axes; "
+         [](source::Description&, source::Description& m)
+         { m.format = source::Format::fbx, m.up = source::Up::other; },
+         "walk.gltf (neither Y nor Z up) and hero.gltf (Y up): cannot turn the motion into the character's "
+         "axes; "
          "export both with one up axis"},
         {"a character without a skinned mesh",
          [](source::Description& h, source::Description&) { h.nodes[0].skin = -1, h.skins.clear(); },
@@ -238,7 +247,7 @@ TEST(MotionGraft, AMatchThatCannotBeMadeIsRefusedNamingIt)
     }
 }
 
-TEST(MotionGraft, AllowMissingBonesKeepsThemAtRestAndNamesWhatWasLeft)
+TEST(MotionGraft, AllowMissingBonesKeepsThemAtBindAndNamesWhatWasLeft)
 {
     source::Description moves = motion();
     moves.nodes[2].name = "Skull"; // Head missing
@@ -249,12 +258,13 @@ TEST(MotionGraft, AllowMissingBonesKeepsThemAtRestAndNamesWhatWasLeft)
     hero.nodes[3].translation.y = 0.4f;
     hero.nodes[3].matrix = source::compose(hero.nodes[3].translation, {}, {1, 1, 1});
     const source::Description grafted = graft_motion(hero, moves, true, notes);
-    EXPECT_EQ(notes, (std::vector<std::string>{
-                         "on hero.gltf's skeleton: 2 of 3 bones matched by name",
-                         "1 bone of hero.gltf's skeleton not found by name along the path from its root: Head: kept "
-                         "at bind (--allow-missing-bones)",
-                         "1 animated node with no node of the same name path in hero.gltf: Skull: motion "
-                         "left out (--allow-missing-bones)"}));
+    EXPECT_EQ(notes,
+              (std::vector<std::string>{
+                  "on hero.gltf's skeleton: 2 of 3 bones matched by name",
+                  "1 bone of hero.gltf's skeleton not found by name along the path from its root: Head: kept "
+                  "at bind (--allow-missing-bones)",
+                  "1 animated node with no node of the same name path in hero.gltf: Skull: motion "
+                  "left out (--allow-missing-bones)"}));
     const int head = find(grafted, "Head");
     for (double t : {0.0, 1.0})
     {

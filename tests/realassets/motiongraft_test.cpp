@@ -9,9 +9,9 @@
 #include "host/import/sourcemath.h"
 #include "host/import/sourcepose.h"
 #include "host/tools/pose.h"
-#include "vornak/animfile.h"
 #include "host/tools/writtenfile.h"
 #include "support/tempdir.h"
+#include "vornak/animfile.h"
 
 #include <gtest/gtest.h>
 
@@ -51,16 +51,18 @@ TEST(RealAssetMotionGraft, LocomotionsOnTheManFitHisMeshFileAndPoseAsTheMotionDo
         GTEST_SKIP() << "no shared test data beside this clone (../shared/testdata)";
     const std::string folder = quorv_test::testdata_dir() + "/ozz/pab/";
     quorv_test::TempDir dir;
-    const auto mesh_run = quorv_test::run_quorv({"export", folder + "skeleton.fbx", "-o", dir.file("man.vn3")});
+    const auto mesh_run =
+        quorv_test::run_quorv({"export", folder + "skeleton.fbx", "-o", dir.file("man.vn3")});
     ASSERT_EQ(mesh_run.status, 0) << mesh_run.err;
     // The takes animate the finger tips and footsteps helpers that the man's file names
     // otherwise ("Bip01 L Finger0Nub"): extra motion, left out by name.
-    const auto run = quorv_test::run_quorv({"export", folder + "locomotions.fbx", "--skeleton", folder + "skeleton.fbx",
-                                            "-o", dir.file("man.vna"), "--clip", "all", "--allow-missing-bones"});
+    const auto run =
+        quorv_test::run_quorv({"export", folder + "locomotions.fbx", "--skeleton", folder + "skeleton.fbx",
+                               "-o", dir.file("man.vna"), "--clip", "all", "--allow-missing-bones"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.err.find("Bip01 Footsteps"), std::string::npos) << run.err;
-    const auto check = quorv_test::run_quorv(
-        {"check", dir.file("man.vn3"), dir.file("man_jog.vna"), dir.file("man_run.vna"), dir.file("man_walk.vna")});
+    const auto check = quorv_test::run_quorv({"check", dir.file("man.vn3"), dir.file("man_jog.vna"),
+                                              dir.file("man_run.vna"), dir.file("man_walk.vna")});
     EXPECT_EQ(check.status, 0) << check.out << check.err;
 
     source::Description motion = read_scene_description(folder + "locomotions.fbx");
