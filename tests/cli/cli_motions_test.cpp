@@ -1,6 +1,8 @@
 // --skeleton CHARACTER: an animation-only file exported onto a character's bone tree, by the
-// built quorv. The character is a small glTF with a skinned triangle on Hips > HeroHead; the
-// motion files are glTF files with the same nodes and a clip, no mesh, all written here.
+// built quorv. The character is a small glTF with a skinned triangle on Hips > HeroHead
+// (characterfiles.h); the motion files are glTF files with the same nodes and a clip, no mesh,
+// written here.
+#include "characterfiles.h"
 #include "host/tools/writtenfile.h"
 #include "runquorv.h"
 #include "support/rawbytes.h"
@@ -21,39 +23,6 @@ namespace
 {
 
 using quorv_test::append;
-
-// Positions at 0, joints at 36, weights at 48, indices at 96, inverse binds at 104.
-std::string character_bin()
-{
-    std::string bin;
-    append<float>(bin, {0, 1.5f, 0, 0.1f, 1.5f, 0, 0, 1.6f, 0});
-    append<uint8_t>(bin, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0});
-    append<float>(bin, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0});
-    append<uint16_t>(bin, {0, 1, 2, 0});
-    for (float y : {-1.0f, -1.5f})
-        append<float>(bin, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, y, 0, 1});
-    return bin;
-}
-
-const char* const character_gltf = R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0, 1]}],
-  "nodes": [{"name": "Hero", "mesh": 0, "skin": 0},
-    {"name": "Hips", "translation": [0, 1, 0], "children": [2]},
-    {"name": "HeroHead", "translation": [0, 0.5, 0]}],
-  "skins": [{"joints": [1, 2], "inverseBindMatrices": 4}],
-  "meshes": [{"primitives": [{"attributes": {"POSITION": 0, "JOINTS_0": 1, "WEIGHTS_0": 2}, "indices": 3}]}],
-  "buffers": [{"byteLength": 232, "uri": "character.bin"}],
-  "bufferViews": [
-    {"buffer": 0, "byteOffset": 0, "byteLength": 36},
-    {"buffer": 0, "byteOffset": 36, "byteLength": 12},
-    {"buffer": 0, "byteOffset": 48, "byteLength": 48},
-    {"buffer": 0, "byteOffset": 96, "byteLength": 6},
-    {"buffer": 0, "byteOffset": 104, "byteLength": 128}],
-  "accessors": [
-    {"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3", "min": [0, 1.5, 0], "max": [0.1, 1.6, 0]},
-    {"bufferView": 1, "componentType": 5121, "count": 3, "type": "VEC4"},
-    {"bufferView": 2, "componentType": 5126, "count": 3, "type": "VEC4"},
-    {"bufferView": 3, "componentType": 5123, "count": 3, "type": "SCALAR"},
-    {"bufferView": 4, "componentType": 5126, "count": 2, "type": "MAT4"}]})";
 
 // A motion file without a mesh: `nodes` (JSON) whose node 0 is turned a quarter about Y over
 // the clip's second, and the other nodes left at rest.
@@ -85,9 +54,7 @@ struct Files
 
     explicit Files(const std::string& motion_nodes = same_nodes)
     {
-        quorv_test::write_file(dir.file("character.bin"), character_bin());
-        character = dir.file("character.gltf");
-        quorv_test::write_file(character, character_gltf);
+        character = cli_test::write_characters(dir, "Hips", "");
         motion = dir.file("walk.gltf");
         quorv_test::write_file(motion, motion_gltf(motion_nodes));
     }
@@ -134,7 +101,7 @@ TEST(CliMotions, ListOutputsAndTheDependencyFileNameBothFiles)
         run_quorv({"export", files.motion, "--skeleton", files.character, "-o", out, "--depfile", depfile});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(quorv_test::read_file(depfile), out + ": " + files.motion + " " + files.character + " " +
-                                                  files.dir.file("character.bin") + "\n");
+                                                  files.dir.file("characters.bin") + "\n");
 }
 
 TEST(CliMotions, InfoReportsTheMatch)

@@ -9,6 +9,8 @@
 #include "host/import/sourcemath.h"
 #include "host/import/sourcepose.h"
 
+#include "support/sourcenode.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,15 +21,7 @@
 namespace
 {
 
-source::Node node(const char* name, int parent, source::Vec3 translation)
-{
-    source::Node n;
-    n.name = name;
-    n.parent = parent;
-    n.translation = translation;
-    n.matrix = source::compose(translation, {}, {1, 1, 1});
-    return n;
-}
+using quorv_test::source_node;
 
 int find(const source::Description& d, const std::string& name)
 {
@@ -43,8 +37,8 @@ source::Description character()
     source::Description d;
     d.path = "hero.gltf";
     d.unit_declared = true;
-    d.nodes = {node("Body", -1, {}), node("Hips", -1, {0, 1, 0}), node("Spine", 1, {0, 0.3f, 0}),
-               node("Head", 2, {0, 0.3f, 0})};
+    d.nodes = {source_node("Body", -1, {}), source_node("Hips", -1, {0, 1, 0}),
+               source_node("Spine", 1, {0, 0.3f, 0}), source_node("Head", 2, {0, 0.3f, 0})};
     d.nodes[0].mesh = 0;
     d.nodes[0].skin = 0;
     source::Primitive p;
@@ -84,8 +78,8 @@ source::Description motion()
     source::Description d;
     d.path = "walk.gltf";
     d.unit_declared = true;
-    d.nodes = {node("Hips", -1, {0, 1.1f, 0}), node("Spine", 0, {0, 0.3f, 0}),
-               node("Head", 1, {0, 0.35f, 0})};
+    d.nodes = {source_node("Hips", -1, {0, 1.1f, 0}), source_node("Spine", 0, {0, 0.3f, 0}),
+               source_node("Head", 1, {0, 0.35f, 0})};
     source::Clip clip;
     clip.name = "walk";
     clip.end = 1;
@@ -194,12 +188,12 @@ TEST(MotionGraft, AMatchThatCannotBeMadeIsRefusedNamingIt)
     };
     const Case cases[] = {
         {"a name twice under one parent in the motion",
-         [](source::Description&, source::Description& m) { m.nodes.push_back(node("Spine", 0, {})); },
+         [](source::Description&, source::Description& m) { m.nodes.push_back(source_node("Spine", 0, {})); },
          "walk.gltf: two nodes named 'Spine' under 'Hips': across two files a node is known by its name "
          "alone "
          "(--skeleton); rename one of them"},
         {"a name twice under one parent in the character",
-         [](source::Description& h, source::Description&) { h.nodes.push_back(node("Head", 2, {})); },
+         [](source::Description& h, source::Description&) { h.nodes.push_back(source_node("Head", 2, {})); },
          "hero.gltf: two nodes named 'Head' under 'Spine': across two files a node is known by its name "
          "alone "
          "(--skeleton); rename one of them"},
@@ -210,7 +204,7 @@ TEST(MotionGraft, AMatchThatCannotBeMadeIsRefusedNamingIt)
         {"an animated node the character lacks",
          [](source::Description&, source::Description& m)
          {
-             m.nodes.push_back(node("Tail", 0, {}));
+             m.nodes.push_back(source_node("Tail", 0, {}));
              m.clips[0].curves.push_back(curve(3, source::Path::rotation, {0, 0, 0, 1, 0, 0, 1, 0}));
          },
          "walk.gltf: 1 animated node with no node of the same name path in hero.gltf: Tail "
@@ -282,7 +276,7 @@ TEST(MotionGraft, AListOfManyNamesIsCut)
     source::Description hero = character(), moves = motion();
     for (int i = 0; i < 11; ++i)
     {
-        hero.nodes.push_back(node(("Finger" + std::to_string(i)).c_str(), 3, {}));
+        hero.nodes.push_back(source_node(("Finger" + std::to_string(i)).c_str(), 3, {}));
         hero.skins[0].joints.push_back(int(hero.nodes.size()) - 1);
         hero.skins[0].inverse_bind.push_back({});
     }
@@ -297,12 +291,12 @@ TEST(MotionGraft, TheMatchClimbsAboveTheRootWhileTheNamesAgree)
 {
     // Armature > Hips in both: the motion on Armature (above the skeleton's root) is kept.
     source::Description hero = character(), moves = motion();
-    hero.nodes.insert(hero.nodes.begin() + 1, node("Armature", -1, {}));
+    hero.nodes.insert(hero.nodes.begin() + 1, source_node("Armature", -1, {}));
     for (size_t n = 2; n < hero.nodes.size(); ++n)
         hero.nodes[n].parent = hero.nodes[n].parent < 0 ? 1 : hero.nodes[n].parent + 1;
     for (int& j : hero.skins[0].joints)
         ++j;
-    moves.nodes.insert(moves.nodes.begin(), node("Armature", -1, {}));
+    moves.nodes.insert(moves.nodes.begin(), source_node("Armature", -1, {}));
     for (size_t n = 1; n < moves.nodes.size(); ++n)
         moves.nodes[n].parent += 1;
     for (source::Curve& c : moves.clips[0].curves)

@@ -10,6 +10,7 @@
 #include "host/tools/pose.h"
 #include "host/tools/writtenfile.h"
 #include "quorvexport/quorvexport.h"
+#include "support/sourcenode.h"
 #include "support/tempdir.h"
 
 #include <gtest/gtest.h>
@@ -20,15 +21,7 @@
 namespace
 {
 
-source::Node node(const char* name, int parent, source::Vec3 translation)
-{
-    source::Node n;
-    n.name = name;
-    n.parent = parent;
-    n.translation = translation;
-    n.matrix = source::compose(translation, {}, {1, 1, 1});
-    return n;
-}
+using quorv_test::source_node;
 
 source::Curve turn(int target, float quarter_turns)
 {
@@ -47,8 +40,8 @@ source::Description armed(bool sword_moves)
 {
     source::Description d;
     // Body first, so its mesh record comes first and the sword's second.
-    d.nodes = {node("Body", -1, {}), node("Hips", -1, {0, 1, 0}), node("Hand", 1, {0.5f, 0, 0}),
-               node("Sword", 2, {0.1f, 0, 0})};
+    d.nodes = {source_node("Body", -1, {}), source_node("Hips", -1, {0, 1, 0}),
+               source_node("Hand", 1, {0.5f, 0, 0}), source_node("Sword", 2, {0.1f, 0, 0})};
     d.nodes[0].mesh = 0;
     d.nodes[0].skin = 0;
     d.nodes[3].mesh = 1;
