@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 
 namespace
 {
@@ -142,19 +143,40 @@ source::Node bind_pose(const source::Description& character, int bone)
         const source::Vec3 scale{column(0), column(1), column(2)};
         if (!(scale.x > 0 && scale.y > 0 && scale.z > 0) || source::determinant3(local) <= 0)
             break; // a degenerate or mirroring bind keeps the rest
+        const source::Quat q = rotation_of(local, scale);
+        if (!std::isfinite(q.x) || !std::isfinite(q.y) || !std::isfinite(q.z) || !std::isfinite(q.w))
+            break;
         pose.matrix = local;
         pose.translation = {local.m[12], local.m[13], local.m[14]};
         pose.scale = scale;
-        pose.rotation = rotation_of(local, scale);
+        pose.rotation = q;
         break;
     }
     return pose;
 }
 
-// `missing` holds the bones that keep their bind pose.
+// What each character node holds where a clip leaves it alone: for the bones and the nodes
+// above them, the motion's rest where matched and the bind pose where missing; nothing for
+// other nodes (a mesh node keeps its own place).
+std::vector<std::optional<source::Node>>
+held_poses(const BoneMatch& match, const source::Description& character, const source::Description& motion)
+{
+    std::vector<bool> posed = match.bone;
+    for (size_t n = posed.size(); n-- > 0;)
+        if (posed[n] && character.nodes[n].parent >= 0)
+            posed[size_t(character.nodes[n].parent)] = true;
+    std::vector<std::optional<source::Node>> held(character.nodes.size());
+    for (size_t c = 0; c < held.size(); ++c)
+        if (posed[c] && match.motion_node[c] >= 0)
+            held[c] = motion.nodes[size_t(match.motion_node[c])];
+        else if (match.bone[c])
+            held[c] = bind_pose(character, int(c));
+    return held;
+}
+
 source::Clip grafted_clip(const source::Clip& clip, const std::vector<int>& motion_node,
-                          const std::vector<bool>& missing, const source::Description& character,
-                          const source::Description& motion)
+                          const std::vector<std::optional<source::Node>>& held,
+                          const source::Description& character, const source::Description& motion)
 {
     std::vector<int> character_node(motion.nodes.size(), -1);
     for (size_t c = 0; c < motion_node.size(); ++c)
@@ -177,16 +199,10 @@ source::Clip grafted_clip(const source::Clip& clip, const std::vector<int>& moti
         out.curves.back().node = c;
         animated[size_t(c)][size_t(curve.path)] = true;
     }
-    for (size_t c = 0; c < motion_node.size(); ++c)
-    {
-        if (motion_node[c] < 0 && !missing[c])
-            continue;
-        const source::Node rest =
-            missing[c] ? bind_pose(character, int(c)) : motion.nodes[size_t(motion_node[c])];
+    for (size_t c = 0; c < held.size(); ++c)
         for (source::Path path : {source::Path::translation, source::Path::rotation, source::Path::scale})
-            if (!animated[c][size_t(path)] && !same_part(rest, character.nodes[c], path))
-                out.curves.push_back(rest_curve(rest, int(c), path, clip.start));
-    }
+            if (held[c] && !animated[c][size_t(path)] && !same_part(*held[c], character.nodes[c], path))
+                out.curves.push_back(rest_curve(*held[c], int(c), path, clip.start));
     return out;
 }
 
@@ -210,11 +226,9 @@ source::Description graft_motion(const source::Description& character, const sou
     // The clips are the motion file's, so messages about them (a --clip it lacks) name it.
     grafted.path = motion.path;
     grafted.clips.clear();
-    std::vector<bool> missing(character.nodes.size(), false);
-    for (size_t c = 0; c < missing.size(); ++c)
-        missing[c] = match.bone[c] && match.motion_node[c] < 0;
+    const std::vector<std::optional<source::Node>> held = held_poses(match, character, converted);
     for (const source::Clip& clip : converted.clips)
-        grafted.clips.push_back(grafted_clip(clip, match.motion_node, missing, character, converted));
+        grafted.clips.push_back(grafted_clip(clip, match.motion_node, held, character, converted));
     grafted.notes.insert(grafted.notes.end(), motion.notes.begin(), motion.notes.end());
     grafted.warnings.insert(grafted.warnings.end(), motion.warnings.begin(), motion.warnings.end());
     grafted.inputs = motion.inputs;

@@ -308,4 +308,16 @@ TEST(MotionGraft, TheMatchClimbsAboveTheRootWhileTheNamesAgree)
     EXPECT_TRUE(match.extra.empty());
 }
 
+TEST(MotionGraft, ANodeBesideTheSkeletonKeepsTheCharactersPlace)
+{
+    // The motion file has a Body too, elsewhere and unanimated: the character's mesh node stays.
+    source::Description moves = motion();
+    moves.nodes.push_back(source_node("Body", -1, {5, 0, 0}));
+    std::vector<std::string> notes;
+    const source::Description grafted = graft_motion(character(), moves, false, notes);
+    EXPECT_EQ(match_bones(character(), moves).motion_node[0], 3) << "matched by name all the same";
+    for (const source::Curve& c : grafted.clips[0].curves)
+        EXPECT_NE(c.node, 0);
+}
+
 } // namespace
