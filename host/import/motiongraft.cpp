@@ -87,39 +87,6 @@ source::Curve rest_curve(const source::Node& rest, int node, source::Path path, 
     return curve;
 }
 
-// The rotation of a matrix whose columns are orthogonal (scale divided out first).
-source::Quat rotation_of(const source::Mat4& m, const source::Vec3& scale)
-{
-    auto at = [&](int row, int column)
-    {
-        const float s = column == 0 ? scale.x : column == 1 ? scale.y : scale.z;
-        return m.m[column * 4 + row] / s;
-    };
-    const float trace = at(0, 0) + at(1, 1) + at(2, 2);
-    source::Quat q;
-    if (trace > 0)
-    {
-        const float s = 2 * std::sqrt(1 + trace);
-        q = {(at(2, 1) - at(1, 2)) / s, (at(0, 2) - at(2, 0)) / s, (at(1, 0) - at(0, 1)) / s, s / 4};
-    }
-    else if (at(0, 0) > at(1, 1) && at(0, 0) > at(2, 2))
-    {
-        const float s = 2 * std::sqrt(1 + at(0, 0) - at(1, 1) - at(2, 2));
-        q = {s / 4, (at(0, 1) + at(1, 0)) / s, (at(0, 2) + at(2, 0)) / s, (at(2, 1) - at(1, 2)) / s};
-    }
-    else if (at(1, 1) > at(2, 2))
-    {
-        const float s = 2 * std::sqrt(1 + at(1, 1) - at(0, 0) - at(2, 2));
-        q = {(at(0, 1) + at(1, 0)) / s, s / 4, (at(1, 2) + at(2, 1)) / s, (at(0, 2) - at(2, 0)) / s};
-    }
-    else
-    {
-        const float s = 2 * std::sqrt(1 + at(2, 2) - at(0, 0) - at(1, 1));
-        q = {(at(0, 2) + at(2, 0)) / s, (at(1, 2) + at(2, 1)) / s, s / 4, (at(1, 0) - at(0, 1)) / s};
-    }
-    return source::normalize(q);
-}
-
 // A missing bone's pose: its bind transform against its parent's, where one skin lists both
 // (inverse bind of the parent times the bind of the bone); otherwise its rest, as stored.
 source::Node bind_pose(const source::Description& character, int bone)
@@ -135,21 +102,9 @@ source::Node bind_pose(const source::Description& character, int bone)
         const source::Mat4 local =
             source::multiply(skin.inverse_bind[size_t(p - skin.joints.begin())],
                              source::inverse(skin.inverse_bind[size_t(b - skin.joints.begin())]));
-        auto column = [&](int c)
-        {
-            return std::sqrt(local.m[c * 4] * local.m[c * 4] + local.m[c * 4 + 1] * local.m[c * 4 + 1] +
-                             local.m[c * 4 + 2] * local.m[c * 4 + 2]);
-        };
-        const source::Vec3 scale{column(0), column(1), column(2)};
-        if (!(scale.x > 0 && scale.y > 0 && scale.z > 0) || source::determinant3(local) <= 0)
-            break; // a degenerate or mirroring bind keeps the rest
-        const source::Quat q = rotation_of(local, scale);
-        if (!std::isfinite(q.x) || !std::isfinite(q.y) || !std::isfinite(q.z) || !std::isfinite(q.w))
-            break;
-        pose.matrix = local;
-        pose.translation = {local.m[12], local.m[13], local.m[14]};
-        pose.scale = scale;
-        pose.rotation = q;
+        // A degenerate or mirroring bind keeps the rest.
+        if (source::decompose(local, pose.translation, pose.rotation, pose.scale))
+            pose.matrix = local;
         break;
     }
     return pose;
