@@ -157,6 +157,7 @@ BoneMatch match_bones(const source::Description& character, const source::Descri
         // Up from the root while the parents' names agree, then down both trees from there.
         int c = int(root), m = motion_root(character, motion, c);
         result.motion_node[root] = m;
+        result.roots.emplace_back(c, m);
         while (c >= 0 && m >= 0)
         {
             const int cp = character.nodes[size_t(c)].parent, mp = motion.nodes[size_t(m)].parent;
@@ -173,6 +174,10 @@ BoneMatch match_bones(const source::Description& character, const source::Descri
         throw SceneError(character.path + ": no skinned mesh, so no skeleton to put the motion on");
 
     std::vector<bool> matched(motion.nodes.size(), false);
+    for (const auto& [c, m] : result.roots)
+        for (int above = motion.nodes[size_t(m)].parent; above >= 0;
+             above = motion.nodes[size_t(above)].parent)
+            matched[size_t(above)] = true;
     for (size_t n = 0; n < character.nodes.size(); ++n)
     {
         if (result.motion_node[n] >= 0)

@@ -11,20 +11,24 @@
 #include "host/import/description.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 struct BoneMatch
 {
     // Per character node: the motion's node of the same name path, or -1.
     std::vector<int> motion_node;
+    // Each skeleton's root bone in the character and its match in the motion.
+    std::vector<std::pair<int, int>> roots;
     // Per character node: one of the bones its export writes (skeleton_bones).
     std::vector<bool> bone;
     // The character's bones (the nodes its export writes as bones) with no motion node, by
     // name, in the character's node order.
     std::vector<std::string> missing;
     size_t matched_bones = 0; // the character's bones with a motion node
-    // The motion's animated nodes (a curve in any clip) with no character node, by name, in
-    // the motion's node order. Their motion has nowhere to go.
+    // The motion's animated nodes (a curve in any clip) with no character node and not above
+    // a matched root (whose motion the root carries, rootmotion.h), by name, in the motion's
+    // node order. Their motion has nowhere to go.
     std::vector<std::string> extra;
 };
 

@@ -2,6 +2,7 @@
 
 #include "host/import/bonematch.h"
 #include "host/import/motionframe.h"
+#include "host/import/rootmotion.h"
 #include "host/import/sceneerror.h"
 #include "host/import/sourcemath.h"
 
@@ -182,8 +183,14 @@ source::Description graft_motion(const source::Description& character, const sou
     grafted.path = motion.path;
     grafted.clips.clear();
     const std::vector<std::optional<source::Node>> held = held_poses(match, character, converted);
-    for (const source::Clip& clip : converted.clips)
-        grafted.clips.push_back(grafted_clip(clip, match.motion_node, held, character, converted));
+    for (size_t k = 0; k < converted.clips.size(); ++k)
+    {
+        grafted.clips.push_back(
+            grafted_clip(converted.clips[k], match.motion_node, held, character, converted));
+        for (const auto& [character_root, motion_root] : match.roots)
+            carry_root_motion(converted, int(k), motion_root, character, character_root,
+                              grafted.clips.back());
+    }
     grafted.notes.insert(grafted.notes.end(), motion.notes.begin(), motion.notes.end());
     grafted.warnings.insert(grafted.warnings.end(), motion.warnings.begin(), motion.warnings.end());
     grafted.inputs = motion.inputs;

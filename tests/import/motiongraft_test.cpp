@@ -287,25 +287,55 @@ TEST(MotionGraft, AListOfManyNamesIsCut)
         << error;
 }
 
-TEST(MotionGraft, TheMatchClimbsAboveTheRootWhileTheNamesAgree)
+// `d` with a node Armature above Hips, at the top (node 0 of a motion, 1 of a character).
+source::Description under_armature(source::Description d, bool is_character)
 {
-    // Armature > Hips in both: the motion on Armature (above the skeleton's root) is kept.
-    source::Description hero = character(), moves = motion();
-    hero.nodes.insert(hero.nodes.begin() + 1, source_node("Armature", -1, {}));
-    for (size_t n = 2; n < hero.nodes.size(); ++n)
-        hero.nodes[n].parent = hero.nodes[n].parent < 0 ? 1 : hero.nodes[n].parent + 1;
-    for (int& j : hero.skins[0].joints)
-        ++j;
-    moves.nodes.insert(moves.nodes.begin(), source_node("Armature", -1, {}));
-    for (size_t n = 1; n < moves.nodes.size(); ++n)
-        moves.nodes[n].parent += 1;
-    for (source::Curve& c : moves.clips[0].curves)
-        ++c.node;
-    moves.clips[0].curves.push_back(curve(0, source::Path::translation, {0, 0, 0, 0, 0, 2}));
-    const BoneMatch match = match_bones(hero, moves);
-    EXPECT_EQ(match.motion_node, (std::vector<int>{-1, 0, 1, 2, 3}));
-    EXPECT_TRUE(match.missing.empty());
-    EXPECT_TRUE(match.extra.empty());
+    const int at = is_character ? 1 : 0;
+    d.nodes.insert(d.nodes.begin() + at, source_node("Armature", -1, {0, 0, is_character ? 0.0f : 0.5f}));
+    for (size_t n = size_t(at) + 1; n < d.nodes.size(); ++n)
+        d.nodes[n].parent = d.nodes[n].parent < 0 ? at : d.nodes[n].parent + 1;
+    for (source::Skin& skin : d.skins)
+        for (int& j : skin.joints)
+            ++j;
+    for (source::Clip& clip : d.clips)
+        for (source::Curve& c : clip.curves)
+            ++c.node;
+    return d;
+}
+
+TEST(MotionGraft, TheMotionAboveTheRootIsCarriedByTheRoot)
+{
+    // The motion moves and turns an Armature above Hips; the character has one too (matched by
+    // the climb) or none. Either way Hips stands where the motion puts it, and the character's
+    // Armature stays at rest.
+    source::Description moves = under_armature(motion(), false);
+    moves.clips[0].curves.push_back(curve(0, source::Path::translation, {0, 0, 0.5f, 0, 0, 2}));
+    moves.clips[0].curves.push_back(
+        curve(0, source::Path::rotation, {0, 0, 0, 1, 0, 0.38268343f, 0, 0.92387953f}));
+    for (bool with_armature : {true, false})
+    {
+        SCOPED_TRACE(with_armature ? "the character has an Armature" : "the character has none");
+        const source::Description hero = with_armature ? under_armature(character(), true) : character();
+        const BoneMatch match = match_bones(hero, moves);
+        EXPECT_EQ(match.motion_node,
+                  with_armature ? (std::vector<int>{-1, 0, 1, 2, 3}) : (std::vector<int>{-1, 1, 2, 3}));
+        EXPECT_TRUE(match.extra.empty()) << "the Armature's motion is carried, not extra";
+        std::vector<std::string> notes;
+        const source::Description grafted = graft_motion(hero, moves, false, notes);
+        for (const source::Curve& c : grafted.clips[0].curves)
+            EXPECT_FALSE(with_armature && c.node == 1) << "the character's Armature keeps its rest";
+        for (double t : {0.0, 0.4, 1.0})
+        {
+            const source::Pose got(grafted, 0, t), expected(moves, 0, t);
+            for (const char* bone : {"Hips", "Spine", "Head"})
+            {
+                const source::Mat4& a = got.world(find(grafted, bone));
+                const source::Mat4& b = expected.world(find(moves, bone));
+                for (int i = 0; i < 16; ++i)
+                    EXPECT_NEAR(a.m[i], b.m[i], 1e-5f) << bone << " at " << t << " s, element " << i;
+            }
+        }
+    }
 }
 
 TEST(MotionGraft, ANodeBesideTheSkeletonKeepsTheCharactersPlace)

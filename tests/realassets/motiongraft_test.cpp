@@ -91,22 +91,15 @@ TEST(RealAssetMotionGraft, LocomotionsOnTheManFitHisMeshFileAndPoseAsTheMotionDo
         {
             const std::vector<RigidTransform> world =
                 posed_world(file, man, key_transforms(tree, float(keyed->keys().at(key).time)));
-            // The root's own first or last key, whose engine time is its own.
-            const int root_key = key == 0 ? 0 : tree.keys().count() - 1;
-            const RigidTransform root_world =
-                posed_world(file, man, key_transforms(tree, float(tree.keys().at(root_key).time)))[0];
             const source::Pose pose(motion, clip, key / 30.0);
             for (int b = 0; b < man.bone_count; ++b)
             {
                 const MeshFileBone& bone = file.bone(man.first_bone + b);
                 const int node = node_named(motion, file.bone_name(bone));
                 ASSERT_GE(node, 0) << file.bone_name(bone);
-                // Each bone against its parent bone, as the keys hold it. The root's keys come
-                // at its own key times only (the clip moves Hips, above it, not the root
-                // itself), so it is held to the motion's world at the clip's ends.
+                // Each bone against its parent bone, as the keys hold it; the root in the world
+                // (the clip moves Hips, above it, which the root carries).
                 const int parent = bone.parent < 0 ? -1 : bone.parent - man.first_bone;
-                if (parent < 0 && key != 0 && key != keys - 1)
-                    continue;
                 const int parent_node =
                     parent < 0 ? -1 : node_named(motion, file.bone_name(file.bone(man.first_bone + parent)));
                 const source::Mat4 relative =
@@ -114,7 +107,7 @@ TEST(RealAssetMotionGraft, LocomotionsOnTheManFitHisMeshFileAndPoseAsTheMotionDo
                                : source::multiply(source::inverse(pose.world(parent_node)), pose.world(node));
                 for (const Vec3& probe : kProbes)
                 {
-                    const Vec3 got = apply(parent < 0 ? root_world : world[size_t(b)], probe);
+                    const Vec3 got = apply(world[size_t(b)], probe);
                     const Vec3 in_parent = through(relative, probe);
                     const Vec3 expected = parent < 0 ? in_parent : apply(world[size_t(parent)], in_parent);
                     EXPECT_LT(farthest(got, expected), 1e-4f) << file.bone_name(bone) << " at key " << key;
