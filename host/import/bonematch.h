@@ -3,8 +3,10 @@
 // name is the only identity there is, so a node is matched by the names along its path from
 // the skeleton's root: the character's skeleton root (skeletons.h) is looked up by name in
 // the motion file, and from there each child by its name under the matched parent. Where the
-// root's parents have the same names in both files the match climbs on, so that a motion on
-// those ancestors (an FBX file's "Hips" above its "Pelvis" root) is matched too.
+// root's parents have the same names in both files the match climbs on, so that nodes beside
+// the skeleton under them (an FBX file's footsteps helper beside its "Pelvis" root, under
+// "Hips") are matched too. The motion of the nodes above the root is the root's to carry
+// (rootmotion.h), matched or not.
 //
 // A name that occurs twice under one parent, in either file, on the path of a bone or an
 // animated node, makes the match ambiguous: that is an error naming it, not a guess.
