@@ -41,7 +41,7 @@ void refuse_or_note(const BoneMatch& match, const source::Description& character
                   "'s skeleton not found by name along the path from its root: " + listed(match.missing);
     if (!match.extra.empty())
         extra = counted(match.extra.size(), "animated node", "animated nodes") +
-                " with no node of the same " + "name path in " + character.path + ": " + listed(match.extra);
+                " with no node of the same name path in " + character.path + ": " + listed(match.extra);
     if (missing.empty() && extra.empty())
         return;
     if (!allow_missing_bones)
