@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -102,6 +103,18 @@ TEST(CliMotions, ListOutputsAndTheDependencyFileNameBothFiles)
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(quorv_test::read_file(depfile), out + ": " + files.motion + " " + files.character + " " +
                                                   files.dir.file("characters.bin") + "\n");
+}
+
+TEST(CliMotions, ABatchPutsEveryMotionOnOneCharacter)
+{
+    Files files;
+    const std::string run_file = files.dir.file("run.gltf");
+    quorv_test::write_file(run_file, quorv_test::read_file(files.motion));
+    const std::string out = files.dir.file("out");
+    std::filesystem::create_directory(out);
+    const auto run = run_quorv({"export", files.motion, run_file, "--skeleton", files.character, "-d", out});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(quorv_test::folder_entries(out), (std::vector<std::string>{"run.vna", "walk.vna"}));
 }
 
 TEST(CliMotions, InfoReportsTheMatch)
