@@ -134,3 +134,13 @@ source::Description motion_in_frame_of(const source::Description& motion,
                 " to " + up_words(character.up) + " (the character's)";
     return converted;
 }
+
+double motion_world_ratio(const source::Description& motion, const source::Description& character)
+{
+    // World length per local length: 1, or a COLLADA file's unit held by its top node.
+    auto world_per_local = [](const source::Description& d)
+    { return d.format == source::Format::collada ? d.metres_per_unit : 1.0; };
+    // The motion's locals are in the character's unit once converted; its world was
+    // world_per_local(motion) of them, the character's is world_per_local(character).
+    return world_per_local(character) / world_per_local(motion);
+}

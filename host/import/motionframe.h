@@ -22,3 +22,9 @@
 // converted. `note` gets what was converted ("" when nothing was).
 source::Description motion_in_frame_of(const source::Description& motion,
                                        const source::Description& character, std::string& note);
+
+// The factor from the converted motion's world lengths to the character's. Local lengths are
+// in the file's unit, and so are world lengths, except in a COLLADA file, whose top node holds
+// its unit as a scale (Assimp's reading): there the world is in metres. 1 where both files
+// place their worlds alike.
+double motion_world_ratio(const source::Description& motion, const source::Description& character);

@@ -111,19 +111,16 @@ source::Node bind_pose(const source::Description& character, int bone)
     return pose;
 }
 
-// What each character node holds where a clip leaves it alone: for the bones and the nodes
-// above them, the motion's rest where matched and the bind pose where missing; nothing for
-// other nodes (a mesh node keeps its own place).
+// What each character node holds where a clip leaves it alone: for the bones, the motion's
+// rest where matched and the bind pose where missing; nothing for other nodes (a mesh node
+// keeps its own place, and the nodes above a root keep theirs: the root carries what the
+// motion holds above it, rootmotion.h).
 std::vector<std::optional<source::Node>>
 held_poses(const BoneMatch& match, const source::Description& character, const source::Description& motion)
 {
-    std::vector<bool> posed = match.bone;
-    for (size_t n = posed.size(); n-- > 0;)
-        if (posed[n] && character.nodes[n].parent >= 0)
-            posed[size_t(character.nodes[n].parent)] = true;
     std::vector<std::optional<source::Node>> held(character.nodes.size());
     for (size_t c = 0; c < held.size(); ++c)
-        if (posed[c] && match.motion_node[c] >= 0)
+        if (match.bone[c] && match.motion_node[c] >= 0)
             held[c] = motion.nodes[size_t(match.motion_node[c])];
         else if (match.bone[c])
             held[c] = bind_pose(character, int(c));
@@ -183,12 +180,13 @@ source::Description graft_motion(const source::Description& character, const sou
     grafted.path = motion.path;
     grafted.clips.clear();
     const std::vector<std::optional<source::Node>> held = held_poses(match, character, converted);
+    const float world_ratio = float(motion_world_ratio(motion, character));
     for (size_t k = 0; k < converted.clips.size(); ++k)
     {
         grafted.clips.push_back(
             grafted_clip(converted.clips[k], match.motion_node, held, character, converted));
         for (const auto& [character_root, motion_root] : match.roots)
-            carry_root_motion(converted, int(k), motion_root, character, character_root,
+            carry_root_motion(converted, int(k), motion_root, character, character_root, world_ratio,
                               grafted.clips.back());
     }
     grafted.notes.insert(grafted.notes.end(), motion.notes.begin(), motion.notes.end());

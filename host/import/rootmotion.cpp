@@ -66,12 +66,16 @@ source::Curve sampled(int node, source::Path path, const std::vector<float>& tim
 } // namespace
 
 void carry_root_motion(const source::Description& motion, int clip, int motion_root,
-                       const source::Description& character, int character_root, source::Clip& grafted)
+                       const source::Description& character, int character_root, float world_ratio,
+                       source::Clip& grafted)
 {
     const source::Clip& source_clip = motion.clips[size_t(clip)];
     const int motion_parent = motion.nodes[size_t(motion_root)].parent;
-    const source::Mat4 from_world =
+    // From the motion's world into the character's, then into the root's parent's space.
+    source::Mat4 from_world =
         source::inverse(rest_world(character, character.nodes[size_t(character_root)].parent));
+    from_world =
+        source::multiply(from_world, source::compose({}, {}, {world_ratio, world_ratio, world_ratio}));
     // Where nothing above the root moves and both files place it alike, the root's own curves
     // say it all, with their own interpolation.
     const bool above_moves = std::any_of(source_clip.curves.begin(), source_clip.curves.end(),

@@ -13,6 +13,8 @@
 
 // Replaces the curves of `character_root` in `grafted` (the character's clip made from
 // `motion`'s clip number `clip`) with its sampled world motion. Both descriptions are in the
-// same axes and unit (motionframe.h); `motion_root` is the root's match in `motion`.
+// same axes and local unit (motionframe.h); `world_ratio` takes the motion's world lengths to
+// the character's (motion_world_ratio); `motion_root` is the root's match in `motion`.
 void carry_root_motion(const source::Description& motion, int clip, int motion_root,
-                       const source::Description& character, int character_root, source::Clip& grafted);
+                       const source::Description& character, int character_root, float world_ratio,
+                       source::Clip& grafted);

@@ -177,6 +177,55 @@ TEST(MotionGraft, EachBonePosesAsTheMotionAloneWhateverItsUnitAndAxes)
     }
 }
 
+// The character as Assimp reads a COLLADA file in centimetres: every length in centimetres
+// under a top node Scene whose scale, 0.01, holds the unit.
+source::Description collada_character()
+{
+    source::Description d = character();
+    d.format = source::Format::collada;
+    d.metres_per_unit = 0.01;
+    d.nodes.insert(d.nodes.begin(), source_node("Scene", -1, {}));
+    d.nodes[0].scale = {0.01f, 0.01f, 0.01f};
+    d.nodes[0].matrix = source::compose({}, {}, d.nodes[0].scale);
+    for (size_t n = 1; n < d.nodes.size(); ++n)
+    {
+        source::Node& node = d.nodes[n];
+        node.parent += 1;
+        node.translation = {node.translation.x * 100, node.translation.y * 100, node.translation.z * 100};
+        node.matrix = source::compose(node.translation, {}, {1, 1, 1});
+    }
+    for (int& j : d.skins[0].joints)
+        ++j;
+    return d;
+}
+
+TEST(MotionGraft, OnAColladaCharacterEachBonePosesAsTheMotionAlone)
+{
+    const source::Description hero = collada_character();
+    const source::Description reference = motion();
+    for (double metres_per_unit : {1.0, 0.01})
+    {
+        SCOPED_TRACE(metres_per_unit == 1 ? "a motion in metres" : "a motion in centimetres");
+        std::vector<std::string> notes;
+        const source::Description grafted =
+            graft_motion(hero, motion_written(metres_per_unit, false), false, notes);
+        for (double t : {0.0, 0.25, 1.0})
+        {
+            const source::Pose got(grafted, 0, t), expected(reference, 0, t);
+            for (const char* bone : {"Hips", "Spine", "Head"})
+            {
+                const source::Mat4& a = got.world(find(grafted, bone));
+                const source::Mat4& b = expected.world(find(reference, bone));
+                // The world in metres; the bone's own axes in centimetres under Scene's scale.
+                for (int i = 12; i < 15; ++i)
+                    EXPECT_NEAR(a.m[i], b.m[i], 1e-5f) << bone << " at " << t << " s, element " << i;
+                for (int i = 0; i < 11; ++i)
+                    EXPECT_NEAR(a.m[i], 0.01f * b.m[i], 1e-7f) << bone << " at " << t << " s, element " << i;
+            }
+        }
+    }
+}
+
 TEST(MotionGraft, AMatchThatCannotBeMadeIsRefusedNamingIt)
 {
     using Change = std::function<void(source::Description & hero, source::Description & moves)>;
