@@ -100,7 +100,8 @@ void match_below(const Side& character, const Side& motion, int c, int m, std::v
     }
 }
 
-// The motion's node named as the character's skeleton root, the only one of that name.
+// The motion's node named as the character's skeleton root, the only one of that name; -1
+// where there is none.
 int motion_root(const source::Description& character, const source::Description& motion, int root)
 {
     const std::string& name = character.nodes[size_t(root)].name;
@@ -108,15 +109,31 @@ int motion_root(const source::Description& character, const source::Description&
     for (size_t n = 0; n < motion.nodes.size(); ++n)
         if (motion.nodes[n].name == name)
             found = int(n), ++count;
-    if (count == 0)
-        throw SceneError(motion.path + ": no node is named '" + name + "', the root of " + character.path +
-                         "'s skeleton: the motion is matched to the skeleton by its names");
     if (count > 1)
         throw SceneError(motion.path + ": " + std::to_string(count) + " nodes are named '" + name +
                          "', the root of " + character.path +
                          "'s skeleton: across two files a node is known by its name alone (--skeleton); "
                          "rename all but one");
     return found;
+}
+
+// Up from the root while the parents' names agree, then down both trees from there.
+void match_from_root(const Side& character, const Side& motion, int root, int motion_root, BoneMatch& result)
+{
+    int c = root, m = motion_root;
+    result.motion_node[size_t(c)] = m;
+    result.roots.emplace_back(c, m);
+    while (c >= 0 && m >= 0)
+    {
+        const int cp = character.d.nodes[size_t(c)].parent, mp = motion.d.nodes[size_t(m)].parent;
+        if ((cp < 0) != (mp < 0) ||
+            (cp >= 0 && character.d.nodes[size_t(cp)].name != motion.d.nodes[size_t(mp)].name))
+            break;
+        c = cp, m = mp;
+    }
+    if (c >= 0)
+        result.motion_node[size_t(c)] = m;
+    match_below(character, motion, c, m, result.motion_node);
 }
 
 } // namespace
@@ -147,31 +164,23 @@ BoneMatch match_bones(const source::Description& character, const source::Descri
     BoneMatch result;
     result.motion_node.assign(character.nodes.size(), -1);
     result.bone = bones;
-    bool any_root = false;
+    int first_root = -1;
     for (size_t root = 0; root < character.nodes.size(); ++root)
     {
         const int parent = character.nodes[root].parent;
         if (!bones[root] || (parent >= 0 && bones[size_t(parent)]))
             continue;
-        any_root = true;
-        // Up from the root while the parents' names agree, then down both trees from there.
-        int c = int(root), m = motion_root(character, motion, c);
-        result.motion_node[root] = m;
-        result.roots.emplace_back(c, m);
-        while (c >= 0 && m >= 0)
-        {
-            const int cp = character.nodes[size_t(c)].parent, mp = motion.nodes[size_t(m)].parent;
-            if ((cp < 0) != (mp < 0) ||
-                (cp >= 0 && character.nodes[size_t(cp)].name != motion.nodes[size_t(mp)].name))
-                break;
-            c = cp, m = mp;
-        }
-        if (c >= 0)
-            result.motion_node[size_t(c)] = m;
-        match_below(c_side, m_side, c, m, result.motion_node);
+        first_root = first_root < 0 ? int(root) : first_root;
+        // A second skeleton the motion lacks is missing bone for bone.
+        if (const int m = motion_root(character, motion, int(root)); m >= 0)
+            match_from_root(c_side, m_side, int(root), m, result);
     }
-    if (!any_root)
+    if (first_root < 0)
         throw SceneError(character.path + ": no skinned mesh, so no skeleton to put the motion on");
+    if (result.roots.empty())
+        throw SceneError(motion.path + ": no node is named '" + character.nodes[size_t(first_root)].name +
+                         "', the root of " + character.path +
+                         "'s skeleton: the motion is matched to the skeleton by its names");
 
     std::vector<bool> matched(motion.nodes.size(), false);
     for (const auto& [c, m] : result.roots)

@@ -35,8 +35,8 @@ struct BoneMatch
 };
 
 // Throws SceneError naming the file: a character without a skinned mesh (no skeleton), a
-// skeleton root the motion file does not have or has more than once, a name twice under one
-// parent.
+// motion file without any of the skeletons' roots or with one of them twice, a name twice
+// under one parent. A second skeleton whose root the motion lacks is missing bone for bone.
 BoneMatch match_bones(const source::Description& character, const source::Description& motion);
 
 // Which of a description's nodes its export writes as bones: every joint of a skin, and every

@@ -13,8 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -198,6 +198,31 @@ TEST(CliMotions, AMissingBoneIsRefusedOrKeptAtBind)
         EXPECT_NEAR(std::fabs(key.rotation[3]), 1.0f, 1e-6f) << k;
         for (int i = 0; i < 3; ++i)
             EXPECT_NEAR(key.translation[i], 0.0f, 1e-6f) << k;
+    }
+}
+
+TEST(CliMotions, ASecondSkeletonTheMotionLacksIsMissingBoneForBone)
+{
+    Files files;
+    const std::string both = cli_test::write_characters(files.dir, "Hips", "Horse Root");
+    const std::string out = files.dir.file("hero.vna");
+    const auto refused = run_quorv({"export", files.motion, "--skeleton", both, "-o", out});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.err.find(
+                  "3 bones of " + both +
+                  "'s skeleton not found by name along the path from its root: Horse Root, Spine, Head"),
+              std::string::npos)
+        << refused.err;
+    const auto kept =
+        run_quorv({"export", files.motion, "--skeleton", both, "-o", out, "--allow-missing-bones"});
+    ASSERT_EQ(kept.status, 0) << kept.err;
+    const auto meshes = run_quorv({"export", both, "-o", files.dir.file("hero.vn3")});
+    ASSERT_EQ(meshes.status, 0) << meshes.err;
+    for (const char* root : {"Hips", "Horse_Root"})
+    {
+        const auto check = run_quorv({"check", files.dir.file(std::string("hero_") + root + ".vn3"),
+                                      files.dir.file(std::string("hero_") + root + ".vna")});
+        EXPECT_EQ(check.status, 0) << root << ": " << check.out;
     }
 }
 
