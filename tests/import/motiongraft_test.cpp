@@ -118,6 +118,29 @@ source::Description motion_written(double metres_per_unit, bool z_up)
     return d;
 }
 
+// Each bone's world in `grafted` against the motion file's own in `reference`, at times of the
+// 30 Hz grid the export bakes (a carried root is sampled there): positions alike, and the
+// bones' axes alike up to `axes_scale` (a COLLADA character's unit).
+void expect_poses_as(const source::Description& grafted, const source::Description& reference,
+                     float axes_scale = 1)
+{
+    for (double t : {0.0, 0.2, 0.4, 1.0})
+    {
+        const source::Pose got(grafted, 0, t), expected(reference, 0, t);
+        for (const char* bone : {"Hips", "Spine", "Head"})
+        {
+            const source::Mat4& a = got.world(find(grafted, bone));
+            const source::Mat4& b = expected.world(find(reference, bone));
+            for (int i = 0; i < 15; ++i)
+            {
+                const float scale = i < 12 ? axes_scale : 1.0f;
+                EXPECT_NEAR(a.m[i], scale * b.m[i], 1e-5f * scale)
+                    << bone << " at " << t << " s, element " << i;
+            }
+        }
+    }
+}
+
 std::string graft_error(const source::Description& hero, const source::Description& moves, bool allow = false)
 {
     std::vector<std::string> notes;
@@ -163,17 +186,7 @@ TEST(MotionGraft, EachBonePosesAsTheMotionAloneWhateverItsUnitAndAxes)
         if (*c.note)
             expected_notes.push_back(c.note);
         EXPECT_EQ(notes, expected_notes);
-        for (double t : {0.0, 0.25, 1.0})
-        {
-            const source::Pose got(grafted, 0, t), expected(reference, 0, t);
-            for (const char* bone : {"Hips", "Spine", "Head"})
-            {
-                const source::Mat4& a = got.world(find(grafted, bone));
-                const source::Mat4& b = expected.world(find(reference, bone));
-                for (int i = 0; i < 16; ++i)
-                    EXPECT_NEAR(a.m[i], b.m[i], 1e-5f) << bone << " at " << t << " s, element " << i;
-            }
-        }
+        expect_poses_as(grafted, reference);
     }
 }
 
@@ -209,20 +222,8 @@ TEST(MotionGraft, OnAColladaCharacterEachBonePosesAsTheMotionAlone)
         std::vector<std::string> notes;
         const source::Description grafted =
             graft_motion(hero, motion_written(metres_per_unit, false), false, notes);
-        for (double t : {0.0, 0.25, 1.0})
-        {
-            const source::Pose got(grafted, 0, t), expected(reference, 0, t);
-            for (const char* bone : {"Hips", "Spine", "Head"})
-            {
-                const source::Mat4& a = got.world(find(grafted, bone));
-                const source::Mat4& b = expected.world(find(reference, bone));
-                // The world in metres; the bone's own axes in centimetres under Scene's scale.
-                for (int i = 12; i < 15; ++i)
-                    EXPECT_NEAR(a.m[i], b.m[i], 1e-5f) << bone << " at " << t << " s, element " << i;
-                for (int i = 0; i < 11; ++i)
-                    EXPECT_NEAR(a.m[i], 0.01f * b.m[i], 1e-7f) << bone << " at " << t << " s, element " << i;
-            }
-        }
+        // The world in metres; the bones' own axes in centimetres under Scene's scale.
+        expect_poses_as(grafted, reference, 0.01f);
     }
 }
 
@@ -373,17 +374,7 @@ TEST(MotionGraft, TheMotionAboveTheRootIsCarriedByTheRoot)
         const source::Description grafted = graft_motion(hero, moves, false, notes);
         for (const source::Curve& c : grafted.clips[0].curves)
             EXPECT_FALSE(with_armature && c.node == 1) << "the character's Armature keeps its rest";
-        for (double t : {0.0, 0.4, 1.0})
-        {
-            const source::Pose got(grafted, 0, t), expected(moves, 0, t);
-            for (const char* bone : {"Hips", "Spine", "Head"})
-            {
-                const source::Mat4& a = got.world(find(grafted, bone));
-                const source::Mat4& b = expected.world(find(moves, bone));
-                for (int i = 0; i < 16; ++i)
-                    EXPECT_NEAR(a.m[i], b.m[i], 1e-5f) << bone << " at " << t << " s, element " << i;
-            }
-        }
+        expect_poses_as(grafted, moves);
     }
 }
 
