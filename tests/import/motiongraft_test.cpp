@@ -227,6 +227,23 @@ TEST(MotionGraft, OnAColladaCharacterEachBonePosesAsTheMotionAlone)
     }
 }
 
+TEST(MotionGraft, AColladaMotionInCentimetresPosesAsItselfOnAGltfCharacter)
+{
+    // The motion as Assimp reads a COLLADA file: centimetres under a top node whose scale holds
+    // the unit.
+    source::Description moves = motion_written(0.01, false);
+    moves.format = source::Format::collada;
+    moves.nodes.insert(moves.nodes.begin(), source_node("Scene", -1, {}));
+    moves.nodes[0].scale = {0.01f, 0.01f, 0.01f};
+    moves.nodes[0].matrix = source::compose({}, {}, moves.nodes[0].scale);
+    for (size_t n = 1; n < moves.nodes.size(); ++n)
+        moves.nodes[n].parent += 1;
+    for (source::Curve& c : moves.clips[0].curves)
+        ++c.node;
+    std::vector<std::string> notes;
+    expect_poses_as(graft_motion(character(), moves, false, notes), motion());
+}
+
 TEST(MotionGraft, AMatchThatCannotBeMadeIsRefusedNamingIt)
 {
     using Change = std::function<void(source::Description & hero, source::Description & moves)>;
