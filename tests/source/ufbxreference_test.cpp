@@ -31,10 +31,8 @@ struct Reference
 {
     const char* fbx;
     std::vector<Frame> frames;
-    // Frames known to fail, measured all the same: FBX inherit modes (a child that does not
-    // inherit its parent's scale, Maya's segment scale compensation) that the description's
-    // plain matrix products do not model, wherever a parent's scale is animated; and a skinned
-    // mesh instanced on several nodes, off at every frame.
+    // Frames known to fail, measured all the same: a skinned mesh instanced on several nodes,
+    // off at every frame.
     std::vector<const char*> known_failing;
 };
 
@@ -47,7 +45,7 @@ const Reference kReferences[] = {
       {"maya_game_sausage_spin_15.obj", "spin", 15 / 24.0},
       {"maya_game_sausage_deform_8.obj", "deform", 8 / 24.0},
       {"maya_game_sausage_deform_15.obj", "deform", 15 / 24.0}},
-     {"maya_game_sausage_deform_8.obj", "maya_game_sausage_deform_15.obj"}},
+     {}},
     {"maya_game_sausage/maya_game_sausage_7500_ascii_wiggle.fbx",
      {{"maya_game_sausage_wiggle_10.obj", "wiggle", 9 / 24.0},
       {"maya_game_sausage_wiggle_18.obj", "wiggle", 17 / 24.0}},
@@ -71,8 +69,7 @@ const Reference kReferences[] = {
       {"maya_mixed_inherit_mode_5.obj", "", 5 / 24.0},
       {"maya_mixed_inherit_mode_6.obj", "", 6 / 24.0},
       {"maya_mixed_inherit_mode_7.obj", "", 7 / 24.0}},
-     {"maya_mixed_inherit_mode_2.obj", "maya_mixed_inherit_mode_3.obj", "maya_mixed_inherit_mode_4.obj",
-      "maya_mixed_inherit_mode_5.obj", "maya_mixed_inherit_mode_6.obj", "maya_mixed_inherit_mode_7.obj"}},
+     {}},
 };
 
 std::vector<Vec3> obj_positions(const std::string& path)
