@@ -31,9 +31,6 @@ struct Reference
 {
     const char* fbx;
     std::vector<Frame> frames;
-    // Frames known to fail, measured all the same: a skinned mesh instanced on several nodes,
-    // off at every frame.
-    std::vector<const char*> known_failing;
 };
 
 const Reference kReferences[] = {
@@ -44,22 +41,18 @@ const Reference kReferences[] = {
       {"maya_game_sausage_spin_7.obj", "spin", 7 / 24.0},
       {"maya_game_sausage_spin_15.obj", "spin", 15 / 24.0},
       {"maya_game_sausage_deform_8.obj", "deform", 8 / 24.0},
-      {"maya_game_sausage_deform_15.obj", "deform", 15 / 24.0}},
-     {}},
+      {"maya_game_sausage_deform_15.obj", "deform", 15 / 24.0}}},
     {"maya_game_sausage/maya_game_sausage_7500_ascii_wiggle.fbx",
      {{"maya_game_sausage_wiggle_10.obj", "wiggle", 9 / 24.0},
-      {"maya_game_sausage_wiggle_18.obj", "wiggle", 17 / 24.0}},
-     {}},
+      {"maya_game_sausage_wiggle_18.obj", "wiggle", 17 / 24.0}}},
     {"blender_279_sausage/blender_279_sausage_7400_binary.fbx",
      {{"blender_279_sausage_base_0.obj", "Base", 0},
       {"blender_279_sausage_spin_15.obj", "Spin", 15 / 24.0},
-      {"blender_279_sausage_wiggle_20.obj", "Wiggle", 20 / 24.0}},
-     {}},
+      {"blender_279_sausage_wiggle_20.obj", "Wiggle", 20 / 24.0}}},
     {"maya_instanced_skin/maya_instanced_skin_7700_binary.fbx",
      {{"maya_instanced_skin_0.obj", "", 0},
       {"maya_instanced_skin_4.obj", "", 4 / 24.0},
-      {"maya_instanced_skin_8.obj", "", 8 / 24.0}},
-     {"maya_instanced_skin_0.obj", "maya_instanced_skin_4.obj", "maya_instanced_skin_8.obj"}},
+      {"maya_instanced_skin_8.obj", "", 8 / 24.0}}},
     {"maya_mixed_inherit_mode/maya_mixed_inherit_mode_7700_ascii.fbx",
      {{"maya_mixed_inherit_mode_0.obj", "", 0},
       {"maya_mixed_inherit_mode_1.obj", "", 1 / 24.0},
@@ -68,8 +61,7 @@ const Reference kReferences[] = {
       {"maya_mixed_inherit_mode_4.obj", "", 4 / 24.0},
       {"maya_mixed_inherit_mode_5.obj", "", 5 / 24.0},
       {"maya_mixed_inherit_mode_6.obj", "", 6 / 24.0},
-      {"maya_mixed_inherit_mode_7.obj", "", 7 / 24.0}},
-     {}},
+      {"maya_mixed_inherit_mode_7.obj", "", 7 / 24.0}}},
 };
 
 std::vector<Vec3> obj_positions(const std::string& path)
@@ -167,17 +159,10 @@ TEST(UfbxReference, SourceSkinningMatchesTheReferenceMeshesAtTheirTimes)
             const double size = diagonal(expected);
             const double off =
                 std::max(farthest_nearest(skinned, expected), farthest_nearest(expected, skinned));
-            // The measured distance, as a share of the mesh's size, for every frame (known failures too).
+            // The measured distance, as a share of the mesh's size, for every frame.
             std::printf("[ ufbx ] %-34s %s off %.3g (%.3g of its size)\n", frame.obj, reference.fbx, off,
                         off / size);
-            const bool known = std::find_if(reference.known_failing.begin(), reference.known_failing.end(),
-                                            [&](const char* name) {
-                                                return std::string(name) == frame.obj;
-                                            }) != reference.known_failing.end();
-            if (!known)
-            {
-                EXPECT_LE(off, 1e-4 * size) << reference.fbx << " at " << frame.seconds << " s";
-            }
+            EXPECT_LE(off, 1e-4 * size) << reference.fbx << " at " << frame.seconds << " s";
         }
     }
 }

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 namespace
 {
@@ -190,6 +191,25 @@ source::Format description_format(SourceFormat format)
     return source::Format::gltf;
 }
 
+// The FBX file's own records, for what Assimp drops (fbxfacts.h). A file Assimp reads but
+// whose records we cannot is still read, with a warning saying what that costs.
+std::optional<fbx::Facts> fbx_records(source::Description& out)
+{
+    if (out.format != source::Format::fbx)
+        return std::nullopt;
+    try
+    {
+        return fbx::read_facts(out.path);
+    }
+    catch (const SceneError& e)
+    {
+        out.warnings.push_back(std::string(e.what()) +
+                               "; take starts, geometric transforms, template inherit types and "
+                               "instanced skins are taken as Assimp gives them");
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 source::Description read_assimp_scene(const std::string& path)
@@ -230,9 +250,19 @@ source::Description read_assimp_scene(const std::string& path)
     out.path = path;
     out.format = description_format(facts.format);
     read_conventions(*scene, out);
-    const assimp_reader::NodeIndex nodes = assimp_reader::read_nodes(*scene, out);
+    const std::optional<fbx::Facts> records = fbx_records(out);
+    assimp_reader::NodeIndex nodes = assimp_reader::read_nodes(*scene, out);
+    if (records)
+        assimp_reader::apply_node_facts(*records, nodes, out);
     assimp_reader::read_meshes(*scene, nodes, out);
+    if (records)
+        assimp_reader::apply_mesh_facts(*records, out);
     assimp_reader::read_clips(*scene, nodes, facts, out);
+    if (records)
+    {
+        assimp_reader::apply_clip_facts(*records, out);
+        assimp_reader::place_instances(*records, out);
+    }
     for (const std::string& file : io->opened())
         if (std::find(out.inputs.begin(), out.inputs.end(), file) == out.inputs.end())
             out.inputs.push_back(file);
