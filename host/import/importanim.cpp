@@ -270,6 +270,8 @@ void describe_clips(const source::Description& description, int chosen, ImportRe
         ClipSummary summary;
         summary.name = clip.name;
         summary.seconds = clip.end - clip.start;
+        summary.start = clip.start;
+        summary.end = clip.end;
         std::set<int> nodes;
         for (const source::Curve& curve : clip.curves)
         {
