@@ -1,8 +1,8 @@
 // What an FBX file's own records (fbxfacts.h) correct in the description Assimp 5.2 gave:
 // - the node template's inherit type, for nodes whose record gives none;
-// - geometric transforms: Assimp folds them into the node as G^-1 * local * G, which moves
-//   the node's children and leaves its geometry where it was; they belong to the geometry
-//   alone (G * vertex), the node keeping its local transform;
+// - geometric transforms: Assimp folds them into the node's transform (local * G), which
+//   moves the node's children with its mesh; they belong to the mesh alone (G * vertex), the
+//   node keeping its local transform;
 // - a take's start on the file's clock (Assimp shifts the keys to begin at 0);
 // - a skinned mesh instanced on several nodes, each instance placed by its node as the
 //   authoring tool shows it: the skinned mesh taken back through the geometry's placement at
@@ -15,6 +15,7 @@
 
 #include <assimp/scene.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace assimp_reader
@@ -125,7 +126,7 @@ void apply_node_facts(const fbx::Facts& facts, NodeIndex& nodes, source::Descrip
         if (f && f->has_geometric())
         {
             const source::Mat4 g = geometric(*f);
-            set_local(node, source::multiply(g, source::multiply(node.matrix, source::inverse(g))));
+            set_local(node, source::multiply(node.matrix, source::inverse(g)));
             geometric_nodes.push_back(node.name);
         }
         const aiMatrix4x4 local = to_ai(node.matrix);
@@ -166,6 +167,45 @@ void apply_mesh_facts(const fbx::Facts& facts, source::Description& out)
 
 void apply_clip_facts(const fbx::Facts& facts, source::Description& out)
 {
+    // Assimp keys a clip from the curves, the pre- and post-rotation folded in, but without a
+    // node's pivots and offsets: such a node is named with what it loses.
+    std::vector<bool> animated(out.nodes.size(), false);
+    for (const source::Clip& clip : out.clips)
+        for (const source::Curve& curve : clip.curves)
+            animated[size_t(curve.node)] = true;
+    std::vector<std::string> pivoted, unknown, spheric;
+    for (size_t i = 0; i < out.nodes.size(); ++i)
+    {
+        const std::string& name = out.nodes[i].name;
+        auto found = facts.models.find(name);
+        if (found == facts.models.end())
+            continue;
+        const fbx::ModelFacts* f = facts_of(facts, name);
+        if (!f)
+        {
+            // Several nodes of one name: the records cannot be matched to them.
+            const auto& all = found->second;
+            if (std::any_of(all.begin(), all.end(), [](const fbx::ModelFacts& m)
+                            { return m.has_geometric() || m.instances > 1 || !m.pivots.empty(); }))
+                unknown.push_back(name);
+            continue;
+        }
+        if (animated[i] && !f->pivots.empty())
+            pivoted.push_back(name + " (" + name_list(f->pivots) + ")");
+        if (f->has_geometric() && f->rotation_order == 6)
+            spheric.push_back(name);
+    }
+    if (!pivoted.empty())
+        out.warnings.push_back("FBX pivots and offsets of animated nodes are kept at rest but not in their "
+                               "keys: " +
+                               name_list(pivoted));
+    if (!unknown.empty())
+        out.warnings.push_back("nodes that share a name with another: their FBX geometric transforms, pivots "
+                               "and instances are taken as Assimp gives them: " +
+                               name_list(unknown));
+    if (!spheric.empty())
+        out.warnings.push_back("FBX spheric rotation order taken as XYZ for the geometric rotation of: " +
+                               name_list(spheric));
     for (source::Clip& clip : out.clips)
     {
         auto found = facts.take_start.find(clip.name);

@@ -82,6 +82,14 @@ ModelFacts model_facts(const Record& model)
                               vector_at(p, facts.geometric_rotation);
                           else if (name == "GeometricScaling")
                               vector_at(p, facts.geometric_scaling);
+                          else if (name == "RotationPivot" || name == "ScalingPivot" || name == "RotationOffset" ||
+                                   name == "ScalingOffset")
+                          {
+                              std::array<double, 3> v{0, 0, 0};
+                              vector_at(p, v);
+                              if (v[0] != 0 || v[1] != 0 || v[2] != 0)
+                                  facts.pivots.push_back(name);
+                          }
                       });
     return facts;
 }

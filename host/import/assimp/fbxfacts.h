@@ -23,6 +23,9 @@ struct ModelFacts
     bool has_bind = false;
     std::array<double, 16> geometry_bind{};
     int instances = 1; // how many nodes show its geometry
+    // The pivot and offset properties it sets to other than zero ("RotationPivot", ...), which
+    // Assimp honours at rest but not in a clip's keys.
+    std::vector<std::string> pivots;
 
     bool has_geometric() const;
 };

@@ -321,9 +321,13 @@ private:
         r.name.assign(name, size_t(p_ - name));
         ++p_;
         skip_blank(false);
+        size_t count = 0;
         while (p_ < end_ && *p_ != '\n' && *p_ != '{' && *p_ != '}')
         {
-            r.values.push_back(value());
+            // A long list is vertex data (see kLargestKeptArray): read past, not kept.
+            Value v = value();
+            if (++count <= kLargestKeptArray + 1)
+                r.values.push_back(std::move(v));
             skip_blank(false);
             if (p_ < end_ && *p_ == ',')
             {
