@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <fstream>
-#include <iterator>
 #include <unordered_map>
 
 namespace fbx
@@ -199,12 +198,41 @@ std::unordered_map<int64_t, std::array<double, 16>> geometry_binds(const Objects
     return out;
 }
 
+// The records read_facts looks at; everything else (curves, vertex data, materials) is passed
+// over.
+bool wanted(const std::string& parent, const std::string& name)
+{
+    if (parent.empty())
+        return name == "Definitions" || name == "Objects" || name == "Connections";
+    if (parent == "Definitions")
+        return name == "ObjectType";
+    if (parent == "ObjectType")
+        return name == "PropertyTemplate";
+    if (parent == "Objects")
+        return name == "Model" || name == "Geometry" || name == "Deformer" || name == "AnimationStack";
+    if (parent == "Model" || parent == "AnimationStack" || parent == "PropertyTemplate")
+        return name == "Properties70";
+    if (parent == "Deformer")
+        return name == "Transform" || name == "TransformLink";
+    if (parent == "Properties70")
+        return name == "P";
+    if (parent == "Connections")
+        return name == "C";
+    // The elements of an ASCII array ("Transform: *16 { a: ... }").
+    return (parent == "Transform" || parent == "TransformLink") && name == "a";
+}
+
 std::string read_whole(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in)
         throw SceneError(path + ": cannot be opened");
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::string bytes(size_t(in.tellg()), '\0');
+    in.seekg(0);
+    in.read(bytes.data(), std::streamsize(bytes.size()));
+    if (size_t(in.gcount()) != bytes.size())
+        throw SceneError(path + ": cannot be read whole");
+    return bytes;
 }
 
 } // namespace
@@ -212,7 +240,7 @@ std::string read_whole(const std::string& path)
 Facts read_facts(const std::string& path)
 {
     const std::string bytes = read_whole(path);
-    const std::vector<Record> top = parse_records(bytes.data(), bytes.size(), path);
+    const std::vector<Record> top = parse_records(bytes.data(), bytes.size(), path, {}, wanted);
     Facts facts;
     facts.template_inherit = template_inherit(top);
     const Objects o = index_objects(top);

@@ -44,8 +44,9 @@ private:
 class BinaryReader
 {
 public:
-    BinaryReader(const unsigned char* bytes, size_t size, const Refusal& fail, const RecordLimits& limits)
-        : bytes_(bytes), size_(size), fail_(fail), limits_(limits)
+    BinaryReader(const unsigned char* bytes, size_t size, const Refusal& fail, const RecordLimits& limits,
+                 WantedRecord wanted)
+        : bytes_(bytes), size_(size), fail_(fail), limits_(limits), wanted_(wanted)
     {
     }
 
@@ -62,9 +63,11 @@ public:
         while (at < size_)
         {
             Record r;
-            if (!record(at, size_, 0, r))
+            bool kept = false;
+            if (!record(at, size_, 0, "", r, kept))
                 break;
-            out.push_back(std::move(r));
+            if (kept)
+                out.push_back(std::move(r));
         }
         return out;
     }
@@ -92,8 +95,8 @@ private:
     }
 
     // Reads one record starting at `at` within [at, end); false for the zero record that ends
-    // a list.
-    bool record(size_t& at, size_t end, int depth, Record& out)
+    // a list. A record the caller does not want is passed over (kept false).
+    bool record(size_t& at, size_t end, int depth, const std::string& parent, Record& out, bool& kept)
     {
         if (depth > kMaxDepth)
             fail_("nest deeper than " + std::to_string(kMaxDepth) + " levels");
@@ -118,15 +121,27 @@ private:
         if (property_bytes > stop - at)
             fail_("hold a record whose properties run past its end");
         const size_t properties_end = at + size_t(property_bytes);
+        kept = wanted_(parent, out.name);
+        if (!kept)
+        {
+            at = stop;
+            return true;
+        }
+        // Each property takes at least its type byte: the count is bounded by the bytes.
+        if (property_count > property_bytes)
+            fail_("hold a record with more properties than bytes");
+        out.values.reserve(size_t(property_count));
         for (uint64_t p = 0; p < property_count; ++p)
             out.values.push_back(property(at, properties_end));
         at = properties_end;
         while (at < stop)
         {
             Record child;
-            if (!record(at, stop, depth + 1, child))
+            bool child_kept = false;
+            if (!record(at, stop, depth + 1, out.name, child, child_kept))
                 break;
-            out.children.push_back(std::move(child));
+            if (child_kept)
+                out.children.push_back(std::move(child));
         }
         at = stop;
         return true;
@@ -247,6 +262,7 @@ private:
     size_t size_;
     const Refusal& fail_;
     const RecordLimits& limits_;
+    WantedRecord wanted_;
     bool wide_ = false;
     size_t records_ = 0;
     size_t elements_ = 0;
@@ -255,15 +271,16 @@ private:
 class TextReader
 {
 public:
-    TextReader(const char* bytes, size_t size, const Refusal& fail, const RecordLimits& limits)
-        : p_(bytes), end_(bytes + size), fail_(fail), limits_(limits)
+    TextReader(const char* bytes, size_t size, const Refusal& fail, const RecordLimits& limits,
+               WantedRecord wanted)
+        : p_(bytes), end_(bytes + size), fail_(fail), limits_(limits), wanted_(wanted)
     {
     }
 
     std::vector<Record> top()
     {
         std::vector<Record> out;
-        list(out, 0, false);
+        list(out, 0, false, "", true);
         return out;
     }
 
@@ -282,8 +299,9 @@ private:
         }
     }
 
-    // Records until '}' (nested) or the end of the text (top level).
-    void list(std::vector<Record>& out, int depth, bool nested)
+    // Records until '}' (nested) or the end of the text (top level); under a record that is not
+    // kept, read through and dropped.
+    void list(std::vector<Record>& out, int depth, bool nested, const std::string& parent, bool keep)
     {
         if (depth > kMaxDepth)
             fail_("nest deeper than " + std::to_string(kMaxDepth) + " levels");
@@ -303,11 +321,13 @@ private:
                 ++p_;
                 return;
             }
-            out.push_back(record(depth));
+            Record r = record(depth, parent, keep);
+            if (keep && wanted_(parent, r.name))
+                out.push_back(std::move(r));
         }
     }
 
-    Record record(int depth)
+    Record record(int depth, const std::string& parent, bool keep)
     {
         if (++records_ > limits_.records)
             fail_("are more than " + std::to_string(limits_.records));
@@ -319,6 +339,7 @@ private:
             fail_("hold a line that names no record: '" + std::string(name, size_t(std::min<ptrdiff_t>(p_ - name, 40))) +
                   "'");
         r.name.assign(name, size_t(p_ - name));
+        keep = keep && wanted_(parent, r.name);
         ++p_;
         skip_blank(false);
         size_t count = 0;
@@ -326,7 +347,7 @@ private:
         {
             // A long list is vertex data (see kLargestKeptArray): read past, not kept.
             Value v = value();
-            if (++count <= kLargestKeptArray + 1)
+            if (keep && ++count <= kLargestKeptArray + 1)
                 r.values.push_back(std::move(v));
             skip_blank(false);
             if (p_ < end_ && *p_ == ',')
@@ -338,7 +359,7 @@ private:
         if (p_ < end_ && *p_ == '{')
         {
             ++p_;
-            list(r.children, depth + 1, true);
+            list(r.children, depth + 1, true, r.name, keep);
         }
         // "*N { a: ... }": the array's elements are the values of its "a".
         if (r.values.size() == 1 && r.values[0].kind == Value::Kind::text && !r.values[0].text.empty() &&
@@ -395,18 +416,19 @@ private:
     const char* end_;
     const Refusal& fail_;
     const RecordLimits& limits_;
+    WantedRecord wanted_;
     size_t records_ = 0;
 };
 
 } // namespace
 
 std::vector<Record> parse_records(const char* bytes, size_t size, const std::string& path,
-                                  const RecordLimits& limits)
+                                  const RecordLimits& limits, WantedRecord wanted)
 {
     const Refusal fail(path);
     if (size >= kMagicSize && std::memcmp(bytes, kBinaryMagic, kMagicSize) == 0)
-        return BinaryReader(reinterpret_cast<const unsigned char*>(bytes), size, fail, limits).top();
-    return TextReader(bytes, size, fail, limits).top();
+        return BinaryReader(reinterpret_cast<const unsigned char*>(bytes), size, fail, limits, wanted).top();
+    return TextReader(bytes, size, fail, limits, wanted).top();
 }
 
 } // namespace fbx

@@ -54,8 +54,16 @@ struct RecordLimits
     size_t array_elements = size_t(1) << 26;
 };
 
+// Which records a caller wants, by their parent's name ("" at the top) and their own: the
+// others are passed over whole, so that a file's curves and vertex data cost no memory.
+using WantedRecord = bool (*)(const std::string& parent, const std::string& name);
+inline bool every_record(const std::string&, const std::string&)
+{
+    return true;
+}
+
 // The top-level records of the file's bytes (binary or ASCII). Throws SceneError naming path.
 std::vector<Record> parse_records(const char* bytes, size_t size, const std::string& path,
-                                  const RecordLimits& limits = {});
+                                  const RecordLimits& limits = {}, WantedRecord wanted = every_record);
 
 } // namespace fbx
