@@ -131,7 +131,10 @@ std::vector<TimeValue> key_times(const NodeCurves& curves, bool moves, bool turn
 class OtherInheritance
 {
 public:
-    OtherInheritance(const source::Description& description, int clip) : description_(description), clip_(clip) {}
+    OtherInheritance(const source::Description& description, int clip)
+        : description_(description), clip_(clip)
+    {
+    }
 
     // The node's local parts at seconds of the file's clock.
     void parts(int node, double seconds, source::Vec3& p, source::Quat& q, source::Vec3& s)

@@ -67,8 +67,8 @@ NodeTable::NodeTable(const source::Description& description, const AxisConversio
         entry.parent = node.parent;
         if (node.inherit != source::Inherit::normal && !rest)
             rest.emplace(description, -1, 0);
-        entry.local = axes.transform(
-            to_matrix3(node.inherit == source::Inherit::normal ? node.matrix : rest->local(int(nodes_.size()))));
+        entry.local = axes.transform(to_matrix3(
+            node.inherit == source::Inherit::normal ? node.matrix : rest->local(int(nodes_.size()))));
         AffineParts parts;
         decomp_affine(entry.local, &parts);
         entry.scale = std::cbrt(parts.k.x * parts.k.y * parts.k.z);

@@ -47,7 +47,8 @@ TEST(RealAssetUnits, TheSameCharacterInFbxAndColladaStandsEquallyTallInMetres)
     ASSERT_EQ(fbx_sizes.meshes.size(), 1u);
     ASSERT_EQ(dae_sizes.meshes.size(), 1u);
     EXPECT_NEAR(fbx_sizes.meshes[0].height(), 1.83, 0.01) << "the man's mesh in metres";
-    EXPECT_NEAR(dae_sizes.meshes[0].height(), fbx_sizes.meshes[0].height(), 0.01 * fbx_sizes.meshes[0].height());
+    EXPECT_NEAR(dae_sizes.meshes[0].height(), fbx_sizes.meshes[0].height(),
+                0.01 * fbx_sizes.meshes[0].height());
     // In centimetres, 100 times as tall.
     ImportOptions centimetres;
     centimetres.units = "cm";

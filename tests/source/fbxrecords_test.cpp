@@ -82,8 +82,9 @@ std::string small_binary()
     const std::string p70 = "Properties70";
     BinaryFile f;
     f.open("Objects", "", 0);
-    f.open("AnimationStack", BinaryFile::integer(7) + BinaryFile::text(std::string("walk\0\1AnimStack", 15)) +
-                                 BinaryFile::text(""),
+    f.open("AnimationStack",
+           BinaryFile::integer(7) + BinaryFile::text(std::string("walk\0\1AnimStack", 15)) +
+               BinaryFile::text(""),
            3);
     f.open(p70, "", 0);
     f.open("P",
@@ -154,7 +155,8 @@ TEST(FbxRecords, RefusalsNameWhatIsWrong)
         const char* message;
     };
     const Case cases[] = {
-        {"an unclosed block", "Objects: {\n Model: 1, \"Model::a\" {\n", "f.fbx: the FBX records end before a '}'"},
+        {"an unclosed block", "Objects: {\n Model: 1, \"Model::a\" {\n",
+         "f.fbx: the FBX records end before a '}'"},
         {"a stray brace", "}\n", "f.fbx: the FBX records close a '}' that was not opened"},
         {"an open string", "Model: \"a\n", "f.fbx: the FBX records end inside a string"},
         {"a line that names nothing", "Model 1\n", "f.fbx: the FBX records hold a line that names no record"},

@@ -67,7 +67,8 @@ TEST(FbxTransforms, AGeometricTransformMovesTheNodesMeshAndNotItsChildren)
     const source::Pose rest(d, -1, 0);
     const source::Node& box = d.nodes[0];
     ASSERT_GE(box.mesh, 0);
-    expect_point({box.matrix.m[12], box.matrix.m[13], box.matrix.m[14]}, 2, 0, 0, "the node keeps its own place");
+    expect_point({box.matrix.m[12], box.matrix.m[13], box.matrix.m[14]}, 2, 0, 0,
+                 "the node keeps its own place");
     // The child: the box's place plus the turned (1, 0, 0), which a quarter about X leaves alone.
     expect_point({rest.world(1).m[12], rest.world(1).m[13], rest.world(1).m[14]}, 3, 0, 0, "the child");
     // The triangle's (1, 0, 0): a quarter about Z to (0, 1, 0), 5 up to (0, 1, 5), then the

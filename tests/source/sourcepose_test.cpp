@@ -136,8 +136,8 @@ TEST(SourcePose, EachFbxInheritTypeTakesTheParentsScaleItsOwnWay)
     {
         const char* name;
         Inherit child;
-        Vec3 x_axis; // the child's local (1, 0, 0) in the world
-        Vec3 y_axis; // its local (0, 1, 0)
+        Vec3 x_axis;     // the child's local (1, 0, 0) in the world
+        Vec3 y_axis;     // its local (0, 1, 0)
         Vec3 grandchild; // the grandchild's local (1, 0, 0)
     };
     const Case cases[] = {

@@ -8,15 +8,15 @@
 #include "ufbxreference.h"
 
 #include "host/import/assimp/assimploader.h"
-#include "host/tools/pose.h"
 #include "host/import/importaxes.h"
 #include "host/import/sourcemath.h"
 #include "host/import/sourcepose.h"
+#include "host/tools/pose.h"
 #include "host/tools/writtenfile.h"
 #include "hostsdk/decomp.h"
-#include "vornak/animobj.h"
 #include "runquorv.h"
 #include "support/tempdir.h"
+#include "vornak/animobj.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -151,7 +151,8 @@ std::vector<source::Vec3> keyed_vertices(const source::Description& d, int clip,
                     const size_t at = v * p.influences + i;
                     const size_t j = p.joints[at];
                     const source::Vec3 moved = source::transform_point(
-                        source::multiply(world[size_t(skin.joints[j])], skin.inverse_bind[j]), p.positions[v]);
+                        source::multiply(world[size_t(skin.joints[j])], skin.inverse_bind[j]),
+                        p.positions[v]);
                     sum[0] += p.weights[at] * moved.x, sum[1] += p.weights[at] * moved.y,
                         sum[2] += p.weights[at] * moved.z, total += p.weights[at];
                 }
@@ -208,8 +209,9 @@ TEST(UfbxReference, ExportedFilesMatchTheReferenceMeshesWithinTheRigidAndKeyFigu
             const double off = set_distance(written, expected);
             const double rigid = rigid_figure(folder.path());
             const double keys = interpolation_figure(d, clip, frame.seconds) * d.metres_per_unit;
-            std::printf("[ exported ] %-34s %-60s off %6.3f%% of its size (rigid %.3f%%, between keys %.3f%%)\n",
-                        frame.obj, reference.fbx, 100 * off / size, 100 * rigid / size, 100 * keys / size);
+            std::printf(
+                "[ exported ] %-34s %-60s off %6.3f%% of its size (rigid %.3f%%, between keys %.3f%%)\n",
+                frame.obj, reference.fbx, 100 * off / size, 100 * rigid / size, 100 * keys / size);
             EXPECT_LE(off, rigid + keys + 1e-4 * size);
         }
     }

@@ -69,7 +69,8 @@ source::Mat4 geometric(const fbx::ModelFacts& f)
     source::Mat4 translate, scale;
     translate.m[12] = float(t[0]), translate.m[13] = float(t[1]), translate.m[14] = float(t[2]);
     scale.m[0] = float(s[0]), scale.m[5] = float(s[1]), scale.m[10] = float(s[2]);
-    return source::multiply(translate, source::multiply(euler(f.geometric_rotation, f.rotation_order), scale));
+    return source::multiply(translate,
+                            source::multiply(euler(f.geometric_rotation, f.rotation_order), scale));
 }
 
 aiMatrix4x4 to_ai(const source::Mat4& m)
@@ -103,7 +104,7 @@ bool any_joint_moves(const source::Description& d, const source::Skin& skin)
             const source::Node& node = d.nodes[size_t(curve.node)];
             const bool moves = curve.path == source::Path::translation ? leaves_rest(curve, node.translation)
                                : curve.path == source::Path::rotation  ? leaves_rest(curve, node.rotation)
-                                                                       : leaves_rest(curve, node.scale, 1e-4f);
+                                                                      : leaves_rest(curve, node.scale, 1e-4f);
             if (moves)
                 return true;
         }
@@ -185,7 +186,8 @@ void apply_clip_facts(const fbx::Facts& facts, source::Description& out)
         {
             // Several nodes of one name: the records cannot be matched to them.
             const auto& all = found->second;
-            if (std::any_of(all.begin(), all.end(), [](const fbx::ModelFacts& m)
+            if (std::any_of(all.begin(), all.end(),
+                            [](const fbx::ModelFacts& m)
                             { return m.has_geometric() || m.instances > 1 || !m.pivots.empty(); }))
                 unknown.push_back(name);
             continue;
@@ -253,8 +255,9 @@ void place_instances(const fbx::Facts& facts, source::Description& out)
                     for (size_t k = heaviest; k < (v + 1) * p.influences; ++k)
                         heaviest = p.weights[k] > p.weights[heaviest] ? k : heaviest;
                     const int joint = p.joints[heaviest];
-                    const source::Mat4 turn = source::multiply(
-                        back, source::multiply(rest.world(skin.joints[size_t(joint)]), skin.inverse_bind[size_t(joint)]));
+                    const source::Mat4 turn =
+                        source::multiply(back, source::multiply(rest.world(skin.joints[size_t(joint)]),
+                                                                skin.inverse_bind[size_t(joint)]));
                     p.normals[v] = source::transform_direction(turn, p.normals[v]);
                 }
                 p.positions[v] = source::transform_point(back, rest.skinned_position(int(i), p, v));

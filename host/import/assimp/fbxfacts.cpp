@@ -81,8 +81,8 @@ ModelFacts model_facts(const Record& model)
                               vector_at(p, facts.geometric_rotation);
                           else if (name == "GeometricScaling")
                               vector_at(p, facts.geometric_scaling);
-                          else if (name == "RotationPivot" || name == "ScalingPivot" || name == "RotationOffset" ||
-                                   name == "ScalingOffset")
+                          else if (name == "RotationPivot" || name == "ScalingPivot" ||
+                                   name == "RotationOffset" || name == "ScalingOffset")
                           {
                               std::array<double, 3> v{0, 0, 0};
                               vector_at(p, v);
@@ -180,7 +180,8 @@ std::unordered_map<int64_t, std::array<double, 16>> geometry_binds(const Objects
     for (const auto& [id, cluster] : o.clusters)
     {
         std::array<double, 16> link, transform;
-        if (!matrix_of(cluster->child("TransformLink"), link) || !matrix_of(cluster->child("Transform"), transform))
+        if (!matrix_of(cluster->child("TransformLink"), link) ||
+            !matrix_of(cluster->child("Transform"), transform))
             continue;
         auto skins = o.parents.find(id);
         if (skins == o.parents.end())

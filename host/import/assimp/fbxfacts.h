@@ -13,7 +13,7 @@ namespace fbx
 
 struct ModelFacts
 {
-    int inherit = -1; // the node's own InheritType; -1: the template's
+    int inherit = -1;       // the node's own InheritType; -1: the template's
     int rotation_order = 0; // 0 XYZ ... 5 ZYX, 6 spheric
     std::array<double, 3> geometric_translation{0, 0, 0};
     std::array<double, 3> geometric_rotation{0, 0, 0}; // degrees

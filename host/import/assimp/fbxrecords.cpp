@@ -336,8 +336,8 @@ private:
         while (p_ < end_ && *p_ != ':' && *p_ != '\n' && *p_ != '{' && *p_ != '}')
             ++p_;
         if (p_ == end_ || *p_ != ':')
-            fail_("hold a line that names no record: '" + std::string(name, size_t(std::min<ptrdiff_t>(p_ - name, 40))) +
-                  "'");
+            fail_("hold a line that names no record: '" +
+                  std::string(name, size_t(std::min<ptrdiff_t>(p_ - name, 40))) + "'");
         r.name.assign(name, size_t(p_ - name));
         keep = keep && wanted_(parent, r.name);
         ++p_;
@@ -392,8 +392,8 @@ private:
             return v;
         }
         const char* start = p_;
-        while (p_ < end_ && *p_ != ',' && *p_ != '\n' && *p_ != '\r' && *p_ != '{' && *p_ != '}' && *p_ != ' ' &&
-               *p_ != '\t' && *p_ != ';')
+        while (p_ < end_ && *p_ != ',' && *p_ != '\n' && *p_ != '\r' && *p_ != '{' && *p_ != '}' &&
+               *p_ != ' ' && *p_ != '\t' && *p_ != ';')
             ++p_;
         const std::string token(start, size_t(p_ - start));
         if (token.empty())
