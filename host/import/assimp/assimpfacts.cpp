@@ -166,7 +166,7 @@ void apply_mesh_facts(const fbx::Facts& facts, source::Description& out)
     }
 }
 
-void apply_clip_facts(const fbx::Facts& facts, source::Description& out)
+void warn_unhonoured(const fbx::Facts& facts, source::Description& out)
 {
     // Assimp keys a clip from the curves, the pre- and post-rotation folded in, but without a
     // node's pivots and offsets: such a node is named with what it loses.
@@ -188,7 +188,8 @@ void apply_clip_facts(const fbx::Facts& facts, source::Description& out)
             const auto& all = found->second;
             if (std::any_of(all.begin(), all.end(),
                             [](const fbx::ModelFacts& m)
-                            { return m.has_geometric() || m.instances > 1 || !m.pivots.empty(); }))
+                            { return m.has_geometric() || m.instances > 1 || !m.pivots.empty(); }) &&
+                std::find(unknown.begin(), unknown.end(), name) == unknown.end())
                 unknown.push_back(name);
             continue;
         }
@@ -208,6 +209,10 @@ void apply_clip_facts(const fbx::Facts& facts, source::Description& out)
     if (!spheric.empty())
         out.warnings.push_back("FBX spheric rotation order taken as XYZ for the geometric rotation of: " +
                                name_list(spheric));
+}
+
+void apply_take_starts(const fbx::Facts& facts, source::Description& out)
+{
     for (source::Clip& clip : out.clips)
     {
         auto found = facts.take_start.find(clip.name);

@@ -44,11 +44,13 @@ void read_clips(const aiScene& scene, const NodeIndex& nodes, const SourceFacts&
                 source::Description& out);
 
 // What the FBX file's own records correct (assimpfacts.cpp), each after the part it
-// corrects: the nodes (and their rest world transforms), the meshes, the clips and skins.
+// corrects: the nodes (and their rest world transforms), the meshes, the clips and skins;
+// and the warnings for what still cannot be honoured, once the clips are read.
 void apply_node_facts(const fbx::Facts& facts, NodeIndex& nodes, source::Description& out);
 void apply_mesh_facts(const fbx::Facts& facts, source::Description& out);
-void apply_clip_facts(const fbx::Facts& facts, source::Description& out);
+void apply_take_starts(const fbx::Facts& facts, source::Description& out);
 void place_instances(const fbx::Facts& facts, source::Description& out);
+void warn_unhonoured(const fbx::Facts& facts, source::Description& out);
 
 // The node a channel of this name animates: of several, the first that is a joint of a skin
 // (is_joint, by node), else the first; -1 when none has the name.

@@ -281,8 +281,9 @@ source::Description read_assimp_scene(const std::string& path)
     assimp_reader::read_clips(*scene, nodes, facts, out);
     if (records)
     {
-        assimp_reader::apply_clip_facts(*records, out);
+        assimp_reader::apply_take_starts(*records, out);
         assimp_reader::place_instances(*records, out);
+        assimp_reader::warn_unhonoured(*records, out);
     }
     for (const std::string& file : io->opened())
         if (std::find(out.inputs.begin(), out.inputs.end(), file) == out.inputs.end())
