@@ -2,7 +2,7 @@
 # Writes every file quorv makes of a fixed set of scenes, so that two builds can be compared
 # byte for byte (a change meant to be faster only must leave them all identical):
 #
-#   bench/write_outputs.sh QUORV_OLD old/ && bench/write_outputs.sh QUORV_NEW new/ && diff -r old new
+#   bench/write_outputs.sh QUORV_OLD old/ && bench/write_outputs.sh QUORV_NEW new/ && diff -rq old new
 #
 # The scenes: the examples, the generated characters of the benchmarks, every readable shared
 # character (../shared/testdata, when present) and the glTF ones rewritten by gltfpack
@@ -11,7 +11,7 @@
 set -uo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-quorv=${1:?usage: write_outputs.sh QUORV OUTDIR}
+quorv=$(realpath "${1:?usage: write_outputs.sh QUORV OUTDIR}")
 out=${2:?usage: write_outputs.sh QUORV OUTDIR}
 data="$root/../shared/testdata"
 mkdir -p "$out"

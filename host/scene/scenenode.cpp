@@ -1,5 +1,7 @@
 #include "host/scene/scenenode.h"
 
+#include <algorithm>
+
 namespace
 {
 
@@ -93,6 +95,13 @@ Matrix3 SceneNode::world_tm(TimeValue t) const
         const Matrix3 world = parent_ ? local_tm(t) * parent_->world_tm(t) : Matrix3(1);
         if (step >= grid_known_.size())
         {
+            // Room for the whole range at once (pages are touched only as times are asked).
+            if (grid_world_.capacity() == 0)
+            {
+                const size_t room = std::max(step + 1, std::min(expected_grid_times_, size_t(kGridSteps)));
+                grid_known_.reserve(room);
+                grid_world_.reserve(room);
+            }
             grid_known_.resize(step + 1, 0);
             grid_world_.resize(step + 1);
         }
