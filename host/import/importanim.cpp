@@ -160,6 +160,10 @@ void bake_node(const NodeCurves& curves, const source::Node& node, const Importe
         return;
     }
     TransformController* controller = host.node[at]->edit_controller();
+    if (key_position)
+        controller->position()->reserve_keys(controller->position()->keys().size() + times.size());
+    if (key_rotation)
+        controller->rotation()->reserve_keys(controller->rotation()->keys().size() + times.size());
     for (TimeValue t : times)
     {
         const double seconds = start + double(t) / TIME_TICKSPERSEC;

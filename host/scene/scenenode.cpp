@@ -87,6 +87,10 @@ Matrix3 SceneNode::evaluate_world_tm(TimeValue t) const
 
 Matrix3 SceneNode::world_tm(TimeValue t) const
 {
+    // A node without children is no one's parent: its world transform is asked for once per
+    // time (by the sampler, for the node itself), so holding it would only take memory.
+    if (children_.empty())
+        return parent_ ? local_tm(t) * parent_->world_tm(t) : Matrix3(1);
     if (t >= 0 && t % kGridStep == 0 && t / kGridStep < kGridSteps)
     {
         const size_t step = size_t(t / kGridStep);

@@ -11,7 +11,8 @@
 // is the local transform times the parent's world transform; the root's is the identity.
 //
 // World transforms are cached per (node, time): the animation sampler asks for a bone and its
-// parent at every key time, and with the cache every ancestor is evaluated once per time.
+// parent at every key time, and with the cache every ancestor is evaluated once per time. A
+// node without children is not cached: nothing asks for it as a parent.
 // Times on the sampler's grid (whole 1/30 s from 0) are held by step in an array, any other
 // time in a map. The scene tells every node how many grid times its range holds, so that the
 // array's room is taken once for the whole range instead of growing (and being copied) step by step.
