@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <malloc.h>
 #include <new>
 
 namespace
@@ -46,10 +47,23 @@ int run(int argc, char** argv)
     return exit_usage;
 }
 
+// A run builds its scene, writes its files and ends: memory freed on the way is better kept
+// for the next allocation than handed back to the kernel. By default every block over 128 KiB
+// is a mapping of its own and large free space at the heap's top is trimmed, so each key list,
+// cache or buffer that grows or is made again costs fresh zero-filled pages (a fifth of the
+// page faults of a large mesh export). Blocks below 64 MiB now come from the heap, reused.
+void keep_freed_memory()
+{
+    constexpr int keep = 64 << 20;
+    mallopt(M_MMAP_THRESHOLD, keep);
+    mallopt(M_TRIM_THRESHOLD, keep);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    keep_freed_memory();
     try
     {
         return run(argc, argv);

@@ -23,17 +23,17 @@ Bracket bracket(const source::Curve& curve, double time)
         return {0, false, 0.0f};
     if (time >= t.back())
         return {t.size() - 1, false, 0.0f};
-    // The last key at or before time.
-    size_t low = 0;
-    size_t high = t.size();
-    while (high - low > 1)
+    // The last key at or before time (the times do not decrease). The search halves without
+    // a branch on the comparison: a bake asks at every grid time, and a branch on where each
+    // time falls is mispredicted half the time.
+    const float* first = t.data();
+    for (size_t n = t.size(); n > 1;)
     {
-        const size_t mid = (low + high) / 2;
-        if (t[mid] <= time)
-            low = mid;
-        else
-            high = mid;
+        const size_t half = n / 2;
+        first = first[half] <= time ? first + half : first;
+        n -= half;
     }
+    const size_t low = size_t(first - t.data());
     const double span = double(t[low + 1]) - double(t[low]);
     if (curve.interpolation == source::Interpolation::step || span <= 0.0)
         return {low, false, 0.0f};
