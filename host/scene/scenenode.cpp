@@ -61,12 +61,13 @@ Matrix3 SceneNode::local_tm(TimeValue t) const
     }
     Matrix3 turn;
     rotation.MakeMatrix(turn);
-    const Matrix3 shift = TransMatrix(position);
     if (scale.x != 1.0f || scale.y != 1.0f || scale.z != 1.0f)
-        return ScaleMatrix(scale) * turn * shift;
+        return ScaleMatrix(scale) * turn * TransMatrix(position);
     // A unit scale (every imported node: scale is baked out) makes the two products copies,
     // but for their last term: adding zero turns a -0 into +0. Doing just that gives the same
-    // bits and flags without the products, which the animation sampler pays at every key.
+    // bits and flags without the products, which the animation sampler pays at every key. The
+    // flags are the products' (a scale matrix claims no translation or rotation, a translation
+    // no rotation or scale): only a turn that is the identity leaves one, its rotation's.
     Matrix3 local = turn;
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c)
@@ -74,7 +75,7 @@ Matrix3 SceneNode::local_tm(TimeValue t) const
     local.SetTrans(Point3(static_cast<float>(double(position.x) + 0.0),
                           static_cast<float>(double(position.y) + 0.0),
                           static_cast<float>(double(position.z) + 0.0)));
-    local.SetFlags(ScaleMatrix(scale).GetFlags() & turn.GetFlags() & shift.GetFlags());
+    local.SetFlags(turn.GetFlags() & ROT_IDENT);
     return local;
 }
 
