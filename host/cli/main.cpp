@@ -11,10 +11,14 @@
 #include "host/cli/versioncommand.h"
 #include "host/import/supervise.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <malloc.h>
 #include <new>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace
 {
@@ -47,23 +51,36 @@ int run(int argc, char** argv)
     return exit_usage;
 }
 
-// A run builds its scene, writes its files and ends: memory freed on the way is better kept
-// for the next allocation than handed back to the kernel. By default every block over 128 KiB
-// is a mapping of its own and large free space at the heap's top is trimmed, so each key list,
-// cache or buffer that grows or is made again costs fresh zero-filled pages (a fifth of the
-// page faults of a large mesh export). Blocks below 64 MiB now come from the heap, reused.
-void keep_freed_memory()
+// A run builds its scene, writes its files and ends, and on this kind of work the kernel's
+// page faults cost as much as the work itself: a large mesh export touched 9,000 fresh pages.
+// So freed memory is kept for the next allocation (every block below 64 MiB comes from the
+// heap, reused, and the heap is not trimmed), and the heap is taken in one large piece that the
+// kernel may back with 2 MiB pages (a hint: where transparent huge pages are off, nothing
+// changes). The piece is address space only; pages are made as they are first touched.
+void set_up_the_heap()
 {
     constexpr int keep = 64 << 20;
+    constexpr size_t piece = size_t(256) << 20;
+    constexpr uintptr_t large_page = uintptr_t(2) << 20;
     mallopt(M_MMAP_THRESHOLD, keep);
-    mallopt(M_TRIM_THRESHOLD, keep);
+    mallopt(M_TRIM_THRESHOLD, int(2 * piece));
+#if !defined(__SANITIZE_ADDRESS__)
+    mallopt(M_TOP_PAD, int(piece));
+    // A block larger than the heap's free end makes the heap grow by it and the piece.
+    void* probe = std::malloc(size_t(1) << 20);
+    const uintptr_t end = reinterpret_cast<uintptr_t>(sbrk(0));
+    const uintptr_t start = (reinterpret_cast<uintptr_t>(probe) + large_page - 1) & ~(large_page - 1);
+    if (probe && end > start + large_page)
+        madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+    std::free(probe);
+#endif
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    keep_freed_memory();
+    set_up_the_heap();
     try
     {
         return run(argc, argv);
