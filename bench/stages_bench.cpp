@@ -4,11 +4,12 @@
 // bench/stages_bench.sh makes the generated pairs and runs them. Stages:
 //   read     the file into the scene description (our glTF reader);
 //   present  the shared steps without keys (nodes, skins, welding), as a mesh export presents;
-//   bake     the same with the clip baked at 30 Hz, less the present stage's median;
+//   bake     the same with the clip baked at 30 Hz, less the present stage of the same run;
 //   mesh     DoExport of the mesh file on the presented scene;
 //   anim     DoExport of the animation file on the baked scene.
 // Each run takes the two scenes in turn, so the machine's load falls on both alike; a ratio
 // of at most 2.2 means the stage is no worse than linear in what was doubled.
+#include "host/cli/heapsetup.h"
 #include "host/import/importscene.h"
 #include "host/import/sceneloader.h"
 #include "host/scene/sceneservices.h"
@@ -84,17 +85,24 @@ void export_scene(Scene& scene, int32_t file_type, const std::string& out)
     }
 }
 
-// One run of every stage on one scene: the seconds of each.
+// One run of every stage on one scene: the seconds of each. Each presentation is timed the
+// second time it is made, on the memory the first one freed, so that the two presentations
+// whose difference is the bake meet the heap alike.
 std::vector<double> time_stages(const std::string& path, const std::string& out)
 {
     std::vector<double> seconds(stage_count);
     source::Description description;
     seconds[read_stage] = seconds_of([&] { description = read_scene_description(path); });
-    std::unique_ptr<Scene> plain, baked;
-    seconds[present_stage] = seconds_of([&] { plain = present(description, false); });
-    seconds[bake_stage] = seconds_of([&] { baked = present(description, true); });
-    seconds[mesh_stage] = seconds_of([&] { export_scene(*plain, file_type_mesh, out); });
-    seconds[anim_stage] = seconds_of([&] { export_scene(*baked, file_type_animation, out); });
+    std::unique_ptr<Scene> scene = present(description, false);
+    scene.reset();
+    seconds[present_stage] = seconds_of([&] { scene = present(description, false); });
+    seconds[mesh_stage] = seconds_of([&] { export_scene(*scene, file_type_mesh, out); });
+    scene = present(description, true);
+    scene.reset();
+    // The bake is what presenting with keys adds to presenting without, in the same run.
+    seconds[bake_stage] =
+        std::max(0.0, seconds_of([&] { scene = present(description, true); }) - seconds[present_stage]);
+    seconds[anim_stage] = seconds_of([&] { export_scene(*scene, file_type_animation, out); });
     return seconds;
 }
 
@@ -120,13 +128,7 @@ void compare(const std::string& base, const std::string& doubled, int runs, cons
             medians[s][stage] = median(times[s][size_t(stage)]);
     for (int stage = 0; stage < stage_count; ++stage)
     {
-        double a = medians[0][stage], b = medians[1][stage];
-        if (stage == bake_stage)
-        {
-            // The bake is what presenting with keys adds to presenting without.
-            a = std::max(0.0, a - medians[0][present_stage]);
-            b = std::max(0.0, b - medians[1][present_stage]);
-        }
+        const double a = medians[0][stage], b = medians[1][stage];
         std::printf("  %-8s %9.3f ms %9.3f ms  ratio %5.2f%s\n", stage_names[stage], a * 1e3, b * 1e3,
                     a > 0 ? b / a : 0.0, a > 0 && b / a > 2.2 ? "  (over 2.2)" : "");
     }
@@ -136,6 +138,7 @@ void compare(const std::string& base, const std::string& doubled, int runs, cons
 
 int main(int argc, char** argv)
 {
+    set_up_the_heap(); // as quorv does
     int runs = 9;
     int first = 1;
     if (argc > 2 && std::strcmp(argv[1], "--runs") == 0)
