@@ -9,11 +9,11 @@
 //   anim     DoExport of the animation file on the baked scene.
 // Each run takes the two scenes in turn, so the machine's load falls on both alike; a ratio
 // of at most 2.2 means the stage is no worse than linear in what was doubled.
+#include "bench/answeroptions.h"
 #include "host/cli/heapsetup.h"
 #include "host/import/importscene.h"
 #include "host/import/sceneloader.h"
 #include "host/scene/sceneservices.h"
-#include "quorvexport/exportoptions.h"
 #include "quorvexport/quorvexport.h"
 
 #include <algorithm>
@@ -41,16 +41,6 @@ enum Stage
 };
 const char* const stage_names[stage_count] = {"read", "present", "bake", "mesh", "anim"};
 
-int32_t g_file_type = file_type_mesh;
-
-int answer_options(QuorvExport& exporter, HWND)
-{
-    ExportChoices choices;
-    choices.file_type = g_file_type;
-    apply_export_choices(exporter, choices);
-    return 1;
-}
-
 double seconds_of(const std::function<void()>& work)
 {
     const auto start = std::chrono::steady_clock::now();
@@ -76,7 +66,7 @@ std::unique_ptr<Scene> present(const source::Description& description, bool bake
 void export_scene(Scene& scene, int32_t file_type, const std::string& out)
 {
     SceneServices services(scene.frame_rate());
-    g_file_type = file_type;
+    bench_file_type = file_type;
     QuorvExport exporter;
     if (exporter.DoExport(out.c_str(), nullptr, &scene) != 1)
     {
@@ -151,7 +141,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: stages_bench [--runs N] BASE DOUBLED [BASE DOUBLED ...]\n");
         return 1;
     }
-    set_export_options_function(answer_options);
+    set_export_options_function(answer_bench_options);
     const std::filesystem::path base =
         std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
     const std::filesystem::path folder = base / ("quorv-stages-bench." + std::to_string(getpid()));

@@ -21,6 +21,12 @@ Quat interpolate(const Quat& a, const Quat& b, double f)
 template <class Value, unsigned int KeyKind>
 void KeyController<Value, KeyKind>::add_key(TimeValue time, const Value& value)
 {
+    // A bake adds its keys in time order: each goes at the end.
+    if (keys_.empty() || keys_.back().time < time)
+    {
+        keys_.push_back(Key{time, value});
+        return;
+    }
     auto at = std::lower_bound(keys_.begin(), keys_.end(), time,
                                [](const Key& key, TimeValue t) { return key.time < t; });
     if (at != keys_.end() && at->time == time)
