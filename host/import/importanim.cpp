@@ -164,12 +164,14 @@ void bake_node(const NodeCurves& curves, const source::Node& node, const Importe
         controller->position()->reserve_keys(controller->position()->keys().size() + times.size());
     if (key_rotation)
         controller->rotation()->reserve_keys(controller->rotation()->keys().size() + times.size());
+    CurveCursor translation, rotation, scale; // the times increase
     for (TimeValue t : times)
     {
         const double seconds = start + double(t) / TIME_TICKSPERSEC;
-        const source::Vec3 p = moves ? sample_vector(*curves.translation, seconds) : node.translation;
-        const source::Quat q = turns ? sample_rotation(*curves.rotation, seconds) : node.rotation;
-        const source::Vec3 s = curves.scale ? sample_vector(*curves.scale, seconds) : node.scale;
+        const source::Vec3 p =
+            moves ? sample_vector(*curves.translation, seconds, &translation) : node.translation;
+        const source::Quat q = turns ? sample_rotation(*curves.rotation, seconds, &rotation) : node.rotation;
+        const source::Vec3 s = curves.scale ? sample_vector(*curves.scale, seconds, &scale) : node.scale;
         const RigidParts parts = corrected ? corrected_parts(s, q, p, entry, host.correction[at], axes)
                                            : rigid_parts(s, q, p, entry, axes);
         if (key_position)

@@ -80,7 +80,8 @@ TEST(FileSummary, DescribesTheFileOnDiskWithoutTrustingItsSizes)
     const Case cases[] = {
         {"whole.vna", true, std::to_string(file.size()) + " bytes: 2 bones, 2 keys"},
         {"cut.vna", true, std::to_string(file.size() - 1) + " bytes"},
-        {"whole.vna", false, std::to_string(file.size()) + " bytes: 0 meshes, 0 vertices, 0 triangles, 0 bones"},
+        {"whole.vna", false,
+         std::to_string(file.size()) + " bytes: 0 meshes, 0 vertices, 0 triangles, 0 bones"},
         {"missing.vna", true, "0 bytes"},
     };
     for (const Case& c : cases)
