@@ -192,12 +192,17 @@ void bake_node(const NodeCurves& curves, const source::Node& node, const Importe
         return;
     }
     TransformController* controller = host.node[at]->edit_controller();
+    if (key_position)
+        controller->position()->reserve_keys(controller->position()->keys().size() + times.size());
+    if (key_rotation)
+        controller->rotation()->reserve_keys(controller->rotation()->keys().size() + times.size());
+    CurveCursor translation, rotation, scale; // the times increase
     for (TimeValue t : times)
     {
         const double seconds = start + double(t) / TIME_TICKSPERSEC;
-        source::Vec3 p = moves ? sample_vector(*curves.translation, seconds) : node.translation;
-        source::Quat q = turns ? sample_rotation(*curves.rotation, seconds) : node.rotation;
-        source::Vec3 s = curves.scale ? sample_vector(*curves.scale, seconds) : node.scale;
+        source::Vec3 p = moves ? sample_vector(*curves.translation, seconds, &translation) : node.translation;
+        source::Quat q = turns ? sample_rotation(*curves.rotation, seconds, &rotation) : node.rotation;
+        source::Vec3 s = curves.scale ? sample_vector(*curves.scale, seconds, &scale) : node.scale;
         if (node.inherit != source::Inherit::normal)
             lists.other_inheritance->parts(curves.node, seconds, p, q, s);
         const RigidParts parts = corrected ? corrected_parts(s, q, p, entry, host.correction[at], axes)
