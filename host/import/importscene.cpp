@@ -125,12 +125,13 @@ std::unique_ptr<Scene> present_in_unit(const source::Description& description,
 
     auto scene = std::make_unique<Scene>();
     const HostNodes host = create_host_nodes(table, parent, pinned, *scene);
+    std::vector<std::vector<int>> mesh_bones;
     for (const SkinPlan& plan : plans)
-        build_skin(description, plan, table, host, axes, options.stand_in_mesh, *scene, report);
+        mesh_bones.push_back(build_skin(description, plan, table, host, axes, options.stand_in_mesh, *scene, report));
     report_unskinned(description, report);
 
     describe_clips(description, clip, report);
-    import_clip(description, clip, table, host, axes, options, *scene, report);
+    import_clip(description, clip, table, host, mesh_bones, axes, options, *scene, report);
     merge_report_lines(report.notes);
     merge_report_lines(report.warnings);
     return scene;

@@ -489,7 +489,7 @@ void place_skins(std::vector<SkinPlan>& plans, NodeTable& table, ImportReport& r
     }
 }
 
-void build_skin(const source::Description& description, const SkinPlan& plan, const NodeTable& table,
+std::vector<int> build_skin(const source::Description& description, const SkinPlan& plan, const NodeTable& table,
                 const HostNodes& host, const AxisConversion& axes, bool stand_in, Scene& scene,
                 ImportReport& report)
 {
@@ -524,4 +524,5 @@ void build_skin(const source::Description& description, const SkinPlan& plan, co
         std::make_unique<SceneTriObject>(std::move(welder.mesh), scene.ledger()), scene.ledger());
     derived->add_modifier(std::move(skin));
     node->set_object(std::move(derived));
+    return binds.members;
 }
