@@ -11,8 +11,9 @@
 // --source-keys). Its own part of the pose is unchanged: the host evaluates the nodes above
 // it as ever, so the keys carry their motion exactly.
 //
-// Bones belong to a mesh (its Physique's bind set): a node can be a bone of one mesh and sit
-// above another mesh's root, so each mesh's bones are walked with its own set.
+// Bones belong to a mesh (its Physique's bind set), so each mesh's bones are walked with its
+// own set: a node can be a bone of one mesh and sit above another's root (a glove skinned to
+// the hand alone, below a body's arm).
 #include "hostsdk/hosttypes.h"
 
 #include <vector>
