@@ -269,8 +269,7 @@ void describe_clips(const source::Description& description, int chosen, ImportRe
 
 void import_clip(const source::Description& description, int index, const NodeTable& table,
                  const HostNodes& host, const std::vector<std::vector<int>>& mesh_bones,
-                 const AxisConversion& axes, const ImportOptions& options, Scene& scene,
-                 ImportReport& report)
+                 const AxisConversion& axes, const ImportOptions& options, Scene& scene, ImportReport& report)
 {
     if (index < 0)
     {

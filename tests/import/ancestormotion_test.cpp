@@ -24,18 +24,27 @@ TEST(AncestorMotion, ABoneTakesTheKeyTimesOfTheNonBonesUpToTheNextBone)
         Times carried;
     };
     const Case cases[] = {
-        {"nothing above the root moves: unchanged", {{}, {}, {0, 160}, {}, {}}, {{2, 3, 4}},
+        {"nothing above the root moves: unchanged",
+         {{}, {}, {0, 160}, {}, {}},
+         {{2, 3, 4}},
          {{}, {}, {0, 160}, {}, {}}},
         {"the root joins its own times to those of every moving node above it",
-         {{0, 480}, {160}, {0, 320}, {}, {}}, {{2, 3, 4}},
+         {{0, 480}, {160}, {0, 320}, {}, {}},
+         {{2, 3, 4}},
          {{0, 480}, {160}, {0, 160, 320, 480}, {}, {}}},
-        {"a still root is keyed where the node above it is", {{}, {0, 800}, {}, {}, {}}, {{2, 3, 4}},
+        {"a still root is keyed where the node above it is",
+         {{}, {0, 800}, {}, {}, {}},
+         {{2, 3, 4}},
          {{}, {0, 800}, {0, 800}, {}, {}}},
         {"a bone below a bone takes nothing: its keys are relative to that bone",
-         {{}, {}, {0, 800}, {}, {}}, {{2, 3, 4}}, {{}, {}, {0, 800}, {}, {}}},
+         {{}, {}, {0, 800}, {}, {}},
+         {{2, 3, 4}},
+         {{}, {}, {0, 800}, {}, {}}},
         // Spine is a bone of the body but sits above the glove's root: the glove's Hand is
         // keyed for Spine's and Arm's motion, the body's bones are left alone.
-        {"each mesh's bones walked with its own set", {{}, {}, {0, 320}, {160}, {}}, {{2, 3, 4}, {4}},
+        {"each mesh's bones walked with its own set",
+         {{}, {}, {0, 320}, {160}, {}},
+         {{2, 3, 4}, {4}},
          {{}, {}, {0, 320}, {160}, {0, 160, 320}}},
     };
     for (const Case& c : cases)

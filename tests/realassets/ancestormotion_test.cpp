@@ -29,8 +29,9 @@ using quorv_test::TempDir;
 // it; a triangle bound to both. The clip slides Carrier out and back along X (keys at 0, 0.5
 // and 1 s) and turns it a quarter about Y over the second, so the root's path is no straight
 // line between its ends. With `root_turns` the root tips about X by 0.2 s as well, a key
-// time of its own.
-std::string carried_skeleton(bool root_turns)
+// time of its own. With `glove`, a second triangle is skinned to Tip alone: a skeleton of its
+// own, below the first one's bones.
+std::string carried_skeleton(bool root_turns, bool glove = false)
 {
     using gltf_test::bytes_of;
     gltf_test::DocBuilder doc;
@@ -56,18 +57,36 @@ std::string carried_skeleton(bool root_turns)
         return "{\"sampler\":" + std::to_string(sampler) + ",\"target\":{\"node\":" + std::to_string(node) +
                ",\"path\":\"" + path + "\"}}";
     };
-    doc.meshes = "[{\"primitives\":[{\"attributes\":{\"POSITION\":" + std::to_string(positions) +
-                 ",\"JOINTS_0\":" + std::to_string(joints) + ",\"WEIGHTS_0\":" + std::to_string(weights) +
-                 "},\"indices\":" + std::to_string(indices) + "}]}]";
+    auto mesh = [&](int joints, int weights)
+    {
+        return "{\"primitives\":[{\"attributes\":{\"POSITION\":" + std::to_string(positions) +
+               ",\"JOINTS_0\":" + std::to_string(joints) + ",\"WEIGHTS_0\":" + std::to_string(weights) +
+               "},\"indices\":" + std::to_string(indices) + "}]}";
+    };
+    doc.meshes = "[" + mesh(joints, weights);
     doc.nodes = "[{\"name\":\"Carrier\",\"children\":[1]},"
                 "{\"name\":\"Root\",\"translation\":[0,1,0],\"children\":[2]},"
-                "{\"name\":\"Tip\",\"translation\":[0,1,0]},{\"name\":\"Body\",\"mesh\":0,\"skin\":0}]";
-    doc.skins = "[{\"joints\":[1,2],\"inverseBindMatrices\":" + std::to_string(inverse_binds) + "}]";
+                "{\"name\":\"Tip\",\"translation\":[0,1,0]},{\"name\":\"Body\",\"mesh\":0,\"skin\":0}";
+    doc.skins = "[{\"joints\":[1,2],\"inverseBindMatrices\":" + std::to_string(inverse_binds) + "}";
+    doc.scenes = "[{\"nodes\":[0,3]}]";
+    if (glove)
+    {
+        const int tip_joint =
+            doc.accessor(doc.view(bytes_of<uint8_t>(std::vector<uint8_t>(12, 0))), 5121, 3, "VEC4");
+        const int whole = doc.floats({1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}, "VEC4");
+        const int tip_bind = doc.floats({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, -2, 0, 1}, "MAT4");
+        doc.meshes += "," + mesh(tip_joint, whole);
+        doc.nodes += ",{\"name\":\"Glove\",\"mesh\":1,\"skin\":1}";
+        doc.skins += ",{\"joints\":[2],\"inverseBindMatrices\":" + std::to_string(tip_bind) + "}";
+        doc.scenes = "[{\"nodes\":[0,3,4]}]";
+    }
+    doc.meshes += "]";
+    doc.nodes += "]";
+    doc.skins += "]";
     doc.animations = "[{\"name\":\"sway\",\"samplers\":[" + sampler(slide_times, slide) + "," +
                      sampler(turn_times, turn) + "," + sampler(tip_times, tip) + "],\"channels\":[" +
                      channel(0, 0, "translation") + "," + channel(1, 0, "rotation") +
                      (root_turns ? "," + channel(2, 1, "rotation") : std::string()) + "]}]";
-    doc.scenes = "[{\"nodes\":[0,3]}]";
     return doc.gltf();
 }
 
@@ -77,13 +96,16 @@ struct Exported
     WrittenFile animation;
 };
 
-Exported export_both(const TempDir& dir, const std::string& scene, const std::vector<std::string>& extra)
+// The file pair written for OUT.vn3, or for the skeleton named `skeleton` (OUT_NAME.vn3).
+Exported export_both(const TempDir& dir, const std::string& scene, const std::vector<std::string>& extra,
+                     const std::string& skeleton = "")
 {
     std::vector<std::string> args{"export", scene, "-o", dir.file("out.vn3"), "--type", "both"};
     args.insert(args.end(), extra.begin(), extra.end());
     const auto run = run_quorv(args);
     EXPECT_EQ(run.status, 0) << run.err;
-    return {load_written_file(dir.file("out.vn3")), load_written_file(dir.file("out.vna"))};
+    const std::string stem = dir.file(skeleton.empty() ? "out" : "out_" + skeleton);
+    return {load_written_file(stem + ".vn3"), load_written_file(stem + ".vna")};
 }
 
 TEST(AncestorMotion, ARootBelowAMovingNodeFollowsItAtEveryKeyTime)
@@ -126,12 +148,34 @@ TEST(AncestorMotion, ARootBelowAMovingNodeFollowsItAtEveryKeyTime)
     }
 }
 
+// The glove's file pair holds Tip alone: Root, a bone of the body, is no bone there, and its
+// own turn (at 0.2 s) joins the carrier's keys on the glove's root.
+TEST(AncestorMotion, ASkeletonBelowAnotherSkeletonsBonesFollowsThem)
+{
+    TempDir dir;
+    const std::string scene = dir.file("gloved.gltf");
+    quorv_test::write_file(scene, carried_skeleton(true, true));
+    const Exported out = export_both(dir, scene, {"--source-keys"}, "Tip");
+    ASSERT_TRUE(out.mesh.mesh && out.animation.animation);
+    const MeshFile& file = *out.mesh.mesh;
+    ASSERT_EQ(file.mesh(0).bone_count, 1);
+    const AnimObj& tip = *out.animation.animation->tree(0).engine;
+    ASSERT_EQ(tip.keys().count(), 4);
+    std::vector<KeyMoment> moments;
+    for (int k = 0; k < 4; ++k)
+        moments.push_back({float(tip.keys().at(k).time), std::vector<double>{0, 0.2, 0.5, 1}[size_t(k)]});
+    expect_bones_posed_as_source(file, file.mesh(0), tip, read_scene_description(scene), 0, moments, 1e-4f);
+}
+
 // Every bone of a shared character, root in the world, at mid-clip times of its own clip.
+// (Characters whose armature is scaled, as Blender's FBX files are, are left out: the probes
+// would see the source's scaled axes, which the rigid written bones bake into lengths.)
 TEST(AncestorMotion, SharedCharactersPoseAsTheirSourcesMidClip)
 {
     if (quorv_test::testdata_dir().empty())
         GTEST_SKIP() << "no shared test data beside this clone (../shared/testdata)";
-    for (const char* path : {"ozz/pab/skeleton.fbx"})
+    for (const char* path : {"ozz/pab/skeleton.fbx", "khronos/CesiumMan/CesiumMan.gltf",
+                             "khronos/RiggedSimple/RiggedSimple.gltf"})
     {
         SCOPED_TRACE(path);
         TempDir dir;

@@ -2,8 +2,8 @@
 
 #include "host/import/sourcemath.h"
 #include "host/import/sourcepose.h"
-#include "vornak/animobj.h"
 #include "vornak/animfile.h"
+#include "vornak/animobj.h"
 #include "vornak/meshfile.h"
 
 #include <gtest/gtest.h>
@@ -46,7 +46,8 @@ void expect_bones_posed_as_source(const MeshFile& file, const MeshFileMesh& mesh
 {
     for (const KeyMoment& moment : moments)
     {
-        const std::vector<RigidTransform> world = posed_world(file, mesh, key_transforms(tree, moment.engine_ms));
+        const std::vector<RigidTransform> world =
+            posed_world(file, mesh, key_transforms(tree, moment.engine_ms));
         const source::Pose pose(source, clip, moment.source_seconds);
         for (int b = 0; b < mesh.bone_count; ++b)
         {
