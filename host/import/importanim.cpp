@@ -1,5 +1,6 @@
 #include "host/import/importanim.h"
 
+#include "host/import/ancestormotion.h"
 #include "host/import/curvesample.h"
 #include "host/import/sceneerror.h"
 #include "host/import/sourcepose.h"
@@ -160,14 +161,21 @@ struct ClipLists
 {
     std::vector<std::string> scaled;
     std::vector<std::string> pinned;
-    bool bake = true;
-    std::map<const SceneNode*, std::vector<TimeValue>>* planned = nullptr; // without bake
-    OtherInheritance* other_inheritance = nullptr;
 };
 
-void bake_node(const NodeCurves& curves, const source::Node& node, const ImportedNode& entry,
-               const HostNodes& host, const AxisConversion& axes, bool source_keys,
-               const std::vector<TimeValue>& grid, TimeValue end, double start, ClipLists& lists)
+// What one node's keys are made from: the curves of the parts it animates (none for a bone
+// keyed for the motion above it alone, which holds its rest).
+struct NodeKeys
+{
+    const NodeCurves* curves = nullptr;
+    bool moves = false;
+    bool turns = false;
+};
+
+// The parts a node animates and the times it is keyed at (none where the host holds it still).
+void plan_node(const NodeCurves& curves, const source::Node& node, const HostNodes& host, bool source_keys,
+               const std::vector<TimeValue>& grid, TimeValue end, double start, ClipLists& lists,
+               NodeKeys& keys, std::vector<TimeValue>& times)
 {
     const size_t at = size_t(curves.node);
     if (host.pinned[at])
@@ -175,23 +183,31 @@ void bake_node(const NodeCurves& curves, const source::Node& node, const Importe
         lists.pinned.push_back(node.name);
         return;
     }
-    const bool moves = curves.translation && leaves_rest(*curves.translation, node.translation);
-    const bool turns = curves.rotation && leaves_rest(*curves.rotation, node.rotation);
+    keys.curves = &curves;
+    keys.moves = curves.translation && leaves_rest(*curves.translation, node.translation);
+    keys.turns = curves.rotation && leaves_rest(*curves.rotation, node.rotation);
     if (curves.scale && leaves_rest(*curves.scale, node.scale, 1e-4f))
         lists.scaled.push_back(node.name);
-    if (!moves && !turns)
-        return;
-    const bool corrected = !host.correction[at].IsIdentity();
-    const bool key_position = moves || corrected;
-    const bool key_rotation = turns || corrected;
+    if (keys.moves || keys.turns)
+        times = key_times(curves, keys.moves, keys.turns, source_keys, grid, end, start);
+}
 
-    std::vector<TimeValue> times = key_times(curves, moves, turns, source_keys, grid, end, start);
-    if (!lists.bake)
+void bake_node(const NodeKeys& keys, size_t at, const source::Node& node, const ImportedNode& entry,
+               const HostNodes& host, const AxisConversion& axes, const std::vector<TimeValue>& times,
+               double start, OtherInheritance& other_inheritance)
+{
+    TransformController* controller = host.node[at]->edit_controller();
+    if (!keys.moves && !keys.turns)
     {
-        (*lists.planned)[host.node[at]] = std::move(times);
+        // Any key makes a key time for the exporter; the rest position is the node's own.
+        for (TimeValue t : times)
+            controller->position()->add_key(t, host.node[at]->rest_position());
         return;
     }
-    TransformController* controller = host.node[at]->edit_controller();
+    const NodeCurves& curves = *keys.curves;
+    const bool corrected = !host.correction[at].IsIdentity();
+    const bool key_position = keys.moves || corrected;
+    const bool key_rotation = keys.turns || corrected;
     if (key_position)
         controller->position()->reserve_keys(controller->position()->keys().size() + times.size());
     if (key_rotation)
@@ -200,11 +216,11 @@ void bake_node(const NodeCurves& curves, const source::Node& node, const Importe
     for (TimeValue t : times)
     {
         const double seconds = start + double(t) / TIME_TICKSPERSEC;
-        source::Vec3 p = moves ? sample_vector(*curves.translation, seconds, &translation) : node.translation;
-        source::Quat q = turns ? sample_rotation(*curves.rotation, seconds, &rotation) : node.rotation;
+        source::Vec3 p = keys.moves ? sample_vector(*curves.translation, seconds, &translation) : node.translation;
+        source::Quat q = keys.turns ? sample_rotation(*curves.rotation, seconds, &rotation) : node.rotation;
         source::Vec3 s = curves.scale ? sample_vector(*curves.scale, seconds, &scale) : node.scale;
         if (node.inherit != source::Inherit::normal)
-            lists.other_inheritance->parts(curves.node, seconds, p, q, s);
+            other_inheritance.parts(curves.node, seconds, p, q, s);
         const RigidParts parts = corrected ? corrected_parts(s, q, p, entry, host.correction[at], axes)
                                            : rigid_parts(s, q, p, entry, axes);
         if (key_position)
@@ -292,8 +308,8 @@ void describe_clips(const source::Description& description, int chosen, ImportRe
 }
 
 void import_clip(const source::Description& description, int index, const NodeTable& table,
-                 const HostNodes& host, const AxisConversion& axes, const ImportOptions& options,
-                 Scene& scene, ImportReport& report)
+                 const HostNodes& host, const std::vector<std::vector<int>>& mesh_bones,
+                 const AxisConversion& axes, const ImportOptions& options, Scene& scene, ImportReport& report)
 {
     if (index < 0)
     {
@@ -319,14 +335,29 @@ void import_clip(const source::Description& description, int index, const NodeTa
     for (TimeValue t = 0; t <= end; t += kGridStep)
         grid.push_back(t);
 
+    const size_t count = table.nodes().size();
+    const std::vector<NodeCurves> animated = curves_by_node(clip);
     OtherInheritance other_inheritance(description, index);
     ClipLists lists;
-    lists.bake = options.bake_clip;
-    lists.planned = &report.planned_keys;
-    lists.other_inheritance = &other_inheritance;
-    for (const NodeCurves& curves : curves_by_node(clip))
-        bake_node(curves, description.nodes[size_t(curves.node)], table.nodes()[size_t(curves.node)], host,
-                  axes, options.source_keys, grid, end, span.start, lists);
+    std::vector<NodeKeys> keys(count);
+    std::vector<std::vector<TimeValue>> times(count);
+    for (const NodeCurves& curves : animated)
+    {
+        const size_t at = size_t(curves.node);
+        plan_node(curves, description.nodes[at], host, options.source_keys, grid, end, span.start, lists,
+                  keys[at], times[at]);
+    }
+    times = carry_ancestor_motion(times, host.parent, mesh_bones);
+    for (size_t at = 0; at < count; ++at)
+    {
+        if (times[at].empty())
+            continue;
+        if (!options.bake_clip)
+            report.planned_keys[host.node[at]] = std::move(times[at]);
+        else
+            bake_node(keys[at], at, description.nodes[at], table.nodes()[at], host, axes, times[at],
+                      span.start, other_inheritance);
+    }
 
     if (!lists.scaled.empty())
         report.warnings.push_back(clip_name + ": animated scale is not exported: " + joined(lists.scaled));

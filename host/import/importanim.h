@@ -30,6 +30,9 @@ void describe_clips(const source::Description& description, int chosen, ImportRe
 
 // Sets the scene's range from clip index (the part options.has_range asks for; a range that
 // starts past the clip's end throws SceneError) and, with bake, the keys of the animated nodes.
+// `mesh_bones` are each skinned mesh's bone entries: a bone below a moving node that is no
+// bone of its mesh is keyed for that motion too (ancestormotion.h).
 void import_clip(const source::Description& description, int index, const NodeTable& table,
-                 const HostNodes& host, const AxisConversion& axes, const ImportOptions& options,
-                 Scene& scene, ImportReport& report);
+                 const HostNodes& host, const std::vector<std::vector<int>>& mesh_bones,
+                 const AxisConversion& axes, const ImportOptions& options, Scene& scene,
+                 ImportReport& report);

@@ -7,9 +7,9 @@
 #include "host/import/importskin.h"
 #include "host/import/importunits.h"
 #include "host/import/meshselect.h"
-#include "host/import/rigidscene.h"
 #include "host/import/props.h"
 #include "host/import/reportlines.h"
+#include "host/import/rigidscene.h"
 #include "host/import/sceneerror.h"
 #include "host/import/skeletons.h"
 #include "host/import/skinbinds.h"
@@ -125,12 +125,14 @@ std::unique_ptr<Scene> present_in_unit(const source::Description& description,
 
     auto scene = std::make_unique<Scene>();
     const HostNodes host = create_host_nodes(table, parent, pinned, *scene);
+    std::vector<std::vector<int>> mesh_bones;
     for (const SkinPlan& plan : plans)
-        build_skin(description, plan, table, host, axes, options.stand_in_mesh, *scene, report);
+        mesh_bones.push_back(
+            build_skin(description, plan, table, host, axes, options.stand_in_mesh, *scene, report));
     report_unskinned(description, report);
 
     describe_clips(description, clip, report);
-    import_clip(description, clip, table, host, axes, options, *scene, report);
+    import_clip(description, clip, table, host, mesh_bones, axes, options, *scene, report);
     merge_report_lines(report.notes);
     merge_report_lines(report.warnings);
     return scene;
@@ -139,8 +141,8 @@ std::unique_ptr<Scene> present_in_unit(const source::Description& description,
 } // namespace
 
 std::shared_ptr<source::Description> presented_description(const source::Description& description,
-                                                          const ImportOptions& options,
-                                                          std::vector<std::string>& notes)
+                                                           const ImportOptions& options,
+                                                           std::vector<std::string>& notes)
 {
     const double factor = output_length_factor(description, options);
     const bool select = !options.mesh_patterns.empty();
@@ -167,7 +169,8 @@ std::unique_ptr<Scene> present_scene(const source::Description& description, con
     // Every format in one length unit: the description scaled once, and presented as any
     // other; the kept source (for the rigid-skinning report) is the scaled one, so that
     // both sides of a comparison speak the same unit.
-    std::shared_ptr<source::Description> presented = presented_description(description, options, report.notes);
+    std::shared_ptr<source::Description> presented =
+        presented_description(description, options, report.notes);
     if (!presented)
         return present_in_unit(description, nullptr, options, report);
     return present_in_unit(*presented, presented, options, report);

@@ -364,8 +364,10 @@ void report_part(const source::Description& description, const SkinPlan& part, s
     const std::string& name = description.nodes[size_t(part.source)].name;
     if (unweighted)
         report.warnings.push_back(
-            name + ": " + std::to_string(unweighted) + " vertices without weights bound to the skeleton's root " +
-            description.nodes[size_t(part.skeleton_root >= 0 ? part.skeleton_root : part.joints.front())].name);
+            name + ": " + std::to_string(unweighted) +
+            " vertices without weights bound to the skeleton's root " +
+            description.nodes[size_t(part.skeleton_root >= 0 ? part.skeleton_root : part.joints.front())]
+                .name);
     if (part.unskinned)
         report.warnings.push_back(name + ": " + std::to_string(part.unskinned) +
                                   " unskinned meshes of the node left out of its skinned mesh");
@@ -489,9 +491,9 @@ void place_skins(std::vector<SkinPlan>& plans, NodeTable& table, ImportReport& r
     }
 }
 
-void build_skin(const source::Description& description, const SkinPlan& plan, const NodeTable& table,
-                const HostNodes& host, const AxisConversion& axes, bool stand_in, Scene& scene,
-                ImportReport& report)
+std::vector<int> build_skin(const source::Description& description, const SkinPlan& plan,
+                            const NodeTable& table, const HostNodes& host, const AxisConversion& axes,
+                            bool stand_in, Scene& scene, ImportReport& report)
 {
     const std::vector<ImportedNode>& nodes = table.nodes();
     const ImportedNode& mesh_node = nodes[size_t(plan.source)];
@@ -524,4 +526,5 @@ void build_skin(const source::Description& description, const SkinPlan& plan, co
         std::make_unique<SceneTriObject>(std::move(welder.mesh), scene.ledger()), scene.ledger());
     derived->add_modifier(std::move(skin));
     node->set_object(std::move(derived));
+    return binds.members;
 }

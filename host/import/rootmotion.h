@@ -1,10 +1,10 @@
 #pragma once
 // The motion above a skeleton's root, carried by the root itself, for --skeleton. A motion
 // file often moves a node above the root bone (an FBX take moves "Hips", the parent of the
-// "Pelvis" root), and the exporter writes a bone's keys at the times its own node is keyed:
-// a root whose node is still would get keys at the clip's ends only, and the motion between
-// them would be lost. So the root bone of the grafted clip takes its world motion from the
-// motion file whole: its local curves are sampled from
+// "Pelvis" root), and the nodes above the root need not be the character's: their curves
+// have nowhere to go. (Within one file they stay on their nodes, and the root is keyed
+// wherever they move: ancestormotion.h.) So the root bone of the grafted clip takes its world
+// motion from the motion file whole: its local curves are sampled from
 //     inverse(character's rest world of the root's parent) * motion's world of the root
 // at every key time of the root and of the nodes above it, and the character's nodes above
 // the root keep their rest. The root's world is then the motion's, whatever each file holds
