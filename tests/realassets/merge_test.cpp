@@ -106,9 +106,23 @@ float worst_match(const std::vector<Vec3>& written, const std::vector<source::Ve
     return worst;
 }
 
-// Every source vertex at each key time against the written mesh posed by the written keys.
-void expect_follows(const source::Description& d, const Written& written,
-                    const std::function<source::Vec3(const source::Pose&, int, const source::Primitive&, size_t)>& place)
+using Place = std::function<source::Vec3(const source::Pose&, int, const source::Primitive&, size_t)>;
+
+// Every vertex of the description's meshes, placed at `pose`.
+std::vector<source::Vec3> placed_vertices(const source::Description& d, const source::Pose& pose, const Place& place)
+{
+    std::vector<source::Vec3> expected;
+    for (size_t n = 0; n < d.nodes.size(); ++n)
+        if (d.nodes[n].mesh >= 0)
+            for (const source::Primitive& p : d.meshes[size_t(d.nodes[n].mesh)].primitives)
+                for (size_t v = 0; v < p.positions.size(); ++v)
+                    expected.push_back(place(pose, int(n), p, v));
+    return expected;
+}
+
+// Every source vertex at each key time of clip `clip` against the written mesh posed by the
+// written keys.
+void expect_follows(const source::Description& d, const Written& written, const Place& place, int clip = 0)
 {
     const MeshFile& file = *written.mesh.mesh;
     const MeshFileMesh& mesh = file.mesh(0);
@@ -123,13 +137,7 @@ void expect_follows(const source::Description& d, const Written& written,
         const int key = int(std::lround(seconds * 30));
         const std::vector<Vec3> world = world_vertices(
             file, mesh, posed_world(file, mesh, key_transforms(tree, float(timed->keys().at(key).time))));
-        const source::Pose pose(d, 0, seconds);
-        std::vector<source::Vec3> expected;
-        for (size_t n = 0; n < d.nodes.size(); ++n)
-            if (d.nodes[n].mesh >= 0)
-                for (const source::Primitive& p : d.meshes[size_t(d.nodes[n].mesh)].primitives)
-                    for (size_t v = 0; v < p.positions.size(); ++v)
-                        expected.push_back(place(pose, int(n), p, v));
+        const std::vector<source::Vec3> expected = placed_vertices(d, source::Pose(d, clip, seconds), place);
         EXPECT_LT(worst_match(world, expected), 1e-5f) << "at " << seconds << " s";
     }
 }
@@ -244,39 +252,89 @@ TEST(StandInMesh, AnAnimationFileIsTheSameWithTheStandInAsWithTheRealMeshes)
             read_scene_description(quorv_test::testdata_dir() + "/" + path, SuperviseLimits{}), path);
 }
 
-// Two animated mesh nodes side by side (no common node above them) and a still one: no skin.
+// A clip's curve turning a node about Z from `from` to `to` quarter turns over 1 s of the
+// file's clock from `start`.
+source::Curve swing(int target, float from, float to, float start)
+{
+    const float a = 0.78539816f * from, b = 0.78539816f * to; // half the angles about Z
+    source::Curve c;
+    c.node = target;
+    c.path = source::Path::rotation;
+    c.times = {start, start + 1};
+    c.values = {0, 0, std::sin(a), std::cos(a), 0, 0, std::sin(b), std::cos(b)};
+    return c;
+}
+
+// Two animated mesh nodes side by side (no common node above them), one of them twice as
+// large and one carrying a moving mesh of its own, and a still one: no skin. Both clips start
+// away from the rest pose, each elsewhere; the second begins a quarter second into the file's
+// clock, as an FBX take may.
 source::Description rigid_parts()
 {
     source::Description d;
     d.path = "machine.gltf";
     d.nodes = {node("Arm", -1, {1, 0, 0}), node("Wheel", -1, {-1, 0, 0}),
-               node("Base", -1, {0, -1, 0}, {0, 0, 0.38268343f, 0.92387953f})};
+               node("Base", -1, {0, -1, 0}, {0, 0, 0.38268343f, 0.92387953f}), node("Hand", 0, {0, 0.5f, 0})};
+    d.nodes[1].scale = {2, 2, 2};
+    d.nodes[1].matrix = source::compose(d.nodes[1].translation, d.nodes[1].rotation, d.nodes[1].scale);
     source::Primitive p = triangle({0, 0, 0}, 0, 0);
     p.influences = 0, p.joints.clear(), p.weights.clear();
     d.meshes = {{"Part", {p}}};
     for (source::Node& n : d.nodes)
         n.mesh = 0;
-    source::Clip clip;
-    clip.name = "run";
-    clip.end = 1;
-    clip.curves = {turn(0, 1), turn(1, 2)};
-    d.clips.push_back(clip);
+    source::Clip run;
+    run.name = "run";
+    run.end = 1;
+    run.curves = {swing(0, 1, 2, 0), swing(1, 0.5f, 3, 0), swing(3, -1, 0.5f, 0)};
+    source::Clip stop;
+    stop.name = "stop";
+    stop.start = 0.25, stop.end = 1.25;
+    stop.curves = {swing(0, -0.5f, 0.5f, 0.25f), swing(1, 2, 1, 0.25f)};
+    d.clips = {run, stop};
     return d;
 }
 
-TEST(RigidScene, MovingPartsWithoutASkinAreASkeletonAndFollowTheirNodes)
+// The mesh file is bound at the first clip's start whichever clip is exported, so the one mesh
+// file fits the animation file of each; the same whether the format places a skinned mesh by
+// its node (FBX) or not (glTF).
+TEST(RigidScene, MovingPartsWithoutASkinAreASkeletonBoundAtTheFirstClipsStart)
 {
-    const source::Description d = rigid_parts();
-    ImportReport report;
-    const std::unique_ptr<Scene> scene = present_scene(d, ImportOptions{}, report);
-    quorv_test::TempDir dir;
-    const Written written = export_both(*scene, *scene, dir);
-    ASSERT_TRUE(written.mesh.mesh && written.animation.animation);
-    ASSERT_EQ(written.mesh.mesh->mesh_count(), 1);
-    // The root named after the file, and the two moving parts; the still one follows the root.
-    EXPECT_EQ(written.mesh.mesh->mesh(0).bone_count, 3);
-    expect_follows(d, written, [](const source::Pose& pose, int n, const source::Primitive& p, size_t v)
-                   { return source::transform_point(pose.world(n), p.positions[v]); });
+    const Place rigidly = [](const source::Pose& pose, int n, const source::Primitive& p, size_t v)
+    { return source::transform_point(pose.world(n), p.positions[v]); };
+    for (source::Format format : {source::Format::gltf, source::Format::fbx})
+    {
+        source::Description d = rigid_parts();
+        d.format = format;
+        if (format == source::Format::fbx)
+            d.bind_shape = source::BindShape::mesh_node_world;
+        std::string first_mesh;
+        for (int clip : {0, 1})
+        {
+            SCOPED_TRACE(std::string(format == source::Format::fbx ? "FBX" : "glTF") + ", clip " +
+                         d.clips[size_t(clip)].name);
+            ImportOptions options;
+            options.clip = d.clips[size_t(clip)].name;
+            ImportReport report;
+            const std::unique_ptr<Scene> scene = present_scene(d, options, report);
+            quorv_test::TempDir dir;
+            const Written written = export_both(*scene, *scene, dir);
+            ASSERT_TRUE(written.mesh.mesh && written.animation.animation);
+            ASSERT_EQ(written.mesh.mesh->mesh_count(), 1);
+            // The root named after the file, and the three moving parts; the still one follows
+            // the root.
+            const MeshFileMesh& mesh = written.mesh.mesh->mesh(0);
+            EXPECT_EQ(mesh.bone_count, 4);
+            const std::vector<Vec3> at_bind =
+                world_vertices(*written.mesh.mesh, mesh, bind_world(*written.mesh.mesh, mesh));
+            EXPECT_LT(worst_match(at_bind, placed_vertices(d, source::Pose(d, 0, 0), rigidly)), 1e-5f)
+                << "the bind pose is the first clip's start";
+            const std::string mesh_bytes = quorv_test::read_file(dir.file("a.vn3"));
+            if (first_mesh.empty())
+                first_mesh = mesh_bytes;
+            EXPECT_TRUE(mesh_bytes == first_mesh) << "the mesh file differs by clip";
+            expect_follows(d, written, rigidly, clip);
+        }
+    }
 }
 
 } // namespace
