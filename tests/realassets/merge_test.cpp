@@ -1,8 +1,9 @@
 // One mesh per skeleton: the skinned meshes of one skeleton come out as one mesh with one bone
 // tree, deforming as their own skins move them even where two skins bind a joint apart; an
 // animation export through the stand-in mesh writes the bytes the real mesh gives; a scene of
-// rigid parts alone is a skeleton of its moving parts. Poses are read back from the written
-// files the engine's way and held against the source's own evaluation (host/import/sourcepose.h).
+// rigid parts alone is a skeleton of its moving parts, bound at its first clip's start so that
+// one mesh file fits every clip. Poses are read back from the written files the engine's way
+// and held against the source's own evaluation (host/import/sourcepose.h).
 #include "animexport/animtest.h"
 
 #include "host/import/importscene.h"
@@ -106,10 +107,21 @@ float worst_match(const std::vector<Vec3>& written, const std::vector<source::Ve
     return worst;
 }
 
+// The bone of the tree with the most keys (the first of them).
+const AnimObj* most_keyed(const AnimObj& bone)
+{
+    const AnimObj* most = &bone;
+    for (const AnimObj* child = bone.first_child(); child; child = child->next_sibling())
+        if (const AnimObj* below = most_keyed(*child); below->keys().count() > most->keys().count())
+            most = below;
+    return most;
+}
+
 using Place = std::function<source::Vec3(const source::Pose&, int, const source::Primitive&, size_t)>;
 
 // Every vertex of the description's meshes, placed at `pose`.
-std::vector<source::Vec3> placed_vertices(const source::Description& d, const source::Pose& pose, const Place& place)
+std::vector<source::Vec3> placed_vertices(const source::Description& d, const source::Pose& pose,
+                                          const Place& place)
 {
     std::vector<source::Vec3> expected;
     for (size_t n = 0; n < d.nodes.size(); ++n)
@@ -128,9 +140,7 @@ void expect_follows(const source::Description& d, const Written& written, const 
     const MeshFileMesh& mesh = file.mesh(0);
     const AnimObj& tree = *written.animation.animation->tree(0).engine;
     // The times are read off a bone keyed on every grid time (the root may be still).
-    const AnimObj* timed = &tree;
-    while (timed->keys().count() < 31 && timed->first_child())
-        timed = timed->first_child();
+    const AnimObj* timed = most_keyed(tree);
     for (double seconds : {0.0, 0.5, 1.0})
     {
         // The engine gives the key of grid time k / 30 s the time of the one after it.
@@ -294,47 +304,67 @@ source::Description rigid_parts()
     return d;
 }
 
-// The mesh file is bound at the first clip's start whichever clip is exported, so the one mesh
-// file fits the animation file of each; the same whether the format places a skinned mesh by
-// its node (FBX) or not (glTF).
-TEST(RigidScene, MovingPartsWithoutASkinAreASkeletonBoundAtTheFirstClipsStart)
+// Clip `clip` of a scene of rigid parts presented and exported: the mesh file bound at the
+// first clip's start, holding `bones` bones, of the same bytes whichever clip is exported
+// (`first_mesh` keeps the first export's), and every part where its node puts it at each key.
+void expect_rigid_export(const source::Description& d, int clip, int bones, std::string& first_mesh)
 {
+    SCOPED_TRACE("clip " + d.clips[size_t(clip)].name);
     const Place rigidly = [](const source::Pose& pose, int n, const source::Primitive& p, size_t v)
     { return source::transform_point(pose.world(n), p.positions[v]); };
+    ImportOptions options;
+    options.clip = "index:" + std::to_string(clip);
+    ImportReport report;
+    const std::unique_ptr<Scene> scene = present_scene(d, options, report);
+    quorv_test::TempDir dir;
+    const Written written = export_both(*scene, *scene, dir);
+    ASSERT_TRUE(written.mesh.mesh && written.animation.animation);
+    ASSERT_EQ(written.mesh.mesh->mesh_count(), 1);
+    const MeshFileMesh& mesh = written.mesh.mesh->mesh(0);
+    EXPECT_EQ(mesh.bone_count, bones);
+    const std::vector<Vec3> at_bind =
+        world_vertices(*written.mesh.mesh, mesh, bind_world(*written.mesh.mesh, mesh));
+    EXPECT_LT(worst_match(at_bind, placed_vertices(d, source::Pose(d, 0, 0), rigidly)), 1e-5f)
+        << "the bind pose is the first clip's start";
+    const std::string mesh_bytes = quorv_test::read_file(dir.file("a.vn3"));
+    if (first_mesh.empty())
+        first_mesh = mesh_bytes;
+    EXPECT_TRUE(mesh_bytes == first_mesh) << "the mesh file differs by clip";
+    expect_follows(d, written, rigidly, clip);
+}
+
+// The one mesh file fits the animation file of each clip; the same whether the format places
+// a skinned mesh by its node (FBX) or not (glTF). The root named after the file, and the three
+// moving parts; the still one follows the root.
+TEST(RigidScene, MovingPartsWithoutASkinAreASkeletonBoundAtTheFirstClipsStart)
+{
     for (source::Format format : {source::Format::gltf, source::Format::fbx})
     {
+        SCOPED_TRACE(format == source::Format::fbx ? "FBX" : "glTF");
         source::Description d = rigid_parts();
         d.format = format;
         if (format == source::Format::fbx)
             d.bind_shape = source::BindShape::mesh_node_world;
         std::string first_mesh;
         for (int clip : {0, 1})
-        {
-            SCOPED_TRACE(std::string(format == source::Format::fbx ? "FBX" : "glTF") + ", clip " +
-                         d.clips[size_t(clip)].name);
-            ImportOptions options;
-            options.clip = d.clips[size_t(clip)].name;
-            ImportReport report;
-            const std::unique_ptr<Scene> scene = present_scene(d, options, report);
-            quorv_test::TempDir dir;
-            const Written written = export_both(*scene, *scene, dir);
-            ASSERT_TRUE(written.mesh.mesh && written.animation.animation);
-            ASSERT_EQ(written.mesh.mesh->mesh_count(), 1);
-            // The root named after the file, and the three moving parts; the still one follows
-            // the root.
-            const MeshFileMesh& mesh = written.mesh.mesh->mesh(0);
-            EXPECT_EQ(mesh.bone_count, 4);
-            const std::vector<Vec3> at_bind =
-                world_vertices(*written.mesh.mesh, mesh, bind_world(*written.mesh.mesh, mesh));
-            EXPECT_LT(worst_match(at_bind, placed_vertices(d, source::Pose(d, 0, 0), rigidly)), 1e-5f)
-                << "the bind pose is the first clip's start";
-            const std::string mesh_bytes = quorv_test::read_file(dir.file("a.vn3"));
-            if (first_mesh.empty())
-                first_mesh = mesh_bytes;
-            EXPECT_TRUE(mesh_bytes == first_mesh) << "the mesh file differs by clip";
-            expect_follows(d, written, rigidly, clip);
-        }
+            expect_rigid_export(d, clip, 4, first_mesh);
     }
+}
+
+// Nine cubes, each moved by a clip of its own (the Khronos interpolation test): the root, the
+// nine and a still plane; every rotation and translation clip plays on the one mesh file (an
+// animated scale is not exported).
+TEST(RigidScene, EveryClipOfTheInterpolationScenePlaysOnOneMeshFile)
+{
+    if (quorv_test::testdata_dir().empty())
+        GTEST_SKIP() << "no shared test data beside this clone (../shared/testdata)";
+    const source::Description d = read_scene_description(
+        quorv_test::testdata_dir() + "/khronos/InterpolationTest/interpolation_test.gltf", SuperviseLimits{});
+    ASSERT_EQ(d.clips.size(), 9u);
+    std::string first_mesh;
+    for (size_t clip = 0; clip < d.clips.size(); ++clip)
+        if (d.clips[clip].name.find("Scale") == std::string::npos)
+            expect_rigid_export(d, int(clip), 10, first_mesh);
 }
 
 } // namespace
