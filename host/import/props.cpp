@@ -62,9 +62,14 @@ void bind_props(source::Description& d, std::vector<std::string>& notes)
 {
     const std::vector<int> skin_of = joint_skins(d);
     const source::Pose rest(d, -1, 0);
-    std::map<int, source::Pose> given_poses; // by clip, each made once
-    const auto given_pose = [&](int clip) -> const source::Pose&
-    { return given_poses.try_emplace(clip, d, clip, 0.0).first->second; };
+    std::map<int, std::vector<source::Mat4>> given_worlds; // by clip, each made once
+    const auto given_world = [&](int clip) -> const std::vector<source::Mat4>&
+    {
+        auto found = given_worlds.find(clip);
+        if (found == given_worlds.end())
+            found = given_worlds.emplace(clip, bind_worlds(d, clip)).first;
+        return found->second;
+    };
     for (size_t n = 0; n < d.nodes.size(); ++n)
     {
         if (!is_prop(d, skin_of, n))
@@ -87,9 +92,9 @@ void bind_props(source::Description& d, std::vector<std::string>& notes)
         if (skin.binds_given)
         {
             // Bound with its joint's skin, at the same moment.
-            const source::Pose& at = skin.bind_clip < 0 ? rest : given_pose(skin.bind_clip);
-            give_binds(skin, at, skin.bind_clip);
-            mesh = placed_in_world(std::move(mesh), at.world(int(n)));
+            const std::vector<source::Mat4>& world = given_world(skin.bind_clip);
+            give_binds(skin, world, skin.bind_clip);
+            mesh = placed_in_world(std::move(mesh), world[n]);
         }
         else
         {

@@ -1,6 +1,7 @@
 #include "host/import/rigidbind.h"
 
 #include "host/import/sourcemath.h"
+#include "host/import/sourcepose.h"
 
 #include <cmath>
 
@@ -38,11 +39,27 @@ source::Mesh placed_in_world(source::Mesh mesh, const source::Mat4& world)
     return mesh;
 }
 
-void give_binds(source::Skin& skin, const source::Pose& pose, int clip)
+std::vector<source::Mat4> bind_worlds(const source::Description& description, int clip)
+{
+    source::Description moved;
+    moved.nodes = description.nodes;
+    if (clip >= 0)
+    {
+        source::Clip& start = moved.clips.emplace_back(description.clips[size_t(clip)]);
+        std::erase_if(start.curves, [](const source::Curve& c) { return c.path == source::Path::scale; });
+    }
+    const source::Pose pose(moved, clip < 0 ? -1 : 0, 0);
+    std::vector<source::Mat4> world(moved.nodes.size());
+    for (size_t n = 0; n < world.size(); ++n)
+        world[n] = pose.world(int(n));
+    return world;
+}
+
+void give_binds(source::Skin& skin, const std::vector<source::Mat4>& world, int clip)
 {
     skin.inverse_bind.clear();
     for (int joint : skin.joints)
-        skin.inverse_bind.push_back(source::inverse(pose.world(joint)));
+        skin.inverse_bind.push_back(source::inverse(world[size_t(joint)]));
     skin.binds_given = true;
     skin.bind_clip = clip;
 }

@@ -90,17 +90,17 @@ void bind_rigid_parts(source::Description& d, std::vector<std::string>& notes)
     // Whatever clip is exported, the binds are taken at the first one's start, so that the one
     // mesh file fits the animation file of every clip.
     const int bind_clip = d.clips.empty() ? -1 : 0;
-    const source::Pose bind_pose(d, bind_clip, 0);
+    const std::vector<source::Mat4> world = bind_worlds(d, bind_clip);
     std::string names;
     for (int n : bound)
     {
         source::Skin skin;
         skin.name = d.nodes[size_t(n)].name;
         skin.joints = joints;
-        give_binds(skin, bind_pose, bind_clip);
+        give_binds(skin, world, bind_clip);
         const uint16_t bone = uint16_t(std::find(joints.begin(), joints.end(), n) - joints.begin());
-        d.meshes.push_back(wholly_bound(
-            placed_in_world(d.meshes[size_t(d.nodes[size_t(n)].mesh)], bind_pose.world(n)), bone));
+        d.meshes.push_back(
+            wholly_bound(placed_in_world(d.meshes[size_t(d.nodes[size_t(n)].mesh)], world[size_t(n)]), bone));
         d.nodes[size_t(n)].mesh = int(d.meshes.size()) - 1;
         d.skins.push_back(std::move(skin));
         d.nodes[size_t(n)].skin = int(d.skins.size()) - 1;

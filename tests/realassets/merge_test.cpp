@@ -304,24 +304,41 @@ source::Description rigid_parts()
     return d;
 }
 
-// Clip `clip` of a scene of rigid parts presented and exported: the mesh file bound at the
-// first clip's start, holding `bones` bones, of the same bytes whichever clip is exported
-// (`first_mesh` keeps the first export's), and every part where its node puts it at each key.
-void expect_rigid_export(const source::Description& d, int clip, int bones, std::string& first_mesh)
+// Clip `clip` of a scene of rigid parts presented and exported into `dir`, with `bones` bones
+// in the one mesh.
+Written export_rigid_clip(const source::Description& d, int clip, int bones, const quorv_test::TempDir& dir)
 {
-    SCOPED_TRACE("clip " + d.clips[size_t(clip)].name);
-    const Place rigidly = [](const source::Pose& pose, int n, const source::Primitive& p, size_t v)
-    { return source::transform_point(pose.world(n), p.positions[v]); };
     ImportOptions options;
     options.clip = "index:" + std::to_string(clip);
     ImportReport report;
     const std::unique_ptr<Scene> scene = present_scene(d, options, report);
+    Written written = export_both(*scene, *scene, dir);
+    EXPECT_TRUE(written.mesh.mesh && written.animation.animation);
+    if (written.mesh.mesh)
+    {
+        EXPECT_EQ(written.mesh.mesh->mesh_count(), 1);
+        EXPECT_EQ(written.mesh.mesh->mesh(0).bone_count, bones);
+    }
+    return written;
+}
+
+// A part's vertex where its node puts it.
+source::Vec3 rigidly(const source::Pose& pose, int n, const source::Primitive& p, size_t v)
+{
+    return source::transform_point(pose.world(n), p.positions[v]);
+}
+
+// Clip `clip` of a scene of rigid parts exported: the mesh file bound at the first clip's
+// start, of the same bytes whichever clip is exported (`first_mesh` keeps the first export's),
+// and every part where its node puts it at each key.
+void expect_rigid_export(const source::Description& d, int clip, int bones, std::string& first_mesh)
+{
+    SCOPED_TRACE("clip " + d.clips[size_t(clip)].name);
     quorv_test::TempDir dir;
-    const Written written = export_both(*scene, *scene, dir);
-    ASSERT_TRUE(written.mesh.mesh && written.animation.animation);
-    ASSERT_EQ(written.mesh.mesh->mesh_count(), 1);
+    const Written written = export_rigid_clip(d, clip, bones, dir);
+    if (!written.mesh.mesh || !written.animation.animation)
+        return;
     const MeshFileMesh& mesh = written.mesh.mesh->mesh(0);
-    EXPECT_EQ(mesh.bone_count, bones);
     const std::vector<Vec3> at_bind =
         world_vertices(*written.mesh.mesh, mesh, bind_world(*written.mesh.mesh, mesh));
     EXPECT_LT(worst_match(at_bind, placed_vertices(d, source::Pose(d, 0, 0), rigidly)), 1e-5f)
@@ -349,6 +366,26 @@ TEST(RigidScene, MovingPartsWithoutASkinAreASkeletonBoundAtTheFirstClipsStart)
         for (int clip : {0, 1})
             expect_rigid_export(d, clip, 4, first_mesh);
     }
+}
+
+// The first clip grows Wheel from nothing: an animated scale is not exported, so the binds
+// keep its rest size (bound at that start's scale, the part would be a point in every clip),
+// and the mesh file is the one of the scene without that scale.
+TEST(RigidScene, AScaleTheFirstClipAnimatesStaysAtRestInTheBinds)
+{
+    source::Curve grow;
+    grow.node = 1;
+    grow.path = source::Path::scale;
+    grow.times = {0, 1};
+    grow.values = {0, 0, 0, 2, 2, 2};
+    source::Description grown = rigid_parts();
+    grown.clips[0].curves.push_back(grow);
+    quorv_test::TempDir plain_dir, grown_dir;
+    const Written plain = export_rigid_clip(rigid_parts(), 1, 4, plain_dir);
+    const Written written = export_rigid_clip(grown, 1, 4, grown_dir);
+    ASSERT_TRUE(written.mesh.mesh && written.animation.animation);
+    EXPECT_TRUE(quorv_test::read_file(grown_dir.file("a.vn3")) == quorv_test::read_file(plain_dir.file("a.vn3")));
+    expect_follows(grown, written, rigidly, 1);
 }
 
 // Nine cubes, each moved by a clip of its own (the Khronos interpolation test): the root, the
