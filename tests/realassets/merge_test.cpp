@@ -228,40 +228,6 @@ TEST(MergedMeshes, ASharedCharacterOfTwoMeshesIsOneTreeMovingAsTheMeshesApart)
     }
 }
 
-// The bytes of an animation export with the stand-in mesh and with the real one, merged and
-// apart.
-void expect_stand_in_changes_nothing(const source::Description& d, const char* what)
-{
-    for (bool merge : {true, false})
-    {
-        SCOPED_TRACE(std::string(what) + (merge ? ", merged" : ", --separate-meshes"));
-        ImportOptions real;
-        real.merge_meshes = merge;
-        ImportOptions stand_in = real;
-        stand_in.stand_in_mesh = true;
-        ImportReport ignored;
-        const std::unique_ptr<Scene> with_mesh = present_scene(d, real, ignored);
-        const std::unique_ptr<Scene> with_stand_in = present_scene(d, stand_in, ignored);
-        quorv_test::TempDir one, two;
-        const std::string real_bytes = export_both(*with_mesh, *with_mesh, one).animation_bytes;
-        const Written stood_in = export_both(*with_mesh, *with_stand_in, two);
-        EXPECT_FALSE(real_bytes.empty());
-        EXPECT_TRUE(stood_in.animation_bytes == real_bytes) << "the .vna differs";
-    }
-}
-
-TEST(StandInMesh, AnAnimationFileIsTheSameWithTheStandInAsWithTheRealMeshes)
-{
-    for (source::Format format : {source::Format::gltf, source::Format::fbx})
-        expect_stand_in_changes_nothing(two_skins(format), "two skins");
-    if (quorv_test::testdata_dir().empty())
-        GTEST_SKIP() << "no shared test data beside this clone (../shared/testdata)";
-    for (const char* path : {"khronos/CesiumMan/CesiumMan.gltf", "ozz/pab/skeleton.fbx",
-                             "ufbx/maya_game_sausage/maya_game_sausage_7500_binary_combined.fbx"})
-        expect_stand_in_changes_nothing(
-            read_scene_description(quorv_test::testdata_dir() + "/" + path, SuperviseLimits{}), path);
-}
-
 // A clip's curve turning a node about Z from `from` to `to` quarter turns over 1 s of the
 // file's clock from `start`.
 source::Curve swing(int target, float from, float to, float start)
@@ -302,6 +268,41 @@ source::Description rigid_parts()
     stop.curves = {swing(0, -0.5f, 0.5f, 0.25f), swing(1, 2, 1, 0.25f)};
     d.clips = {run, stop};
     return d;
+}
+
+// The bytes of an animation export with the stand-in mesh and with the real one, merged and
+// apart.
+void expect_stand_in_changes_nothing(const source::Description& d, const char* what)
+{
+    for (bool merge : {true, false})
+    {
+        SCOPED_TRACE(std::string(what) + (merge ? ", merged" : ", --separate-meshes"));
+        ImportOptions real;
+        real.merge_meshes = merge;
+        ImportOptions stand_in = real;
+        stand_in.stand_in_mesh = true;
+        ImportReport ignored;
+        const std::unique_ptr<Scene> with_mesh = present_scene(d, real, ignored);
+        const std::unique_ptr<Scene> with_stand_in = present_scene(d, stand_in, ignored);
+        quorv_test::TempDir one, two;
+        const std::string real_bytes = export_both(*with_mesh, *with_mesh, one).animation_bytes;
+        const Written stood_in = export_both(*with_mesh, *with_stand_in, two);
+        EXPECT_FALSE(real_bytes.empty());
+        EXPECT_TRUE(stood_in.animation_bytes == real_bytes) << "the .vna differs";
+    }
+}
+
+TEST(StandInMesh, AnAnimationFileIsTheSameWithTheStandInAsWithTheRealMeshes)
+{
+    for (source::Format format : {source::Format::gltf, source::Format::fbx})
+        expect_stand_in_changes_nothing(two_skins(format), "two skins");
+    expect_stand_in_changes_nothing(rigid_parts(), "rigid parts");
+    if (quorv_test::testdata_dir().empty())
+        GTEST_SKIP() << "no shared test data beside this clone (../shared/testdata)";
+    for (const char* path : {"khronos/CesiumMan/CesiumMan.gltf", "ozz/pab/skeleton.fbx",
+                             "ufbx/maya_game_sausage/maya_game_sausage_7500_binary_combined.fbx"})
+        expect_stand_in_changes_nothing(
+            read_scene_description(quorv_test::testdata_dir() + "/" + path, SuperviseLimits{}), path);
 }
 
 // Clip `clip` of a scene of rigid parts presented and exported into `dir`, with `bones` bones
