@@ -7,12 +7,12 @@
 //   cmake --preset bench && cmake --build --preset bench && build/bench/bin/realassets_bench
 // bench/realassets_bench.sh times the command line against Assimp's own tool;
 // bench/import_bench.sh runs both over several characters.
+#include "bench/answeroptions.h"
 #include "host/import/assimp/assimploader.h"
 #include "host/import/importscene.h"
 #include "host/import/json/jsonscene.h"
 #include "host/import/sceneloader.h"
 #include "host/scene/sceneservices.h"
-#include "quorvexport/exportoptions.h"
 #include "quorvexport/quorvexport.h"
 
 #include <assimp/Importer.hpp>
@@ -48,16 +48,6 @@ std::unique_ptr<Scene> import_scene()
 {
     ImportReport report;
     return import_scene_file(scene_path(), ImportOptions{}, report);
-}
-
-int32_t g_file_type = file_type_mesh;
-
-int answer_options(QuorvExport& exporter, HWND)
-{
-    ExportChoices choices;
-    choices.file_type = g_file_type;
-    apply_export_choices(exporter, choices);
-    return 1;
 }
 
 // Assimp's read alone, with the options our importer gives it.
@@ -127,8 +117,8 @@ void BM_DoExport(benchmark::State& state)
         return;
     std::unique_ptr<Scene> scene = import_scene();
     SceneServices services(scene->frame_rate());
-    g_file_type = int32_t(state.range(0));
-    set_export_options_function(answer_options);
+    bench_file_type = int32_t(state.range(0));
+    set_export_options_function(answer_bench_options);
     // On tmpfs where there is one: the file system's cost is not the exporter's.
     const std::filesystem::path base =
         std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();

@@ -20,6 +20,14 @@ if(QUORV_HAS_NO_GNU_UNIQUE)
   add_compile_options(-fno-gnu-unique)
 endif()
 
+# Our shared libraries never have their functions replaced by another library's: calls inside
+# one (decomp_affine to Quat's constructor) go straight to the function and may be inlined,
+# instead of through the procedure linkage table.
+check_cxx_compiler_flag(-fno-semantic-interposition QUORV_HAS_NO_SEMANTIC_INTERPOSITION)
+if(QUORV_HAS_NO_SEMANTIC_INTERPOSITION)
+  add_compile_options(-fno-semantic-interposition)
+endif()
+
 if(QUORV_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)

@@ -21,6 +21,13 @@ set(QUORV_INSTALL_DATADIR "share/quorv")
 
 set_target_properties(quorv PROPERTIES INSTALL_RPATH "$ORIGIN/../${QUORV_INSTALL_LIBDIR}")
 set_target_properties(QuorvExport quorv_hostsdk quorv_platform PROPERTIES INSTALL_RPATH "$ORIGIN")
+# These are built with the run paths they are installed with, which hold in the build tree too
+# (BUILD/lib/quorv leads to BUILD/bin). Otherwise CMake pads the build tree's run path with
+# empty entries, room to rewrite it at install, and the loader reads an empty entry as the
+# current directory: every library would be looked for there first.
+set_target_properties(quorv QuorvExport quorv_hostsdk quorv_platform quorvassimp PROPERTIES BUILD_WITH_INSTALL_RPATH ON)
+file(MAKE_DIRECTORY "${CMAKE_BINARY_DIR}/lib")
+file(CREATE_LINK ../bin "${CMAKE_BINARY_DIR}/${QUORV_INSTALL_LIBDIR}" SYMBOLIC)
 
 install(TARGETS quorv RUNTIME DESTINATION bin)
 install(TARGETS QuorvExport quorv_hostsdk quorv_platform quorvassimp LIBRARY DESTINATION "${QUORV_INSTALL_LIBDIR}")

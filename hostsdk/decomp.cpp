@@ -29,10 +29,9 @@ double determinant(const M3 a)
            a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
 }
 
-// The transpose of the inverse, for a matrix known to be invertible.
-void inverse_transpose(const M3 a, M3 out)
+// The transpose of the inverse, for a matrix known to be invertible; det is its determinant.
+void inverse_transpose(const M3 a, double det, M3 out)
 {
-    const double det = determinant(a);
     out[0][0] = (a[1][1] * a[2][2] - a[1][2] * a[2][1]) / det;
     out[0][1] = (a[1][2] * a[2][0] - a[1][0] * a[2][2]) / det;
     out[0][2] = (a[1][0] * a[2][1] - a[1][1] * a[2][0]) / det;
@@ -114,6 +113,43 @@ void perpendicular(const double v[3], double out[3])
     normalise(out);
 }
 
+// The rows of W^T * R for a nearly singular A: row i is (w_i^T * A) / k_i where k_i is
+// significant, and the rest completed to a right-handed frame.
+void factor_rows(const M3 a, const M3 w, const double k[3], double largest, double rows[3][3])
+{
+    const double tiny = largest * 1e-9;
+    bool known[3];
+    int known_count = 0;
+    for (int i = 0; i < 3; ++i)
+    {
+        known[i] = k[i] > tiny && largest > 0.0;
+        for (int c = 0; c < 3; ++c)
+            rows[i][c] = known[i] ? (w[0][i] * a[0][c] + w[1][i] * a[1][c] + w[2][i] * a[2][c]) / k[i] : 0.0;
+        if (known[i])
+            ++known_count;
+    }
+    if (known_count == 0)
+    {
+        // No axis survives: R is the identity, so W^T * R = W^T.
+        for (int i = 0; i < 3; ++i)
+            for (int c = 0; c < 3; ++c)
+                rows[i][c] = w[c][i];
+    }
+    else if (known_count == 1)
+    {
+        const int n = known[0] ? 0 : (known[1] ? 1 : 2);
+        normalise(rows[n]);
+        perpendicular(rows[n], rows[(n + 1) % 3]);
+        cross(rows[n], rows[(n + 1) % 3], rows[(n + 2) % 3]);
+    }
+    else if (known_count == 2)
+    {
+        const int z = !known[0] ? 0 : (!known[1] ? 1 : 2);
+        cross(rows[(z + 1) % 3], rows[(z + 2) % 3], rows[z]);
+        normalise(rows[z]);
+    }
+}
+
 Quat rotation_quat(const M3 r)
 {
     Matrix3 m(1);
@@ -148,40 +184,6 @@ void decomp_affine(const Matrix3& m, AffineParts* parts)
     for (int i = 0; i < 3; ++i)
         k[i] = std::sqrt(std::max(0.0, s2[i][i]));
     const double largest = std::max({k[0], k[1], k[2]});
-    const double tiny = largest * 1e-9;
-
-    // Rows of W^T * R.
-    double rows[3][3];
-    bool known[3];
-    int known_count = 0;
-    for (int i = 0; i < 3; ++i)
-    {
-        known[i] = k[i] > tiny && largest > 0.0;
-        for (int c = 0; c < 3; ++c)
-            rows[i][c] = known[i] ? (w[0][i] * a[0][c] + w[1][i] * a[1][c] + w[2][i] * a[2][c]) / k[i] : 0.0;
-        if (known[i])
-            ++known_count;
-    }
-    if (known_count == 0)
-    {
-        // No axis survives: R is the identity, so W^T * R = W^T.
-        for (int i = 0; i < 3; ++i)
-            for (int c = 0; c < 3; ++c)
-                rows[i][c] = w[c][i];
-    }
-    else if (known_count == 1)
-    {
-        const int n = known[0] ? 0 : (known[1] ? 1 : 2);
-        normalise(rows[n]);
-        perpendicular(rows[n], rows[(n + 1) % 3]);
-        cross(rows[n], rows[(n + 1) % 3], rows[(n + 2) % 3]);
-    }
-    else if (known_count == 2)
-    {
-        const int z = !known[0] ? 0 : (!known[1] ? 1 : 2);
-        cross(rows[(z + 1) % 3], rows[(z + 2) % 3], rows[z]);
-        normalise(rows[z]);
-    }
 
     M3 r;
     const double smallest = std::min({k[0], k[1], k[2]});
@@ -198,14 +200,17 @@ void decomp_affine(const Matrix3& m, AffineParts* parts)
     {
         // Nearly singular: take the factor from the eigenvectors and complete it; the
         // iteration below then only makes it exactly orthogonal.
+        double rows[3][3];
+        factor_rows(a, w, k, largest, rows);
         multiply(w, rows, r);
     }
     for (int step = 0; step < 64; ++step)
     {
-        if (std::fabs(determinant(r)) < 1e-12)
+        const double det = determinant(r);
+        if (std::fabs(det) < 1e-12)
             break;
         M3 it;
-        inverse_transpose(r, it);
+        inverse_transpose(r, det, it);
         double change = 0.0;
         for (int i = 0; i < 3; ++i)
             for (int j = 0; j < 3; ++j)

@@ -14,6 +14,8 @@
 #include "quorvexport/exportstate.h"
 #include "quorvexport/payloadwriter.h"
 
+#include <algorithm>
+
 namespace
 {
 
@@ -141,8 +143,13 @@ int write_key_list(ChunkStream& stream, BoneRecord* bone, Interface* host)
         bind_local = bone->bind_tm * Inverse(bone->parent->bind_tm);
     const Matrix3 from_bind_local = Inverse(bind_local);
 
+    // Room for a key at every grid time up to about half an hour, so that a long clip is not
+    // copied as its keys grow; a longer range grows from there as before.
+    const int room = int(std::min<int64_t>(grid.size() + 1, int64_t(1) << 16));
+
     // First pass: the duration list, entry i the seconds from key i to key i + 1.
     Array<float> durations;
+    durations.init(room, -1);
     bool out_of_memory = false;
     TimeValue previous = 0;
     for (int64_t g = 0; g < grid.size(); ++g)
@@ -161,6 +168,7 @@ int write_key_list(ChunkStream& stream, BoneRecord* bone, Interface* host)
     // written once they are gathered, so it always equals the records that follow; with a
     // host that answers both passes alike it is the first pass's count.
     Array<SampledKey> keys;
+    keys.init(room, -1);
     for (int64_t g = 0; g < grid.size(); ++g)
     {
         const TimeValue t = grid.at(g);

@@ -19,6 +19,12 @@ for target in build/fuzz/bin/fuzz_*; do
       head -c 16384 "$file" >"$corpus/shared-$(basename "$file")"
     done
   fi
+  # The FBX records reader starts from the shared FBX files, cut to 16 KB the same way.
+  if [ "$name" = fuzz_fbxrecords ] && [ -d ../shared/testdata ]; then
+    find ../shared/testdata -name '*.fbx' | while read -r file; do
+      head -c 16384 "$file" >"$corpus/shared-$(basename "$file")"
+    done
+  fi
   echo "fuzz: $name for ${seconds}s"
   "$target" -max_total_time="$seconds" -print_final_stats=1 "$corpus" 2>&1 | tail -n 12
   rm -rf "$corpus"

@@ -40,6 +40,8 @@ constexpr KnownOption export_options[] = {
     {"--clip", true},
     {"--range", true},
     {"--list-outputs", false},
+    {"--skeleton", true},
+    {"--allow-missing-bones", false},
     {"--keep-axes", false},
     {"--no-props", false},
     {"--separate-meshes", false},
@@ -67,7 +69,7 @@ constexpr KnownOption info_options[] = {
     {"--brief", false},         {"--tree", false},      {"--json", false},
     {"--max-input-size", true}, {"--max-memory", true}, {"--timeout", true},
     {"--preview", true},        {"--frames", true},     {"--size", true},
-    {"--units", true},          {"--scale", true},
+    {"--units", true},          {"--scale", true},      {"--skeleton", true},    {"--allow-missing-bones", false},
     {"--separate-meshes", false}, {"--mesh", true},
     {"-h", false},              {"--help", false},
 };
@@ -252,6 +254,29 @@ void check_clip_options(const Settings& settings)
         throw usage_error("--list-outputs: one scene at a time, not with -d");
 }
 
+// --skeleton takes the motion alone: an animation export (the default with it), never a mesh.
+void check_skeleton_options(Settings& settings)
+{
+    if (settings.skeleton_scene.empty())
+    {
+        if (settings.allow_missing_bones)
+            throw usage_error("--allow-missing-bones: applies to --skeleton CHARACTER, which was not given");
+        return;
+    }
+    if (settings.command == Command::export_scene)
+    {
+        if (settings.type_given && settings.type != ExportType::animation)
+            throw usage_error("--skeleton: puts the scene's motion on CHARACTER's skeleton, so it writes the "
+                              "animation file only; export CHARACTER itself for the mesh file (--type mesh)");
+        settings.type = ExportType::animation;
+        settings.type_given = true;
+    }
+    if (is_json_scene_file(settings.skeleton_scene))
+        throw usage_error("--skeleton " + settings.skeleton_scene +
+                          ": a JSON scene cannot lend its skeleton (its bones are matched by name to an "
+                          "imported file's); give a glTF, FBX or COLLADA character");
+}
+
 template <size_t N>
 Settings parse_command(const std::string& command, Command kind, const KnownOption (&known)[N], Words& words)
 {
@@ -345,6 +370,10 @@ Settings parse_command(const std::string& command, Command kind, const KnownOpti
             parse_range(value, range_end, settings.import);
         else if (name == "--list-outputs")
             settings.list_outputs = true;
+        else if (name == "--skeleton")
+            settings.skeleton_scene = value;
+        else if (name == "--allow-missing-bones")
+            settings.allow_missing_bones = true;
         else if (name == "--keep-axes")
             settings.import.keep_axes = true;
         else if (name == "--source-keys")
@@ -411,6 +440,7 @@ Settings parse_command(const std::string& command, Command kind, const KnownOpti
 
     if (kind == Command::export_scene)
     {
+        check_skeleton_options(settings);
         settle_export_outputs(settings);
         if (settings.stats && settings.type == ExportType::animation)
             settings.warnings.push_back("--stats: the exporter shows statistics after a mesh export only");
@@ -418,6 +448,8 @@ Settings parse_command(const std::string& command, Command kind, const KnownOpti
             throw usage_error("--report: one scene at a time, not with -d");
         check_clip_options(settings);
     }
+    if (kind == Command::info)
+        check_skeleton_options(settings);
     if (kind == Command::info && !settings.preview.empty())
         check_sheet_size("info --preview", settings.frames + 1, settings);
 
@@ -427,13 +459,14 @@ Settings parse_command(const std::string& command, Command kind, const KnownOpti
         if (!is_json_scene_file(scene))
             continue;
         refuse_units_for_json(scene, settings.import);
-        const char* option = !settings.import.clip.empty() ? "--clip"
-                             : settings.import.has_range   ? "--range"
-                             : settings.import.keep_axes   ? "--keep-axes"
-                             : settings.import.source_keys ? "--source-keys"
+        const char* option = !settings.import.clip.empty()            ? "--clip"
+                             : settings.import.has_range              ? "--range"
+                             : settings.import.keep_axes              ? "--keep-axes"
+                             : settings.import.source_keys            ? "--source-keys"
                              : !settings.import.mesh_patterns.empty() ? "--mesh"
                              : !settings.import.merge_meshes          ? "--separate-meshes"
-                                                           : nullptr;
+                             : !settings.skeleton_scene.empty()       ? "--skeleton"
+                                                                      : nullptr;
         if (option)
             throw usage_error(scene + ": " + option +
                               " applies to glTF, FBX and COLLADA scenes, not to a JSON scene");
@@ -543,6 +576,14 @@ std::string usage_text(const std::string& topic)
                "                       frames at 30 fps with an f suffix (--range 45f 90f)\n"
                "  --list-outputs       print the files the export would write, one a line, and\n"
                "                       write nothing\n"
+               "  --skeleton CHARACTER put the scene's clips on CHARACTER's skeleton (glTF, FBX,\n"
+               "                       COLLADA), matched by name from the skeleton's root: the\n"
+               "                       animation fits CHARACTER's mesh file bone for bone. For\n"
+               "                       motion files without a mesh:\n"
+               "                         quorv export walk.fbx --skeleton hero.fbx -o hero.vna\n"
+               "  --allow-missing-bones with --skeleton: keep CHARACTER's bones the scene lacks at\n"
+               "                       bind and leave out motion CHARACTER has no bone for (each\n"
+               "                       named in a note) instead of refusing\n"
                "  --keep-axes          keep the source's axes (no Y-up to Z-up conversion)\n"
                "  --source-keys        keep the source's key times instead of baking 30 Hz keys\n"
                "  --no-props           leave out meshes without a skin that hang under a joint (by\n"
@@ -581,7 +622,7 @@ std::string usage_text(const std::string& topic)
                "6 module cannot be loaded\n";
     if (topic == "info")
         return "usage: quorv info SCENE [--clip NAME|INDEX] [--keep-axes] [--source-keys]\n"
-               "                  [--units m|cm|mm|inch|ft] [--scale F]\n"
+               "                  [--units m|cm|mm|inch|ft] [--scale F] [--skeleton CHARACTER]\n"
                "                  [--separate-meshes] [--mesh PATTERN]...\n"
                "                  [--max-input-size N] [--max-memory N] [--timeout SECONDS]\n"
                "                  [--brief | --tree | --json]\n"
@@ -595,6 +636,8 @@ std::string usage_text(const std::string& topic)
                "  --tree      the whole node tree (by default it stops 6 levels down)\n"
                "  --units UNIT, --scale F  lengths (sizes) in UNIT times F, as quorv export writes them\n"
                "  --separate-meshes, --mesh PATTERN  the meshes as quorv export presents them\n"
+               "  --skeleton CHARACTER [--allow-missing-bones]  the scene's clips on CHARACTER's\n"
+               "              skeleton, as quorv export puts them: the bones matched, in the notes\n"
                "  --json      everything as JSON (schema quorv-info/1, docs/json-reports.md)\n"
                "  --preview SHEET.png  also draw the source's contact sheet, as quorv preview draws\n"
                "              the export's (--frames N, --size WxH as there)\n"

@@ -51,6 +51,8 @@ struct Settings
     int answer = 0;                 // --answer: the button message boxes get when they offer it; 0: default
     std::string module;             // --module; empty: $QUORV_MODULE, else beside the executable
     std::string depfile;            // export --depfile: the dependency file to write
+    std::string skeleton_scene;     // export --skeleton: the character whose bone tree the motion takes
+    bool allow_missing_bones = false; // export --allow-missing-bones: unmatched bones kept at rest
     bool brief = false;             // info --brief: the verdict alone
     bool full_tree = false;         // info --tree: the whole node tree
     uint64_t max_input_bytes = default_max_input_bytes; // --max-input-size; 0: no limit

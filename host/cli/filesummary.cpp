@@ -1,9 +1,10 @@
 #include "host/cli/filesummary.h"
 
 #include <cstring>
-#include <fstream>
+#include <fcntl.h>
 #include <functional>
-#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -15,21 +16,48 @@ struct Chunk
     uint16_t id;
 };
 
-uint32_t u32(const std::string& b, size_t at)
+// The bytes a summary reads: a string in memory, or a file read a few bytes where they are
+// needed (the headers and counts), so that a large file just written is not read back whole.
+class Bytes
 {
-    uint32_t v;
-    std::memcpy(&v, b.data() + at, 4);
-    return v; // little-endian files on a little-endian machine
+public:
+    explicit Bytes(const std::string& text) : text_(&text), size_(text.size()) {}
+    Bytes(int fd, size_t size) : fd_(fd), size_(size) {}
+    size_t size() const { return size_; }
+    // False when the n bytes at at cannot be had.
+    bool read(size_t at, void* out, size_t n) const
+    {
+        if (at > size_ || n > size_ - at)
+            return false;
+        if (text_)
+        {
+            std::memcpy(out, text_->data() + at, n);
+            return true;
+        }
+        return pread(fd_, out, n, off_t(at)) == ssize_t(n);
+    }
+
+private:
+    const std::string* text_ = nullptr;
+    int fd_ = -1;
+    size_t size_;
+};
+
+// Little-endian files on a little-endian machine; 0 where the bytes cannot be read, which no
+// well-formed header holds.
+uint32_t u32(const Bytes& b, size_t at)
+{
+    uint32_t v = 0;
+    return b.read(at, &v, 4) ? v : 0;
 }
 
-uint16_t u16(const std::string& b, size_t at)
+uint16_t u16(const Bytes& b, size_t at)
 {
-    uint16_t v;
-    std::memcpy(&v, b.data() + at, 2);
-    return v;
+    uint16_t v = 0;
+    return b.read(at, &v, 2) ? v : 0;
 }
 
-std::optional<Chunk> chunk_at(const std::string& b, size_t at, size_t limit)
+std::optional<Chunk> chunk_at(const Bytes& b, size_t at, size_t limit)
 {
     if (limit < at || limit - at < 8)
         return std::nullopt;
@@ -40,7 +68,7 @@ std::optional<Chunk> chunk_at(const std::string& b, size_t at, size_t limit)
 }
 
 // Calls visit for every direct sub-chunk; false when one does not fit its parent.
-bool for_each_child(const std::string& b, const Chunk& parent, const std::function<bool(const Chunk&)>& visit)
+bool for_each_child(const Bytes& b, const Chunk& parent, const std::function<bool(const Chunk&)>& visit)
 {
     size_t at = parent.start + 8;
     while (at < parent.end)
@@ -54,14 +82,14 @@ bool for_each_child(const std::string& b, const Chunk& parent, const std::functi
 }
 
 // The int32 count that opens a payload; -1 when the payload is too short for it.
-int64_t leading_count(const std::string& b, const Chunk& c)
+int64_t leading_count(const Bytes& b, const Chunk& c)
 {
     if (c.end - c.start < 12)
         return -1;
     return static_cast<int32_t>(u32(b, c.start + 8));
 }
 
-std::optional<Chunk> root_chunk(const std::string& bytes)
+std::optional<Chunk> root_chunk(const Bytes& bytes)
 {
     std::optional<Chunk> root = chunk_at(bytes, 0, bytes.size());
     if (!root || root->id != 0)
@@ -86,9 +114,7 @@ std::string counted(int64_t n, const char* one, const char* many)
     return with_thousands(static_cast<uintmax_t>(n)) + " " + (n == 1 ? one : many);
 }
 
-} // namespace
-
-std::optional<MeshFileSummary> summarise_mesh_file(const std::string& bytes)
+std::optional<MeshFileSummary> summarise_mesh(const Bytes& bytes)
 {
     std::optional<Chunk> root = root_chunk(bytes);
     if (!root)
@@ -123,7 +149,7 @@ std::optional<MeshFileSummary> summarise_mesh_file(const std::string& bytes)
     return ok ? std::optional<MeshFileSummary>(s) : std::nullopt;
 }
 
-std::optional<AnimationFileSummary> summarise_animation_file(const std::string& bytes)
+std::optional<AnimationFileSummary> summarise_animation(const Bytes& bytes)
 {
     std::optional<Chunk> root = root_chunk(bytes);
     if (!root)
@@ -153,32 +179,38 @@ std::optional<AnimationFileSummary> summarise_animation_file(const std::string& 
     return ok ? std::optional<AnimationFileSummary>(s) : std::nullopt;
 }
 
+} // namespace
+
+std::optional<MeshFileSummary> summarise_mesh_file(const std::string& bytes)
+{
+    return summarise_mesh(Bytes(bytes));
+}
+
+std::optional<AnimationFileSummary> summarise_animation_file(const std::string& bytes)
+{
+    return summarise_animation(Bytes(bytes));
+}
+
 std::string describe_written_file(const std::string& path, bool animation)
 {
-    // Read in one piece: the file was just written, and copying it through a string stream
-    // cost as much as a tenth of a big animation export.
-    std::string bytes;
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    const std::streamoff size = in ? std::streamoff(in.tellg()) : std::streamoff(-1);
-    if (size > 0)
-    {
-        bytes.resize(size_t(size));
-        in.seekg(0);
-        if (!in.read(bytes.data(), size))
-            bytes.clear();
-    }
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat info;
+    const size_t size = fd >= 0 && fstat(fd, &info) == 0 && info.st_size > 0 ? size_t(info.st_size) : 0;
+    const Bytes bytes(fd, size);
 
-    std::string text = counted(static_cast<int64_t>(bytes.size()), "byte", "bytes");
+    std::string text = counted(static_cast<int64_t>(size), "byte", "bytes");
     if (animation)
     {
-        if (auto s = summarise_animation_file(bytes))
+        if (auto s = summarise_animation(bytes))
             text += ": " + counted(s->bones, "bone", "bones") + ", " + counted(s->keys, "key", "keys");
     }
-    else if (auto s = summarise_mesh_file(bytes))
+    else if (auto s = summarise_mesh(bytes))
     {
         text += ": " + counted(s->meshes, "mesh", "meshes") + ", " +
                 counted(s->vertices, "vertex", "vertices") + ", " +
                 counted(s->triangles, "triangle", "triangles") + ", " + counted(s->bones, "bone", "bones");
     }
+    if (fd >= 0)
+        close(fd);
     return text;
 }

@@ -4,6 +4,7 @@
 #include "host/cli/exportcommand.h"
 #include "host/cli/exportoutput.h"
 #include "host/cli/inputlimit.h"
+#include "host/cli/motionsource.h"
 #include "host/cli/scenefailure.h"
 #include "host/cli/skeletonoutputs.h"
 #include "host/cli/sourcepreviewoption.h"
@@ -35,15 +36,24 @@ void name_skeleton_files(const std::string& scene, SceneSummary& summary)
 
 int run_info_command(const Settings& settings)
 {
-    check_input_size(settings.scene, settings.max_input_bytes);
+    // The report counts the keys an export would make without making them.
+    ImportOptions import = settings.import;
+    import.bake_clip = false;
+    import.record_source = !settings.preview.empty();
     LoadedScene loaded;
     try
     {
-        // The report counts the keys an export would make without making them.
-        ImportOptions import = settings.import;
-        import.bake_clip = false;
-        import.record_source = !settings.preview.empty();
-        loaded = load_scene(settings.scene, import);
+        if (settings.skeleton_scene.empty())
+        {
+            check_input_size(settings.scene, settings.max_input_bytes);
+            loaded = load_scene(settings.scene, import);
+        }
+        else
+        {
+            std::vector<std::string> notes;
+            loaded = open_scene_source(settings, notes)->present(import);
+            loaded.report.notes.insert(loaded.report.notes.begin(), notes.begin(), notes.end());
+        }
     }
     catch (const SceneError& e)
     {

@@ -5,6 +5,7 @@
 #include "host/cli/democommand.h"
 #include "host/cli/exitcodes.h"
 #include "host/cli/exportcommand.h"
+#include "host/cli/heapsetup.h"
 #include "host/cli/infocommand.h"
 #include "host/cli/messages.h"
 #include "host/cli/toolcommands.h"
@@ -50,6 +51,7 @@ int run(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    set_up_the_heap();
     try
     {
         return run(argc, argv);

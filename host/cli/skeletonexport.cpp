@@ -4,8 +4,8 @@
 #include "host/cli/exitcodes.h"
 #include "host/cli/exportcommand.h"
 #include "host/cli/filesummary.h"
-#include "host/cli/inputlimit.h"
 #include "host/cli/messages.h"
+#include "host/cli/motionsource.h"
 #include "host/cli/reportoption.h"
 #include "host/cli/scenefailure.h"
 #include "host/cli/skeletonoutputs.h"
@@ -233,16 +233,8 @@ std::string report_beside(const std::string& report, const std::string& output, 
 
 int export_every_skeleton(const Settings& settings)
 {
-    check_input_size(settings.scene, settings.max_input_bytes);
-    std::unique_ptr<SceneSource> source;
-    try
-    {
-        source = std::make_unique<SceneSource>(settings.scene, settings.import);
-    }
-    catch (const SceneError& e)
-    {
-        throw scene_failure(e, settings.scene, settings.import);
-    }
+    std::vector<std::string> graft_notes;
+    const std::unique_ptr<SceneSource> source = open_scene_source(settings, graft_notes);
     const std::vector<std::string>& roots = source->skeletons();
     const std::vector<std::string> outputs = skeleton_outputs(settings.output, roots);
     const std::vector<PlannedExport> planned =
@@ -267,6 +259,9 @@ int export_every_skeleton(const Settings& settings)
         check_output_folder(written_file_name(p.output, p.type));
     if (outputs.size() > 1 && !settings.quiet)
         note_pairs(settings, roots, outputs);
+    for (const std::string& note : graft_notes)
+        if (!settings.quiet)
+            print_note(settings.scene + ": " + note);
     note_clip_choice(settings, *source);
 
     SaidOnce warnings, notes;

@@ -16,24 +16,37 @@ struct Bracket
     float fraction = 0;
 };
 
-Bracket bracket(const source::Curve& curve, double time)
+// The last key at or before time, for a time after the first key and before the last (the
+// times do not decrease, so it is the one key with t[k] <= time < t[k + 1]). The cursor's key
+// or the one after it usually is; otherwise the search halves without a branch on the
+// comparison, which would be mispredicted half the time.
+size_t last_key_at_or_before(const std::vector<float>& t, double time, CurveCursor* cursor)
+{
+    if (cursor)
+        for (size_t k = cursor->key; k + 1 < t.size() && k <= cursor->key + 1; ++k)
+            if (t[k] <= time && time < t[k + 1])
+                return cursor->key = k;
+    const float* first = t.data();
+    for (size_t n = t.size(); n > 1;)
+    {
+        const size_t half = n / 2;
+        first = first[half] <= time ? first + half : first;
+        n -= half;
+    }
+    const size_t low = size_t(first - t.data());
+    if (cursor)
+        cursor->key = low;
+    return low;
+}
+
+Bracket bracket(const source::Curve& curve, double time, CurveCursor* cursor)
 {
     const std::vector<float>& t = curve.times;
     if (time <= t.front())
         return {0, false, 0.0f};
     if (time >= t.back())
         return {t.size() - 1, false, 0.0f};
-    // The last key at or before time.
-    size_t low = 0;
-    size_t high = t.size();
-    while (high - low > 1)
-    {
-        const size_t mid = (low + high) / 2;
-        if (t[mid] <= time)
-            low = mid;
-        else
-            high = mid;
-    }
+    const size_t low = last_key_at_or_before(t, time, cursor);
     const double span = double(t[low + 1]) - double(t[low]);
     if (curve.interpolation == source::Interpolation::step || span <= 0.0)
         return {low, false, 0.0f};
@@ -112,7 +125,7 @@ const float* key_value(const source::Curve& curve, size_t k, size_t w)
 
 } // namespace
 
-source::Vec3 sample_vector(const source::Curve& curve, double seconds)
+source::Vec3 sample_vector(const source::Curve& curve, double seconds, CurveCursor* cursor)
 {
     source::Vec3 out;
     if (curve.interpolation == source::Interpolation::cubic)
@@ -120,7 +133,7 @@ source::Vec3 sample_vector(const source::Curve& curve, double seconds)
         sample_cubic(curve, seconds, 3, &out.x);
         return out;
     }
-    const Bracket at = bracket(curve, seconds);
+    const Bracket at = bracket(curve, seconds, cursor);
     const float* a = key_value(curve, at.key, 3);
     if (!at.next)
         return {a[0], a[1], a[2]};
@@ -129,7 +142,7 @@ source::Vec3 sample_vector(const source::Curve& curve, double seconds)
             a[2] + (b[2] - a[2]) * at.fraction};
 }
 
-source::Quat sample_rotation(const source::Curve& curve, double seconds)
+source::Quat sample_rotation(const source::Curve& curve, double seconds, CurveCursor* cursor)
 {
     source::Quat out;
     if (curve.interpolation == source::Interpolation::cubic)
@@ -137,7 +150,7 @@ source::Quat sample_rotation(const source::Curve& curve, double seconds)
         sample_cubic(curve, seconds, 4, &out.x);
         return normalized(out);
     }
-    const Bracket at = bracket(curve, seconds);
+    const Bracket at = bracket(curve, seconds, cursor);
     const float* a = key_value(curve, at.key, 4);
     const source::Quat first{a[0], a[1], a[2], a[3]};
     if (!at.next)

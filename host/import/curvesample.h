@@ -5,10 +5,19 @@
 // 1e-4 of the same rotation), so that a clip bakes the same keys on every run and platform.
 #include "host/import/description.h"
 
+#include <cstddef>
+
+// Where the last sample of one curve fell, for a caller that samples it at increasing times
+// (a bake): the next search looks there first. The answer is the same without it.
+struct CurveCursor
+{
+    size_t key = 0;
+};
+
 // A translation or scale curve at seconds: the first key's value before it, the last's after.
-source::Vec3 sample_vector(const source::Curve& curve, double seconds);
+source::Vec3 sample_vector(const source::Curve& curve, double seconds, CurveCursor* cursor = nullptr);
 // A rotation curve at seconds, normalised.
-source::Quat sample_rotation(const source::Curve& curve, double seconds);
+source::Quat sample_rotation(const source::Curve& curve, double seconds, CurveCursor* cursor = nullptr);
 
 // Whether any key's value differs from rest (readers fill parts a clip does not animate with
 // one key holding the rest value).

@@ -75,6 +75,17 @@ enum class BindShape
     mesh_node_world,
 };
 
+// How a node takes its parent's scale: FBX's inherit types (every other format: normal).
+// Under `normal` a node's world transform is its parent's times its own. The other two keep
+// the parent's scale out of the node's rotation, as Maya's joints do; see sourcepose.h for
+// the arithmetic.
+enum class Inherit : uint8_t
+{
+    normal,              // FBX RSrs (1)
+    ignore_parent_scale, // FBX Rrs (2), Maya's segment scale compensation
+    componentwise_scale, // FBX RrSs (0): the parent's scale applied along the child's own axes
+};
+
 struct Node
 {
     std::string name; // need not be unique; may be empty
@@ -87,6 +98,7 @@ struct Node
     Vec3 scale{1, 1, 1};
     int mesh = -1; // index into Description::meshes
     int skin = -1; // index into Description::skins; only with a mesh
+    Inherit inherit = Inherit::normal;
 };
 
 // One triangle list of one material. Attributes have one entry per vertex; normals and

@@ -101,7 +101,7 @@ template <typename T> void put(Writer& w, const std::vector<T>& list)
 void put(Writer& w, const Node& n)
 {
     w.text(n.name), w.i32(n.parent), put(w, n.matrix), put(w, n.translation), put(w, n.rotation);
-    put(w, n.scale), w.i32(n.mesh), w.i32(n.skin);
+    put(w, n.scale), w.i32(n.mesh), w.i32(n.skin), w.u8(static_cast<unsigned>(n.inherit));
 }
 void put(Writer& w, const Primitive& p)
 {
@@ -248,7 +248,7 @@ void get(Reader& r, Node& n)
 {
     n.name = r.text(), n.parent = r.i32();
     get(r, n.matrix), get(r, n.translation), get(r, n.rotation), get(r, n.scale);
-    n.mesh = r.i32(), n.skin = r.i32();
+    n.mesh = r.i32(), n.skin = r.i32(), n.inherit = r.choice<Inherit>(2);
 }
 void get(Reader& r, Primitive& p)
 {

@@ -2,6 +2,7 @@
 
 #include "host/import/curvesample.h"
 #include "host/import/sceneerror.h"
+#include "host/import/sourcepose.h"
 #include "host/scene/scene.h"
 #include "hostsdk/decomp.h"
 
@@ -125,12 +126,43 @@ std::vector<TimeValue> key_times(const NodeCurves& curves, bool moves, bool turn
     return {own.begin(), own.end()};
 }
 
+// The source's evaluation of the whole scene at the times a node of another FBX inherit type
+// is keyed (its local transform depends on its parent's scale), each time made once.
+class OtherInheritance
+{
+public:
+    OtherInheritance(const source::Description& description, int clip)
+        : description_(description), clip_(clip)
+    {
+    }
+
+    // The node's local parts at seconds of the file's clock.
+    void parts(int node, double seconds, source::Vec3& p, source::Quat& q, source::Vec3& s)
+    {
+        const double after_start = seconds - description_.clips[size_t(clip_)].start;
+        auto found = poses_.find(after_start);
+        if (found == poses_.end())
+            found = poses_.emplace(after_start, source::Pose(description_, clip_, after_start)).first;
+        AffineParts parts;
+        decomp_affine(to_matrix3(found->second.local(node)), &parts);
+        p = {parts.t.x, parts.t.y, parts.t.z};
+        q = {parts.q.x, parts.q.y, parts.q.z, parts.q.w};
+        s = {parts.k.x * parts.f, parts.k.y * parts.f, parts.k.z * parts.f};
+    }
+
+private:
+    const source::Description& description_;
+    int clip_;
+    std::map<double, source::Pose> poses_;
+};
+
 struct ClipLists
 {
     std::vector<std::string> scaled;
     std::vector<std::string> pinned;
     bool bake = true;
     std::map<const SceneNode*, std::vector<TimeValue>>* planned = nullptr; // without bake
+    OtherInheritance* other_inheritance = nullptr;
 };
 
 void bake_node(const NodeCurves& curves, const source::Node& node, const ImportedNode& entry,
@@ -160,12 +192,19 @@ void bake_node(const NodeCurves& curves, const source::Node& node, const Importe
         return;
     }
     TransformController* controller = host.node[at]->edit_controller();
+    if (key_position)
+        controller->position()->reserve_keys(controller->position()->keys().size() + times.size());
+    if (key_rotation)
+        controller->rotation()->reserve_keys(controller->rotation()->keys().size() + times.size());
+    CurveCursor translation, rotation, scale; // the times increase
     for (TimeValue t : times)
     {
         const double seconds = start + double(t) / TIME_TICKSPERSEC;
-        const source::Vec3 p = moves ? sample_vector(*curves.translation, seconds) : node.translation;
-        const source::Quat q = turns ? sample_rotation(*curves.rotation, seconds) : node.rotation;
-        const source::Vec3 s = curves.scale ? sample_vector(*curves.scale, seconds) : node.scale;
+        source::Vec3 p = moves ? sample_vector(*curves.translation, seconds, &translation) : node.translation;
+        source::Quat q = turns ? sample_rotation(*curves.rotation, seconds, &rotation) : node.rotation;
+        source::Vec3 s = curves.scale ? sample_vector(*curves.scale, seconds, &scale) : node.scale;
+        if (node.inherit != source::Inherit::normal)
+            lists.other_inheritance->parts(curves.node, seconds, p, q, s);
         const RigidParts parts = corrected ? corrected_parts(s, q, p, entry, host.correction[at], axes)
                                            : rigid_parts(s, q, p, entry, axes);
         if (key_position)
@@ -239,6 +278,8 @@ void describe_clips(const source::Description& description, int chosen, ImportRe
         ClipSummary summary;
         summary.name = clip.name;
         summary.seconds = clip.end - clip.start;
+        summary.start = clip.start;
+        summary.end = clip.end;
         std::set<int> nodes;
         for (const source::Curve& curve : clip.curves)
         {
@@ -278,9 +319,11 @@ void import_clip(const source::Description& description, int index, const NodeTa
     for (TimeValue t = 0; t <= end; t += kGridStep)
         grid.push_back(t);
 
+    OtherInheritance other_inheritance(description, index);
     ClipLists lists;
     lists.bake = options.bake_clip;
     lists.planned = &report.planned_keys;
+    lists.other_inheritance = &other_inheritance;
     for (const NodeCurves& curves : curves_by_node(clip))
         bake_node(curves, description.nodes[size_t(curves.node)], table.nodes()[size_t(curves.node)], host,
                   axes, options.source_keys, grid, end, span.start, lists);

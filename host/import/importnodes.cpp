@@ -1,10 +1,12 @@
 #include "host/import/importnodes.h"
 
+#include "host/import/sourcepose.h"
 #include "host/scene/scene.h"
 #include "hostsdk/decomp.h"
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <sstream>
 
 namespace
@@ -55,12 +57,18 @@ Matrix3 rigid_matrix(const Matrix3& m)
 NodeTable::NodeTable(const source::Description& description, const AxisConversion& axes)
 {
     nodes_.reserve(description.nodes.size());
+    // A node of another FBX inherit type is not its parent's world times its matrix: its local
+    // transform is what the source's own evaluation places under its parent.
+    std::optional<source::Pose> rest;
     for (const source::Node& node : description.nodes)
     {
         ImportedNode entry;
         entry.name = node.name;
         entry.parent = node.parent;
-        entry.local = axes.transform(to_matrix3(node.matrix));
+        if (node.inherit != source::Inherit::normal && !rest)
+            rest.emplace(description, -1, 0);
+        entry.local = axes.transform(to_matrix3(
+            node.inherit == source::Inherit::normal ? node.matrix : rest->local(int(nodes_.size()))));
         AffineParts parts;
         decomp_affine(entry.local, &parts);
         entry.scale = std::cbrt(parts.k.x * parts.k.y * parts.k.z);

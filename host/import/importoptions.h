@@ -65,6 +65,8 @@ struct ClipSummary
 {
     std::string name;
     double seconds = 0;     // its length
+    double start = 0;       // where it begins and ends on the source's own clock: its time 0
+    double end = 0;         // in an export is the start
     size_t source_keys = 0; // the source's keys over all its channels and parts
     size_t channels = 0;    // the nodes it animates
 };

@@ -18,17 +18,6 @@ constexpr NamedUnit kUnits[] = {
     {"inch", "inches", 0.0254}, {"ft", "feet", 0.3048},
 };
 
-// The unit's name for a report: a named unit where the value is one, else "units of N m".
-std::string unit_words(double metres)
-{
-    for (const NamedUnit& unit : kUnits)
-        if (std::fabs(metres - unit.metres) <= 1e-9 * unit.metres)
-            return unit.plural;
-    char text[64];
-    std::snprintf(text, sizeof text, "units of %g m", metres);
-    return text;
-}
-
 void scale_matrix_translation(source::Mat4& m, float factor)
 {
     // A uniform scale S conjugates a transform: S * M * S^-1 keeps M's linear part and scales
@@ -42,6 +31,16 @@ void scale_vec(source::Vec3& v, float factor)
 }
 
 } // namespace
+
+std::string unit_words(double metres)
+{
+    for (const NamedUnit& unit : kUnits)
+        if (std::fabs(metres - unit.metres) <= 1e-9 * unit.metres)
+            return unit.plural;
+    char text[64];
+    std::snprintf(text, sizeof text, "units of %g m", metres);
+    return text;
+}
 
 double metres_per_named_unit(const std::string& name)
 {

@@ -10,6 +10,9 @@
 
 #include <string>
 
+// The unit's name for a message: "centimetres" for a named unit, else "units of N m".
+std::string unit_words(double metres);
+
 // Metres per unit of a --units name (m, cm, mm, inch, ft), or 0 for an unknown name.
 double metres_per_named_unit(const std::string& name);
 

@@ -53,6 +53,8 @@ std::string describe_summary_json(const std::string& path, const SceneSummary& s
         clips.push_back({{"index", i},
                          {"name", c.name},
                          {"seconds", c.seconds},
+                         {"start", c.start},
+                         {"end", c.end},
                          {"source_keys", c.source_keys},
                          {"nodes", c.channels},
                          {"exported", int(i) == s.chosen_clip}});

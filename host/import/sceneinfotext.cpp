@@ -164,16 +164,18 @@ std::string sizes_table(const SceneSummary& s)
 
 std::string clips_table(const SceneSummary& s)
 {
-    Table table({"#", "name", "seconds", "source keys", "nodes", ""});
+    Table table({"#", "name", "seconds", "from", "to", "source keys", "nodes", ""});
     for (size_t i = 0; i < s.clips.size(); ++i)
     {
         const ClipSummary& clip = s.clips[i];
         table.add({std::to_string(i), clip.name, seconds_text(clip.seconds, "%.3f"),
+                   seconds_text(clip.start, "%.3f"), seconds_text(clip.end, "%.3f"),
                    std::to_string(clip.source_keys), std::to_string(clip.channels),
                    int(i) == s.chosen_clip ? "exported" : ""});
     }
-    return "clips (" + std::to_string(s.clips.size()) + ")\n" +
-           table.text({true, false, true, true, true, false});
+    // From and to are on the file's own clock; an export's time 0 is the clip's start.
+    return "clips (" + std::to_string(s.clips.size()) + "; from and to in seconds of the file's clock)\n" +
+           table.text({true, false, true, true, true, true, true, false});
 }
 
 const char* kind_text(NodeSummary::Kind kind)

@@ -15,21 +15,10 @@ SceneSource::SceneSource(const std::string& path, const ImportOptions& options) 
     skeletons_ = skeleton_names(*description_, options);
 }
 
-namespace
+SceneSource::SceneSource(const std::string& path, source::Description description, const ImportOptions& options)
+    : path_(path), description_(std::make_shared<source::Description>(std::move(description)))
 {
-
-ImportOptions with_limits(const SuperviseLimits& limits)
-{
-    ImportOptions options;
-    options.reader_limits = limits;
-    return options;
-}
-
-} // namespace
-
-SceneSource::SceneSource(const std::string& path, const SuperviseLimits& limits)
-    : SceneSource(path, with_limits(limits))
-{
+    skeletons_ = skeleton_names(*description_, options);
 }
 
 LoadedScene SceneSource::present(const ImportOptions& options)

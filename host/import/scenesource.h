@@ -17,8 +17,9 @@ public:
     // parts and props bound). Throws SceneError as load_scene does, and for a --mesh pattern
     // that matches nothing.
     SceneSource(const std::string& path, const ImportOptions& options);
-    // The same with the default presentation.
-    SceneSource(const std::string& path, const SuperviseLimits& limits);
+    // A description made already (a motion on another file's skeleton, motiongraft.h),
+    // presented as a read one would be; `path` heads the inputs, then description.inputs.
+    SceneSource(const std::string& path, source::Description description, const ImportOptions& options);
 
     // The root joint's name of every skeleton, in order; empty for a JSON scene, which is
     // taken as written (one file pair), and for a scene without a skinned mesh.

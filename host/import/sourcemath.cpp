@@ -108,4 +108,48 @@ Quat normalize(const Quat& q)
     return {float(q.x / length), float(q.y / length), float(q.z / length), float(q.w / length)};
 }
 
+bool decompose(const Mat4& m, Vec3& translation, Quat& rotation, Vec3& scale)
+{
+    auto length = [&](int c)
+    {
+        return std::sqrt(m.m[c * 4] * m.m[c * 4] + m.m[c * 4 + 1] * m.m[c * 4 + 1] +
+                         m.m[c * 4 + 2] * m.m[c * 4 + 2]);
+    };
+    const Vec3 s{length(0), length(1), length(2)};
+    if (!(s.x > 0 && s.y > 0 && s.z > 0) || !(determinant3(m) > 0))
+        return false;
+    const float k[3] = {s.x, s.y, s.z};
+    auto at = [&](int row, int column) { return m.m[column * 4 + row] / k[column]; };
+    // Shepperd's method: the largest of the four candidates keeps the square root well away
+    // from zero.
+    const float trace = at(0, 0) + at(1, 1) + at(2, 2);
+    Quat q;
+    if (trace > 0)
+    {
+        const float r = 2 * std::sqrt(1 + trace);
+        q = {(at(2, 1) - at(1, 2)) / r, (at(0, 2) - at(2, 0)) / r, (at(1, 0) - at(0, 1)) / r, r / 4};
+    }
+    else if (at(0, 0) > at(1, 1) && at(0, 0) > at(2, 2))
+    {
+        const float r = 2 * std::sqrt(1 + at(0, 0) - at(1, 1) - at(2, 2));
+        q = {r / 4, (at(0, 1) + at(1, 0)) / r, (at(0, 2) + at(2, 0)) / r, (at(2, 1) - at(1, 2)) / r};
+    }
+    else if (at(1, 1) > at(2, 2))
+    {
+        const float r = 2 * std::sqrt(1 + at(1, 1) - at(0, 0) - at(2, 2));
+        q = {(at(0, 1) + at(1, 0)) / r, r / 4, (at(1, 2) + at(2, 1)) / r, (at(0, 2) - at(2, 0)) / r};
+    }
+    else
+    {
+        const float r = 2 * std::sqrt(1 + at(2, 2) - at(0, 0) - at(1, 1));
+        q = {(at(0, 2) + at(2, 0)) / r, (at(1, 2) + at(2, 1)) / r, r / 4, (at(1, 0) - at(0, 1)) / r};
+    }
+    if (!std::isfinite(q.x) || !std::isfinite(q.y) || !std::isfinite(q.z) || !std::isfinite(q.w))
+        return false;
+    translation = {m.m[12], m.m[13], m.m[14]};
+    rotation = normalize(q);
+    scale = s;
+    return true;
+}
+
 } // namespace source

@@ -20,4 +20,9 @@ double determinant3(const Mat4& m);
 
 Quat normalize(const Quat& q);
 
+// Translation, rotation and scale of an affine matrix without shear (compose's inverse).
+// False, leaving the parts alone, for a singular or mirroring matrix or one whose parts are
+// not finite.
+bool decompose(const Mat4& m, Vec3& translation, Quat& rotation, Vec3& scale);
+
 } // namespace source

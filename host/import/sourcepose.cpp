@@ -3,6 +3,8 @@
 #include "host/import/curvesample.h"
 #include "host/import/sourcemath.h"
 
+#include <algorithm>
+
 namespace source
 {
 void evaluate(const Curve& curve, double time, float* out)
@@ -18,6 +20,36 @@ void evaluate(const Curve& curve, double time, float* out)
     const Vec3 v = sample_vector(curve, time);
     out[0] = v.x, out[1] = v.y, out[2] = v.z;
 }
+
+namespace
+{
+
+Vec3 times(const Vec3& a, const Vec3& b)
+{
+    return {a.x * b.x, a.y * b.y, a.z * b.z};
+}
+
+// The node whose inherited scale a node that leaves its parent's scale out still takes:
+// above a chain of such nodes, the parent of a componentwise one (whose scale reaches its
+// children only through that node), else none (-1: the parent's world holds all of it).
+int scale_source(const Description& scene, const std::vector<int>& source_of, size_t n)
+{
+    const int parent = scene.nodes[n].parent;
+    if (parent < 0)
+        return -1;
+    switch (scene.nodes[size_t(parent)].inherit)
+    {
+    case Inherit::componentwise_scale:
+        return scene.nodes[size_t(parent)].parent;
+    case Inherit::ignore_parent_scale:
+        return source_of[size_t(parent)];
+    case Inherit::normal:
+        break;
+    }
+    return -1;
+}
+
+} // namespace
 
 Pose::Pose(const Description& scene, int clip, double seconds) : scene_(scene)
 {
@@ -53,12 +85,46 @@ Pose::Pose(const Description& scene, int clip, double seconds) : scene_(scene)
                 scale[n] = {v[0], v[1], v[2]};
         }
     }
+    // FBX's other inherit types compose from the parent's world without its scale, the
+    // scale the node inherits kept apart as a vector (ufbx's model of what Maya shows).
+    const bool plain = std::all_of(scene.nodes.begin(), scene.nodes.end(),
+                                   [](const Node& node) { return node.inherit == Inherit::normal; });
+    std::vector<Mat4> unscaled(plain ? 0 : count);
+    std::vector<Vec3> inherited(plain ? 0 : count);
+    std::vector<int> source_of(plain ? 0 : count, -1);
     for (size_t n = 0; n < count; ++n)
     {
-        // A node the clip leaves alone keeps its matrix exactly as the file gives it.
-        local_[n] = animated[n] ? compose(translation[n], rotation[n], scale[n]) : scene.nodes[n].matrix;
-        const int parent = scene.nodes[n].parent;
-        world_[n] = parent < 0 ? local_[n] : multiply(world_[size_t(parent)], local_[n]);
+        const Node& node = scene.nodes[n];
+        const int parent = node.parent;
+        if (parent < 0 || node.inherit == Inherit::normal)
+        {
+            // A node the clip leaves alone keeps its matrix exactly as the file gives it.
+            local_[n] = animated[n] ? compose(translation[n], rotation[n], scale[n]) : node.matrix;
+            world_[n] = parent < 0 ? local_[n] : multiply(world_[size_t(parent)], local_[n]);
+            if (plain)
+                continue;
+            const Mat4 turned = compose(translation[n], rotation[n], {1, 1, 1});
+            unscaled[n] = parent < 0 ? turned : multiply(world_[size_t(parent)], turned);
+            inherited[n] = scale[n];
+            continue;
+        }
+        const Vec3 moved = times(translation[n], inherited[size_t(parent)]);
+        Vec3 grown = scale[n];
+        if (node.inherit == Inherit::componentwise_scale)
+        {
+            grown = times(grown, inherited[size_t(parent)]);
+            inherited[n] = grown;
+        }
+        else
+        {
+            source_of[n] = scale_source(scene, source_of, n);
+            if (source_of[n] >= 0)
+                grown = times(grown, inherited[size_t(source_of[n])]);
+            inherited[n] = scale[n];
+        }
+        world_[n] = multiply(unscaled[size_t(parent)], compose(moved, rotation[n], grown));
+        unscaled[n] = multiply(unscaled[size_t(parent)], compose(moved, rotation[n], {1, 1, 1}));
+        local_[n] = multiply(inverse(world_[size_t(parent)]), world_[n]);
     }
 }
 

@@ -15,7 +15,13 @@ namespace source
 // Before its first key a curve holds the first value, after its last the last one.
 void evaluate(const Curve& curve, double time, float* out);
 
-// Every node's local and world transform at one moment.
+// Every node's local and world transform at one moment. A node of inherit type normal is
+// its parent's world times its own parts; one of the others (description.h) composes, as
+// ufbx and Maya do, from its parent's world without the parent's own scale, with
+//     translation * (the scale its parent passes on), rotation, scale * (the scale it takes):
+// componentwise, the parent's passed-on scale both times (and it passes on the product);
+// ignoring its parent's scale, only what a componentwise ancestor above a chain of such nodes
+// kept apart (and it passes on its own scale). local() is then world(parent)^-1 * world().
 class Pose
 {
 public:

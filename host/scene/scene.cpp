@@ -14,6 +14,7 @@ Scene::~Scene() = default;
 SceneNode& Scene::add_node(std::string name, SceneNode* parent)
 {
     nodes_.push_back(std::make_unique<SceneNode>(std::move(name), parent ? parent : root_.get()));
+    nodes_.back()->expect_grid_times(grid_times());
     return *nodes_.back();
 }
 
@@ -22,6 +23,15 @@ void Scene::set_animation_range(TimeValue start, TimeValue end)
     if (start > end)
         throw std::invalid_argument("the animation range starts after it ends");
     range_.Set(start, end);
+    root_->expect_grid_times(grid_times());
+    for (auto& node : nodes_)
+        node->expect_grid_times(grid_times());
+}
+
+size_t Scene::grid_times() const
+{
+    // The sampler's grid steps by 1/30 s (160 ticks) from 0 to the range's end.
+    return range_.End() < 0 ? 0 : size_t(range_.End() / 160) + 1;
 }
 
 void Scene::set_frame_rate(int frames_per_second)

@@ -40,6 +40,9 @@ public:
     Interval GetAnimRange() override { return range_; }
 
 private:
+    // The grid times of the world-transform caches that the range reaches (scenenode.h).
+    size_t grid_times() const;
+
     std::shared_ptr<ObjectLedger> ledger_;
     std::unique_ptr<SceneNode> root_;
     std::vector<std::unique_ptr<SceneNode>> nodes_;

@@ -21,6 +21,12 @@ Quat interpolate(const Quat& a, const Quat& b, double f)
 template <class Value, unsigned int KeyKind>
 void KeyController<Value, KeyKind>::add_key(TimeValue time, const Value& value)
 {
+    // A bake adds its keys in time order: each goes at the end.
+    if (keys_.empty() || keys_.back().time < time)
+    {
+        keys_.push_back(Key{time, value});
+        return;
+    }
     auto at = std::lower_bound(keys_.begin(), keys_.end(), time,
                                [](const Key& key, TimeValue t) { return key.time < t; });
     if (at != keys_.end() && at->time == time)
@@ -30,11 +36,24 @@ void KeyController<Value, KeyKind>::add_key(TimeValue time, const Value& value)
 }
 
 template <class Value, unsigned int KeyKind>
+size_t KeyController<Value, KeyKind>::first_key_from(TimeValue time) const
+{
+    // The last answer, or the one after it: the next time asked usually lands there.
+    const size_t n = keys_.size();
+    for (size_t at = hint_; at < n && at <= hint_ + 1; ++at)
+        if (keys_[at].time >= time && (at == 0 || keys_[at - 1].time < time))
+            return hint_ = at;
+    hint_ = size_t(std::lower_bound(keys_.begin(), keys_.end(), time,
+                                    [](const Key& key, TimeValue t) { return key.time < t; }) -
+                   keys_.begin());
+    return hint_;
+}
+
+template <class Value, unsigned int KeyKind>
 bool KeyController<Value, KeyKind>::has_key_at(TimeValue time) const
 {
-    auto at = std::lower_bound(keys_.begin(), keys_.end(), time,
-                               [](const Key& key, TimeValue t) { return key.time < t; });
-    return at != keys_.end() && at->time == time;
+    const size_t at = first_key_from(time);
+    return at < keys_.size() && keys_[at].time == time;
 }
 
 template <class Value, unsigned int KeyKind>
@@ -46,14 +65,14 @@ Value KeyController<Value, KeyKind>::value_at(TimeValue time, const Value& rest)
         return keys_.front().value;
     if (time >= keys_.back().time)
         return keys_.back().value;
-    // The first key after time; the one before it is at or before time.
-    auto next = std::upper_bound(keys_.begin(), keys_.end(), time,
-                                 [](TimeValue t, const Key& key) { return t < key.time; });
-    auto previous = next - 1;
-    if (previous->time == time)
-        return previous->value;
-    const double f = (double(time) - previous->time) / (double(next->time) - previous->time);
-    return interpolate(previous->value, next->value, f);
+    // Here the first key is before time and the last after it, so at is inside.
+    const size_t at = first_key_from(time);
+    if (keys_[at].time == time)
+        return keys_[at].value;
+    const Key& previous = keys_[at - 1];
+    const Key& next = keys_[at];
+    const double f = (double(time) - previous.time) / (double(next.time) - previous.time);
+    return interpolate(previous.value, next.value, f);
 }
 
 template class KeyController<Point3, KEYAT_POSITION>;

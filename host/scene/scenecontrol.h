@@ -6,6 +6,10 @@
 // interpolates (position and scale linearly, rotation by slerp along the shorter arc); before
 // the first key it holds the first value and after the last key the last value. A
 // sub-controller without keys yields the node's rest value for its part.
+//
+// The exporter asks for one time after another in increasing order, so each sub-controller
+// remembers where its last answer was found and looks there first; a search from scratch
+// gives the same answer, only later.
 #include "hostsdk/control.h"
 #include "hostsdk/point3.h"
 #include "hostsdk/quat.h"
@@ -26,6 +30,8 @@ public:
 
     // Adds a key, keeping the keys in time order; a key at the same time is replaced.
     void add_key(TimeValue time, const Value& value);
+    // Room for this many keys in all, for a caller that knows how many it will add.
+    void reserve_keys(size_t count) { keys_.reserve(count); }
     const std::vector<Key>& keys() const { return keys_; }
     bool has_key_at(TimeValue time) const;
     // The value at time, or rest when there are no keys.
@@ -37,7 +43,11 @@ public:
     int IsKeyAtTime(TimeValue t, unsigned int flags) override { return (flags & KeyKind) && has_key_at(t); }
 
 private:
+    // The index of the first key at or after time (keys_.size() when there is none).
+    size_t first_key_from(TimeValue time) const;
+
     std::vector<Key> keys_;
+    mutable size_t hint_ = 0; // where the last search ended
 };
 
 using PositionController = KeyController<Point3, KEYAT_POSITION>;

@@ -1,5 +1,7 @@
 #include "host/scene/scenenode.h"
 
+#include <algorithm>
+
 namespace
 {
 
@@ -59,12 +61,13 @@ Matrix3 SceneNode::local_tm(TimeValue t) const
     }
     Matrix3 turn;
     rotation.MakeMatrix(turn);
-    const Matrix3 shift = TransMatrix(position);
     if (scale.x != 1.0f || scale.y != 1.0f || scale.z != 1.0f)
-        return ScaleMatrix(scale) * turn * shift;
+        return ScaleMatrix(scale) * turn * TransMatrix(position);
     // A unit scale (every imported node: scale is baked out) makes the two products copies,
     // but for their last term: adding zero turns a -0 into +0. Doing just that gives the same
-    // bits and flags without the products, which the animation sampler pays at every key.
+    // bits and flags without the products, which the animation sampler pays at every key. The
+    // flags are the products' (a scale matrix claims no translation or rotation, a translation
+    // no rotation or scale): only a turn that is the identity leaves one, its rotation's.
     Matrix3 local = turn;
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c)
@@ -72,7 +75,7 @@ Matrix3 SceneNode::local_tm(TimeValue t) const
     local.SetTrans(Point3(static_cast<float>(double(position.x) + 0.0),
                           static_cast<float>(double(position.y) + 0.0),
                           static_cast<float>(double(position.z) + 0.0)));
-    local.SetFlags(ScaleMatrix(scale).GetFlags() & turn.GetFlags() & shift.GetFlags());
+    local.SetFlags(turn.GetFlags() & ROT_IDENT);
     return local;
 }
 
@@ -85,6 +88,10 @@ Matrix3 SceneNode::evaluate_world_tm(TimeValue t) const
 
 Matrix3 SceneNode::world_tm(TimeValue t) const
 {
+    // A node without children is no one's parent: its world transform is asked for once per
+    // time (by the sampler, for the node itself), so holding it would only take memory.
+    if (children_.empty())
+        return parent_ ? local_tm(t) * parent_->world_tm(t) : Matrix3(1);
     if (t >= 0 && t % kGridStep == 0 && t / kGridStep < kGridSteps)
     {
         const size_t step = size_t(t / kGridStep);
@@ -93,6 +100,13 @@ Matrix3 SceneNode::world_tm(TimeValue t) const
         const Matrix3 world = parent_ ? local_tm(t) * parent_->world_tm(t) : Matrix3(1);
         if (step >= grid_known_.size())
         {
+            // Room for the whole range at once (pages are touched only as times are asked).
+            if (grid_world_.capacity() == 0)
+            {
+                const size_t room = std::max(step + 1, std::min(expected_grid_times_, size_t(kGridSteps)));
+                grid_known_.reserve(room);
+                grid_world_.reserve(room);
+            }
             grid_known_.resize(step + 1, 0);
             grid_world_.resize(step + 1);
         }

@@ -11,9 +11,11 @@
 // is the local transform times the parent's world transform; the root's is the identity.
 //
 // World transforms are cached per (node, time): the animation sampler asks for a bone and its
-// parent at every key time, and with the cache every ancestor is evaluated once per time.
+// parent at every key time, and with the cache every ancestor is evaluated once per time. A
+// node without children is not cached: nothing asks for it as a parent.
 // Times on the sampler's grid (whole 1/30 s from 0) are held by step in an array, any other
-// time in a map.
+// time in a map. The scene tells every node how many grid times its range holds, so that the
+// array's room is taken once for the whole range instead of growing (and being copied) step by step.
 // Every edit goes through this class and drops the cached transforms of the node and its
 // descendants, so a cached value always equals direct evaluation.
 #include "host/scene/scenecontrol.h"
@@ -61,6 +63,8 @@ public:
     Matrix3 evaluate_world_tm(TimeValue t) const;
     // The world transform, cached per time.
     Matrix3 world_tm(TimeValue t) const;
+    // How many grid times from 0 the scene's range reaches: the size the cache is made with.
+    void expect_grid_times(size_t count) { expected_grid_times_ = count; }
 
     int NumberOfChildren() override { return int(children_.size()); }
     INode* GetChildNode(int i) override;
@@ -89,4 +93,5 @@ private:
     mutable std::vector<Matrix3> grid_world_;       // by grid step
     mutable std::vector<unsigned char> grid_known_; // which of grid_world_ hold a value
     mutable std::unordered_map<TimeValue, Matrix3> world_cache_;
+    size_t expected_grid_times_ = 0;
 };

@@ -2,6 +2,8 @@
 // bytes however the sizes inside lie.
 #include "host/cli/filesummary.h"
 
+#include "support/tempdir.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -58,6 +60,32 @@ TEST(FileSummary, CountsAnimationBonesAndKeys)
     EXPECT_EQ(s->bones, 2);
     EXPECT_EQ(s->keys, 2);
     EXPECT_FALSE(summarise_animation_file(file.substr(0, file.size() - 1)));
+}
+
+// The line printed after an export reads the file on disk a few bytes at a time; a file cut
+// short (or missing) still gets its size, and never a count read past its end.
+TEST(FileSummary, DescribesTheFileOnDiskWithoutTrustingItsSizes)
+{
+    quorv_test::TempDir dir;
+    const std::string keys = chunk(7, count(2) + std::string(72, '\0'), 0);
+    const std::string file = chunk(0, chunk(8, keys + chunk(8, chunk(7, count(0), 0), 1), 2), 1);
+    quorv_test::write_file(dir.file("whole.vna"), file);
+    quorv_test::write_file(dir.file("cut.vna"), file.substr(0, file.size() - 1));
+    struct Case
+    {
+        const char* name;
+        bool animation;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"whole.vna", true, std::to_string(file.size()) + " bytes: 2 bones, 2 keys"},
+        {"cut.vna", true, std::to_string(file.size() - 1) + " bytes"},
+        {"whole.vna", false,
+         std::to_string(file.size()) + " bytes: 0 meshes, 0 vertices, 0 triangles, 0 bones"},
+        {"missing.vna", true, "0 bytes"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(describe_written_file(dir.file(c.name), c.animation), c.text) << c.name;
 }
 
 } // namespace

@@ -42,7 +42,10 @@ struct Chain
 TEST(SceneNode, CachedWorldTransformsEqualDirectEvaluation)
 {
     Chain chain;
-    for (TimeValue t : {-100, 0, 100, 160, 333, 480, 800, 1000, 100})
+    // The caches take room for this range; times past it, before it and off the grid are
+    // asked too, and the foot (no children) is evaluated afresh each time.
+    chain.scene.set_animation_range(0, 320);
+    for (TimeValue t : {-100, 0, 100, 160, 333, 480, 800, 1000, 100, 1600, 320})
     {
         SCOPED_TRACE(t);
         for (SceneNode* node : {&chain.hip, &chain.knee, &chain.foot})
@@ -93,6 +96,37 @@ TEST(SceneNode, KeysInterpolateBetweenAndHoldOutside)
     const Quat half = QFromAngAxis(0.6f, Point3(1, 0, 0));
     EXPECT_NEAR(parts.q.x, half.x, 1e-5f);
     EXPECT_NEAR(parts.q.w, half.w, 1e-5f);
+}
+
+// A sub-controller starts each search where the last ended; whatever order the times come
+// in, and after keys are added between searches, it answers as one asked nothing before.
+TEST(SceneNode, KeySearchesAnswerAlikeInAnyOrder)
+{
+    PositionController position;
+    for (TimeValue t : {0, 160, 320, 480, 960})
+        position.add_key(t, Point3(float(t), 0, 0));
+    const Point3 rest(7, 7, 7);
+    // The same keys in a controller that has searched nothing yet.
+    const auto fresh = [&]
+    {
+        PositionController copy;
+        for (const auto& key : position.keys())
+            copy.add_key(key.time, key.value);
+        return copy;
+    };
+    const auto check = [&](TimeValue t)
+    {
+        EXPECT_EQ(position.value_at(t, rest), fresh().value_at(t, rest)) << t;
+        EXPECT_EQ(position.has_key_at(t), fresh().has_key_at(t)) << t;
+    };
+    for (TimeValue t : {0, 160, 161, 320, 480, 960, 2000, 960, 480, 479, 1, 0, -5, 700, 160, 160, 959, 320})
+        check(t);
+    position.add_key(240, Point3(1, 2, 3)); // between the keys the last searches found
+    position.add_key(2000, Point3(4, 5, 6));
+    for (TimeValue t : {960, 240, 241, 239, 2000, 1999, 0, 240})
+        check(t);
+    EXPECT_EQ(position.value_at(240, rest), Point3(1, 2, 3));
+    EXPECT_EQ(position.value_at(200, rest), Point3(80.5f, 1, 1.5f));
 }
 
 TEST(SceneNode, KeyAtTimeIsTrueOnlyAtExactKeyTimesOfTheAskedKinds)

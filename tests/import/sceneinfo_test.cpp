@@ -23,8 +23,9 @@ TEST(SceneInfo, TheWalkerReportNamesItsMeshClipsAndConventions)
              "export: clip 0 'Walk', 0 to 1 s; 1 other clip (--clip NAME|INDEX, or --clip all)\n",
              "  node  vertices  split  triangles  bones  materials  keys per bone\n"
              "  Body       136    238        204     15          2        2 to 31\n",
-             "  #  name  seconds  source keys  nodes\n  0  Walk    1.000 ",
-             "exported\n  1  Idle    1.500 ",
+             "clips (2; from and to in seconds of the file's clock)\n",
+             "  #  name  seconds   from     to  source keys  nodes\n  0  Walk    1.000  0.000  1.000 ",
+             "exported\n  1  Idle    1.500  0.000  1.500 ",
              "nodes (17)\n  Walker\n  ├─ Hips (bone)\n  │  ├─ Spine (bone)\n",
              "  └─ Body (skinned mesh)\n",
              "\nnotes\n  converted Y up to Z up",

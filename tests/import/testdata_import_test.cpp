@@ -3,6 +3,7 @@
 #include "host/import/sceneinfo.h"
 #include "host/import/sceneloader.h"
 #include "importhelpers.h"
+#include "support/colladaoffsets.h"
 #include "support/tempdir.h"
 
 #include <assimp/Importer.hpp>
@@ -165,8 +166,11 @@ TEST_P(TestdataImport, CountsBindPoseAndRestPoseAgreeWithTheSource)
             if (influences[v] != 1)
                 continue;
             const aiBone& bone = *source_mesh.mBones[sole[v]];
-            const aiVector3D p = source_world(source->mRootNode->FindNode(bone.mName)) * bone.mOffsetMatrix *
-                                 source_mesh.mVertices[v] * to_metres;
+            const aiVector3D p =
+                source_world(source->mRootNode->FindNode(bone.mName)) *
+                quorv_test::unit_offset(*source, bone,
+                                        path.size() > 4 && path.compare(path.size() - 4, 4, ".dae") == 0) *
+                source_mesh.mVertices[v] * to_metres;
             const Point3 expected = asset.z_up ? Point3(p.x, p.y, p.z) : Point3(p.x, -p.z, p.y);
             // The nearest host vertex, searched in a window of x.
             float best = INFINITY;

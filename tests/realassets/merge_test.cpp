@@ -13,7 +13,7 @@
 #include "host/tools/pose.h"
 #include "host/tools/writtenfile.h"
 #include "quorvexport/quorvexport.h"
-#include "sourcebuild.h"
+#include "support/sourcebuild.h"
 #include "support/tempdir.h"
 
 #include <gtest/gtest.h>
@@ -188,14 +188,15 @@ std::vector<Vec3> posed_vertices(const Written& written, float time_ms)
     return all;
 }
 
-// A shared character of two skinned meshes on one skeleton: one mesh and one tree of the
-// skeleton's joints, every vertex where the two meshes apart put it, at bind and in motion.
-TEST(MergedMeshes, ASharedCharacterOfTwoMeshesIsOneTreeMovingAsTheMeshesApart)
+// A shared scene of ten meshes that share one skeleton (rigid parts under one root): one mesh
+// and one tree, every vertex where the meshes apart put it, at bind and in motion. (The shared
+// character of two skinned meshes, maya_instanced_skin, no longer serves: its instances follow
+// nodes of their own, so they stay apart.)
+TEST(MergedMeshes, ASharedSceneOfTenMeshesIsOneTreeMovingAsTheMeshesApart)
 {
     if (quorv_test::testdata_dir().empty())
         GTEST_SKIP() << "no shared test data beside this clone (../shared/testdata)";
-    const std::string path =
-        quorv_test::testdata_dir() + "/ufbx/maya_instanced_skin/maya_instanced_skin_7700_binary.fbx";
+    const std::string path = quorv_test::testdata_dir() + "/khronos/InterpolationTest/interpolation_test.gltf";
     const source::Description d = read_scene_description(path, SuperviseLimits{});
     ImportOptions apart;
     apart.merge_meshes = false;
@@ -206,11 +207,10 @@ TEST(MergedMeshes, ASharedCharacterOfTwoMeshesIsOneTreeMovingAsTheMeshesApart)
     const Written merged = export_both(*merged_scene, *merged_scene, one);
     const Written separate = export_both(*apart_scene, *apart_scene, two);
     ASSERT_TRUE(merged.mesh.mesh && separate.mesh.mesh);
-    ASSERT_EQ(separate.mesh.mesh->mesh_count(), 2);
+    ASSERT_EQ(separate.mesh.mesh->mesh_count(), 10);
     ASSERT_EQ(merged.mesh.mesh->mesh_count(), 1);
     EXPECT_EQ(merged.animation.animation->tree_count(), 1);
     EXPECT_EQ(merged.mesh.mesh->mesh(0).bone_count, separate.mesh.mesh->mesh(0).bone_count);
-    EXPECT_EQ(size_t(merged.mesh.mesh->mesh(0).bone_count), d.skins[0].joints.size());
     for (float ms : {0.0f, 250.0f, 500.0f, 1000.0f})
     {
         const std::vector<Vec3> a = posed_vertices(merged, ms), b = posed_vertices(separate, ms);

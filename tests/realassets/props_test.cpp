@@ -10,7 +10,7 @@
 #include "host/tools/pose.h"
 #include "host/tools/writtenfile.h"
 #include "quorvexport/quorvexport.h"
-#include "sourcebuild.h"
+#include "support/sourcebuild.h"
 #include "support/tempdir.h"
 
 #include <gtest/gtest.h>

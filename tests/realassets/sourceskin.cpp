@@ -1,5 +1,7 @@
 #include "sourceskin.h"
 
+#include "support/colladaoffsets.h"
+
 #include <assimp/config.h>
 #include <assimp/postprocess.h>
 
@@ -140,9 +142,16 @@ void scale_lengths(aiScene& scene, float factor)
 
 // The scene in metres, as the importer presents every format: Assimp keeps an FBX scene in
 // its file's unit (UnitScaleFactor centimetres); a COLLADA scene it converts itself, by a
-// scale on its root node.
+// scale on its root node, with bone offsets that need its unit taken back (colladaoffsets.h).
 void convert_to_metres(aiScene& scene, const std::string& path)
 {
+    if (ends_with(path, ".dae"))
+        for (unsigned m = 0; m < scene.mNumMeshes; ++m)
+            for (unsigned b = 0; b < scene.mMeshes[m]->mNumBones; ++b)
+            {
+                aiBone& bone = *scene.mMeshes[m]->mBones[b];
+                bone.mOffsetMatrix = quorv_test::unit_offset(scene, bone, true);
+            }
     float metres = 1.0f;
     if (ends_with(path, ".fbx"))
     {

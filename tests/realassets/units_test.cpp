@@ -1,7 +1,9 @@
 // One character in two formats, in two units: ozz's ProAnimationBank man as FBX (centimetres,
 // which the host converts) and as COLLADA (centimetres too, which Assimp converts). Their
 // skeletons must stand equally tall in metres; before one rule for units the FBX came out
-// 100 times the COLLADA.
+// 100 times the COLLADA. So must their meshes: Assimp's COLLADA bone offsets once left the
+// COLLADA mesh at its centimetre size beside a skeleton in metres.
+#include "host/import/sceneinfo.h"
 #include "host/import/sceneloader.h"
 #include "host/scene/scene.h"
 #include "support/tempdir.h"
@@ -40,6 +42,13 @@ TEST(RealAssetUnits, TheSameCharacterInFbxAndColladaStandsEquallyTallInMetres)
         EXPECT_LT(in_fbx, 2.0f);
         EXPECT_NEAR(in_fbx, in_dae, 0.01f * in_dae);
     }
+    const SceneSummary fbx_sizes = summarise_scene(*fbx, fbx_report);
+    const SceneSummary dae_sizes = summarise_scene(*dae, dae_report);
+    ASSERT_EQ(fbx_sizes.meshes.size(), 1u);
+    ASSERT_EQ(dae_sizes.meshes.size(), 1u);
+    EXPECT_NEAR(fbx_sizes.meshes[0].height(), 1.83, 0.01) << "the man's mesh in metres";
+    EXPECT_NEAR(dae_sizes.meshes[0].height(), fbx_sizes.meshes[0].height(),
+                0.01 * fbx_sizes.meshes[0].height());
     // In centimetres, 100 times as tall.
     ImportOptions centimetres;
     centimetres.units = "cm";

@@ -127,6 +127,60 @@ TEST(SourcePose, AClipStartingLaterIsSampledFromItsStart)
     EXPECT_NEAR(turned.world(1).m[13], 1, 1e-6f);
 }
 
+// A parent stretched twice along X; under it a child one unit along X and turned a quarter
+// about Z; under that a grandchild one unit along the child's X that leaves its parent's
+// scale out. Points of the child and grandchild worked out by hand for each inherit type.
+TEST(SourcePose, EachFbxInheritTypeTakesTheParentsScaleItsOwnWay)
+{
+    struct Case
+    {
+        const char* name;
+        Inherit child;
+        Vec3 x_axis;     // the child's local (1, 0, 0) in the world
+        Vec3 y_axis;     // its local (0, 1, 0)
+        Vec3 grandchild; // the grandchild's local (1, 0, 0)
+    };
+    const Case cases[] = {
+        // The stretch applies after the turn: local Y turns onto -X and is stretched back to 0.
+        {"normal", Inherit::normal, {2, 1, 0}, {0, 0, 0}, {2, 2, 0}},
+        // The child's translation is stretched, the child itself is not.
+        {"ignoring the parent's scale", Inherit::ignore_parent_scale, {2, 1, 0}, {1, 0, 0}, {2, 2, 0}},
+        // The stretch applies along the child's own X, before its turn; the grandchild takes it
+        // back through the parent that kept it apart.
+        {"componentwise", Inherit::componentwise_scale, {2, 2, 0}, {1, 0, 0}, {2, 4, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Description d;
+        d.nodes.resize(3);
+        d.nodes[0].scale = {2, 1, 1};
+        d.nodes[0].matrix = compose({}, {}, d.nodes[0].scale);
+        d.nodes[1].parent = 0;
+        d.nodes[1].translation = {1, 0, 0};
+        d.nodes[1].rotation = {0, 0, kHalfTurnZ, kHalfTurnZ};
+        d.nodes[1].matrix = compose(d.nodes[1].translation, d.nodes[1].rotation, {1, 1, 1});
+        d.nodes[1].inherit = c.child;
+        d.nodes[2].parent = 1;
+        d.nodes[2].translation = {1, 0, 0};
+        d.nodes[2].matrix = compose(d.nodes[2].translation, {}, {1, 1, 1});
+        d.nodes[2].inherit = Inherit::ignore_parent_scale;
+        const Pose rest(d, -1, 0);
+        const Vec3 points[3] = {transform_point(rest.world(1), {1, 0, 0}),
+                                transform_point(rest.world(1), {0, 1, 0}),
+                                transform_point(rest.world(2), {1, 0, 0})};
+        const Vec3 expected[3] = {c.x_axis, c.y_axis, c.grandchild};
+        for (int i = 0; i < 3; ++i)
+        {
+            EXPECT_NEAR(points[i].x, expected[i].x, 1e-6f) << "point " << i;
+            EXPECT_NEAR(points[i].y, expected[i].y, 1e-6f) << "point " << i;
+            EXPECT_NEAR(points[i].z, expected[i].z, 1e-6f) << "point " << i;
+        }
+        const Mat4 back = multiply(rest.world(0), rest.local(1));
+        EXPECT_NEAR(back.m[12], rest.world(1).m[12], 1e-6f) << "local is the world relative to the parent";
+    }
+}
+
 TEST(SourceMath, InverseUndoesAnAffineTransform)
 {
     const Mat4 m = compose({1, -2, 3}, normalize({0.1f, 0.7f, -0.2f, 0.6f}), {2, 2, 2});

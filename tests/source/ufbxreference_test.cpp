@@ -1,186 +1,43 @@
 // The source's own skinning against an independent evaluator: the ufbx files of the shared
-// data ship with the deformed mesh at known times (OBJ, in the file's own unit and axes). Each
-// FBX is read through the Assimp reader into a description and skinned by source::Pose at
-// those times; the skinned vertices and the reference's must coincide, each set within 1e-4
-// of the mesh's size of the other (vertex orders differ: Assimp splits and joins vertices).
+// data ship with the deformed mesh at known times (ufbxreference.h). Each FBX is read through
+// the Assimp reader into a description and skinned by source::Pose at those times; the
+// skinned vertices and the reference's must coincide, each set within 1e-4 of the mesh's size
+// of the other.
+#include "ufbxreference.h"
+
 #include "host/import/assimp/assimploader.h"
-#include "host/import/sourcepose.h"
-#include "support/tempdir.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
-#include <fstream>
-#include <limits>
-#include <sstream>
+#include <cstdio>
 
 namespace
 {
 
-using namespace source;
-
-struct Frame
-{
-    const char* obj;  // beside the FBX
-    const char* clip; // the take, by a part of its name
-    double seconds;   // into the clip: the description's clips start at their take's first frame
-};
-
-struct Reference
-{
-    const char* fbx;
-    std::vector<Frame> frames;
-    // Frames known to fail, measured all the same: FBX inherit modes (a child that does not
-    // inherit its parent's scale, Maya's segment scale compensation) that the description's
-    // plain matrix products do not model, wherever a parent's scale is animated; and a skinned
-    // mesh instanced on several nodes, off at every frame.
-    std::vector<const char*> known_failing;
-};
-
-const Reference kReferences[] = {
-    {"maya_game_sausage/maya_game_sausage_7500_binary_combined.fbx",
-     // Maya's takes begin at frame 1 (wiggle), 20 (spin) and 40 (deform) of 24 a second.
-     {{"maya_game_sausage_wiggle_10.obj", "wiggle", 9 / 24.0},
-      {"maya_game_sausage_wiggle_18.obj", "wiggle", 17 / 24.0},
-      {"maya_game_sausage_spin_7.obj", "spin", 7 / 24.0},
-      {"maya_game_sausage_spin_15.obj", "spin", 15 / 24.0},
-      {"maya_game_sausage_deform_8.obj", "deform", 8 / 24.0},
-      {"maya_game_sausage_deform_15.obj", "deform", 15 / 24.0}},
-     {"maya_game_sausage_deform_8.obj", "maya_game_sausage_deform_15.obj"}},
-    {"maya_game_sausage/maya_game_sausage_7500_ascii_wiggle.fbx",
-     {{"maya_game_sausage_wiggle_10.obj", "wiggle", 9 / 24.0},
-      {"maya_game_sausage_wiggle_18.obj", "wiggle", 17 / 24.0}},
-     {}},
-    {"blender_279_sausage/blender_279_sausage_7400_binary.fbx",
-     {{"blender_279_sausage_base_0.obj", "Base", 0},
-      {"blender_279_sausage_spin_15.obj", "Spin", 15 / 24.0},
-      {"blender_279_sausage_wiggle_20.obj", "Wiggle", 20 / 24.0}},
-     {}},
-    {"maya_instanced_skin/maya_instanced_skin_7700_binary.fbx",
-     {{"maya_instanced_skin_0.obj", "", 0},
-      {"maya_instanced_skin_4.obj", "", 4 / 24.0},
-      {"maya_instanced_skin_8.obj", "", 8 / 24.0}},
-     {"maya_instanced_skin_0.obj", "maya_instanced_skin_4.obj", "maya_instanced_skin_8.obj"}},
-    {"maya_mixed_inherit_mode/maya_mixed_inherit_mode_7700_ascii.fbx",
-     {{"maya_mixed_inherit_mode_0.obj", "", 0},
-      {"maya_mixed_inherit_mode_1.obj", "", 1 / 24.0},
-      {"maya_mixed_inherit_mode_2.obj", "", 2 / 24.0},
-      {"maya_mixed_inherit_mode_3.obj", "", 3 / 24.0},
-      {"maya_mixed_inherit_mode_4.obj", "", 4 / 24.0},
-      {"maya_mixed_inherit_mode_5.obj", "", 5 / 24.0},
-      {"maya_mixed_inherit_mode_6.obj", "", 6 / 24.0},
-      {"maya_mixed_inherit_mode_7.obj", "", 7 / 24.0}},
-     {"maya_mixed_inherit_mode_2.obj", "maya_mixed_inherit_mode_3.obj", "maya_mixed_inherit_mode_4.obj",
-      "maya_mixed_inherit_mode_5.obj", "maya_mixed_inherit_mode_6.obj", "maya_mixed_inherit_mode_7.obj"}},
-};
-
-std::vector<Vec3> obj_positions(const std::string& path)
-{
-    std::ifstream in(path);
-    std::vector<Vec3> out;
-    std::string line;
-    while (std::getline(in, line))
-    {
-        if (line.size() < 2 || line[0] != 'v' || line[1] != ' ')
-            continue;
-        std::istringstream words(line.substr(2));
-        Vec3 p;
-        words >> p.x >> p.y >> p.z;
-        out.push_back(p);
-    }
-    return out;
-}
-
-double distance(const Vec3& a, const Vec3& b)
-{
-    return std::sqrt(double(a.x - b.x) * (a.x - b.x) + double(a.y - b.y) * (a.y - b.y) +
-                     double(a.z - b.z) * (a.z - b.z));
-}
-
-// The farthest any point of `from` lies from its nearest point of `to`.
-double farthest_nearest(const std::vector<Vec3>& from, const std::vector<Vec3>& to)
-{
-    double worst = 0;
-    for (const Vec3& p : from)
-    {
-        double nearest = std::numeric_limits<double>::infinity();
-        for (const Vec3& q : to)
-            nearest = std::min(nearest, distance(p, q));
-        worst = std::max(worst, nearest);
-    }
-    return worst;
-}
-
-double diagonal(const std::vector<Vec3>& points)
-{
-    Vec3 lo = points.front(), hi = points.front();
-    for (const Vec3& p : points)
-    {
-        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
-        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
-    }
-    return distance(lo, hi);
-}
-
-int clip_named(const Description& d, const std::string& part)
-{
-    for (size_t c = 0; c < d.clips.size(); ++c)
-        if (d.clips[c].name.find(part) != std::string::npos)
-            return int(c);
-    return -1;
-}
-
-// Every skinned vertex of the description `seconds` into clip `clip`.
-std::vector<Vec3> skinned_vertices(const Description& d, int clip, double seconds)
-{
-    const Pose pose(d, clip, seconds);
-    std::vector<Vec3> out;
-    for (size_t n = 0; n < d.nodes.size(); ++n)
-    {
-        const Node& node = d.nodes[n];
-        if (node.mesh < 0 || node.skin < 0)
-            continue;
-        for (const Primitive& primitive : d.meshes[size_t(node.mesh)].primitives)
-            for (size_t v = 0; v < primitive.positions.size(); ++v)
-                out.push_back(pose.skinned_position(int(n), primitive, v));
-    }
-    return out;
-}
+using namespace ufbx_test;
 
 TEST(UfbxReference, SourceSkinningMatchesTheReferenceMeshesAtTheirTimes)
 {
-    if (quorv_test::testdata_dir().empty())
+    if (ufbx_folder().empty())
         GTEST_SKIP() << "no shared test data beside this clone (../shared/testdata)";
-    const std::string folder = quorv_test::testdata_dir() + "/ufbx/";
-    for (const Reference& reference : kReferences)
+    for (const Reference& reference : references())
     {
-        const Description d = read_scene_through_assimp(folder + reference.fbx);
-        const std::string beside =
-            folder + std::string(reference.fbx).substr(0, std::string(reference.fbx).find('/') + 1);
+        const source::Description d = read_scene_through_assimp(ufbx_folder() + reference.fbx);
         for (const Frame& frame : reference.frames)
         {
             SCOPED_TRACE(frame.obj);
             const int clip = clip_named(d, frame.clip);
             ASSERT_GE(clip, 0) << "no clip named like " << frame.clip;
-            const std::vector<Vec3> expected = obj_positions(beside + frame.obj);
-            const std::vector<Vec3> skinned = skinned_vertices(d, clip, frame.seconds);
+            const std::vector<source::Vec3> expected = obj_positions(beside(reference) + frame.obj);
+            const std::vector<source::Vec3> skinned = skinned_vertices(d, clip, frame.seconds);
             ASSERT_FALSE(expected.empty());
             ASSERT_FALSE(skinned.empty());
             const double size = diagonal(expected);
-            const double off =
-                std::max(farthest_nearest(skinned, expected), farthest_nearest(expected, skinned));
-            // The measured distance, as a share of the mesh's size, for every frame (known failures too).
+            const double off = set_distance(skinned, expected);
+            // The measured distance, as a share of the mesh's size, for every frame.
             std::printf("[ ufbx ] %-34s %s off %.3g (%.3g of its size)\n", frame.obj, reference.fbx, off,
                         off / size);
-            const bool known = std::find_if(reference.known_failing.begin(), reference.known_failing.end(),
-                                            [&](const char* name) {
-                                                return std::string(name) == frame.obj;
-                                            }) != reference.known_failing.end();
-            if (!known)
-            {
-                EXPECT_LE(off, 1e-4 * size) << reference.fbx << " at " << frame.seconds << " s";
-            }
+            EXPECT_LE(off, 1e-4 * size) << reference.fbx << " at " << frame.seconds << " s";
         }
     }
 }

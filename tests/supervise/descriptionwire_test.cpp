@@ -32,6 +32,7 @@ Description full_description()
     arm.mesh = 0;
     arm.skin = 0;
     arm.rotation = {0.5f, -0.5f, 0.5f, 0.5f};
+    arm.inherit = Inherit::ignore_parent_scale;
     d.nodes = {root, arm};
     Primitive p;
     p.positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
@@ -82,6 +83,7 @@ TEST(DescriptionWire, RoundTripsEveryFieldBitForBit)
     EXPECT_EQ(back.nodes[0].name, "Hips \xC3\xA9");
     EXPECT_EQ(bits(back.nodes[0].translation.x), bits(-0.0f));
     EXPECT_EQ(bits(back.nodes[0].translation.y), bits(std::numeric_limits<float>::denorm_min()));
+    EXPECT_EQ(back.nodes[1].inherit, Inherit::ignore_parent_scale);
     EXPECT_EQ(bits(back.skins[0].inverse_bind[1].m[5]), bits(1e-30f));
     EXPECT_EQ(back.meshes[0].primitives[0].joints, d.meshes[0].primitives[0].joints);
     EXPECT_EQ(back.clips[0].curves[0].interpolation, Interpolation::cubic);

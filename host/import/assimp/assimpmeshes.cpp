@@ -1,6 +1,7 @@
 #include "host/import/assimp/assimpparts.h"
 
 #include "host/import/sceneerror.h"
+#include "host/import/sourcemath.h"
 
 #include <assimp/scene.h>
 
@@ -271,6 +272,30 @@ NodeMeshes read_node_meshes(const aiScene& scene, const NodeIndex& nodes, const 
     return out;
 }
 
+// Assimp 5.2 converts a COLLADA file's <unit> u by a scale S(u) on its root node, and divides
+// the bone offset matrices by the unit as well (S(1/u) * inverse bind): the skeleton comes out
+// in metres, and the skinned mesh at the file's own size, displaced from it. The offsets are
+// taken back to S(u) * offset, so that the skin places the mesh in metres as the skeleton is,
+// where they carry that factor (offsets of another reader's making are left as they are).
+void undo_collada_offset_scale(source::Description& out)
+{
+    if (out.format != source::Format::collada || !out.unit_declared || out.metres_per_unit == 1)
+        return;
+    const double u = out.metres_per_unit;
+    for (source::Skin& skin : out.skins)
+    {
+        if (skin.inverse_bind.empty())
+            continue;
+        const double scale = std::cbrt(std::fabs(source::determinant3(skin.inverse_bind.front())));
+        if (!(std::fabs(scale * u - 1) < 1e-3))
+            continue;
+        source::Mat4 to_metres;
+        to_metres.m[0] = to_metres.m[5] = to_metres.m[10] = float(u);
+        for (source::Mat4& m : skin.inverse_bind)
+            m = source::multiply(to_metres, m);
+    }
+}
+
 } // namespace
 
 void read_meshes(const aiScene& scene, const NodeIndex& nodes, source::Description& out)
@@ -308,6 +333,7 @@ void read_meshes(const aiScene& scene, const NodeIndex& nodes, source::Descripti
     }
     if (!missing.empty())
         out.warnings.push_back("joints that name no node (their weights are ignored): " + name_list(missing));
+    undo_collada_offset_scale(out);
 }
 
 } // namespace assimp_reader

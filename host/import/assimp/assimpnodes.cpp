@@ -17,6 +17,26 @@ bool is_pivot_helper(const std::string& name)
     return name.find("$AssimpFbx$") != std::string::npos;
 }
 
+// FBX's "InheritType", which Assimp keeps in a node's metadata where the node's own record
+// gives it (a value only a template gives is dropped: the node then composes normally).
+source::Inherit inherit_type(const aiNode& node, std::vector<std::string>& unknown)
+{
+    int type = 1;
+    if (!node.mMetaData || !node.mMetaData->Get("InheritType", type))
+        return source::Inherit::normal;
+    switch (type)
+    {
+    case 0:
+        return source::Inherit::componentwise_scale;
+    case 1:
+        return source::Inherit::normal;
+    case 2:
+        return source::Inherit::ignore_parent_scale;
+    }
+    unknown.push_back(std::string(node.mName.C_Str()) + " (" + std::to_string(type) + ")");
+    return source::Inherit::normal;
+}
+
 std::string name_list(const std::vector<std::string>& names)
 {
     std::string text;
@@ -31,6 +51,7 @@ struct TreeReader
     source::Description& out;
     NodeIndex index;
     std::vector<std::string> folded_names;
+    std::vector<std::string> unknown_inherit;
 
     void visit(const aiNode& node, int parent, const aiMatrix4x4& folded, bool has_folded)
     {
@@ -56,6 +77,8 @@ struct TreeReader
         entry.translation = {position.x, position.y, position.z};
         entry.rotation = {rotation.x, rotation.y, rotation.z, rotation.w};
         entry.scale = {scale.x, scale.y, scale.z};
+        if (out.format == source::Format::fbx)
+            entry.inherit = inherit_type(node, unknown_inherit);
         require_finite(&entry.translation.x, 3, path, "node " + name);
         require_finite(&entry.rotation.x, 4, path, "node " + name);
         require_finite(&entry.scale.x, 3, path, "node " + name);
@@ -95,7 +118,7 @@ void require_finite(const aiMatrix4x4& m, const std::string& path, const std::st
 
 NodeIndex read_nodes(const aiScene& scene, source::Description& out)
 {
-    TreeReader reader{out.path, out, {}, {}};
+    TreeReader reader{out.path, out, {}, {}, {}};
     const aiNode& root = *scene.mRootNode;
     const std::string root_name = root.mName.C_Str();
     const bool assimp_root = (root_name == "RootNode" || root_name == "ROOT") && root.mNumMeshes == 0 &&
@@ -108,6 +131,9 @@ NodeIndex read_nodes(const aiScene& scene, source::Description& out)
     if (!reader.folded_names.empty())
         out.notes.push_back("FBX pivot helper nodes folded into their nodes: " +
                             name_list(reader.folded_names));
+    if (!reader.unknown_inherit.empty())
+        out.warnings.push_back("nodes whose FBX inherit type is none of 0, 1, 2, composed as type 1: " +
+                               name_list(reader.unknown_inherit));
     return std::move(reader.index);
 }
 

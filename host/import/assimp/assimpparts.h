@@ -1,6 +1,7 @@
 #pragma once
 // The parts of the Assimp reader (assimpreader.h): the node tree, the meshes and skins, the
 // clips. Each fills its share of one description.
+#include "host/import/assimp/fbxfacts.h"
 #include "host/import/description.h"
 #include "host/import/importsource.h"
 
@@ -41,6 +42,15 @@ void read_meshes(const aiScene& scene, const NodeIndex& nodes, source::Descripti
 // Every clip; glTF's interpolation and cubic tangents come from facts.
 void read_clips(const aiScene& scene, const NodeIndex& nodes, const SourceFacts& facts,
                 source::Description& out);
+
+// What the FBX file's own records correct (assimpfacts.cpp), each after the part it
+// corrects: the nodes (and their rest world transforms), the meshes, the clips and skins;
+// and the warnings for what still cannot be honoured, once the clips are read.
+void apply_node_facts(const fbx::Facts& facts, NodeIndex& nodes, source::Description& out);
+void apply_mesh_facts(const fbx::Facts& facts, source::Description& out);
+void apply_take_starts(const fbx::Facts& facts, source::Description& out);
+void place_instances(const fbx::Facts& facts, source::Description& out);
+void warn_unhonoured(const fbx::Facts& facts, source::Description& out);
 
 // The node a channel of this name animates: of several, the first that is a joint of a skin
 // (is_joint, by node), else the first; -1 when none has the name.

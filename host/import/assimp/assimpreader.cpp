@@ -14,6 +14,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <optional>
 
 namespace
 {
@@ -190,11 +192,50 @@ source::Format description_format(SourceFormat format)
     return source::Format::gltf;
 }
 
+// The FBX file's own records, for what Assimp drops (fbxfacts.h), read on a thread of its
+// own while Assimp reads the file, so that they cost no time of their own. A file Assimp
+// reads but whose records we cannot is still read, with a warning saying what that costs.
+class RecordsRead
+{
+public:
+    explicit RecordsRead(const std::string& path, bool fbx)
+    {
+        if (fbx)
+            reading_ = std::async(std::launch::async, [path] { return fbx::read_facts(path); });
+    }
+    ~RecordsRead()
+    {
+        if (reading_.valid())
+            reading_.wait();
+    }
+
+    std::optional<fbx::Facts> take(source::Description& out)
+    {
+        if (!reading_.valid())
+            return std::nullopt;
+        try
+        {
+            return reading_.get();
+        }
+        catch (const SceneError& e)
+        {
+            out.warnings.push_back(std::string(e.what()) +
+                                   "; take starts, geometric transforms, template inherit types and "
+                                   "instanced skins are taken as Assimp gives them");
+        }
+        return std::nullopt;
+    }
+
+private:
+    std::future<fbx::Facts> reading_;
+};
+
 } // namespace
 
 source::Description read_assimp_scene(const std::string& path)
 {
     const SourceFacts facts = check_scene_source(path);
+    RecordsRead records_read(path, facts.format == SourceFormat::fbx);
 
     Assimp::Importer importer;
     // Pivots folded into one transform per node, so no helper node enters the hierarchy.
@@ -230,9 +271,20 @@ source::Description read_assimp_scene(const std::string& path)
     out.path = path;
     out.format = description_format(facts.format);
     read_conventions(*scene, out);
-    const assimp_reader::NodeIndex nodes = assimp_reader::read_nodes(*scene, out);
+    const std::optional<fbx::Facts> records = records_read.take(out);
+    assimp_reader::NodeIndex nodes = assimp_reader::read_nodes(*scene, out);
+    if (records)
+        assimp_reader::apply_node_facts(*records, nodes, out);
     assimp_reader::read_meshes(*scene, nodes, out);
+    if (records)
+        assimp_reader::apply_mesh_facts(*records, out);
     assimp_reader::read_clips(*scene, nodes, facts, out);
+    if (records)
+    {
+        assimp_reader::apply_take_starts(*records, out);
+        assimp_reader::place_instances(*records, out);
+        assimp_reader::warn_unhonoured(*records, out);
+    }
     for (const std::string& file : io->opened())
         if (std::find(out.inputs.begin(), out.inputs.end(), file) == out.inputs.end())
             out.inputs.push_back(file);

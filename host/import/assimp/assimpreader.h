@@ -26,7 +26,7 @@ source::Description read_assimp_scene(const std::string& path);
 // The entry point the host looks up after loading the library. The interface number is
 // checked first, so that a library built against another description is refused; the
 // reader's C++ types cross the boundary only between one build's host and library.
-inline constexpr unsigned assimp_reader_interface = 1;
+inline constexpr unsigned assimp_reader_interface = 2;
 using ReadAssimpSceneFn = int (*)(const char* path, source::Description* out, char* error, size_t error_size);
 using AssimpReaderInterfaceFn = unsigned (*)();
 

@@ -1,0 +1,46 @@
+#pragma once
+// What the Assimp reader takes from an FBX file's own records (fbxrecords.h), where Assimp
+// 5.2 keeps nothing or something else: a take's start, the node template's inherit type, a
+// node's geometric transform and rotation order, a skinned geometry's placement at bind and
+// the nodes that share it.
+#include <array>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace fbx
+{
+
+struct ModelFacts
+{
+    int inherit = -1;       // the node's own InheritType; -1: the template's
+    int rotation_order = 0; // 0 XYZ ... 5 ZYX, 6 spheric
+    std::array<double, 3> geometric_translation{0, 0, 0};
+    std::array<double, 3> geometric_rotation{0, 0, 0}; // degrees
+    std::array<double, 3> geometric_scaling{1, 1, 1};
+    // The world transform its skinned geometry had when it was bound (a cluster's
+    // TransformLink times its Transform), column by column; only with has_bind.
+    bool has_bind = false;
+    std::array<double, 16> geometry_bind{};
+    int instances = 1; // how many nodes show its geometry
+    // The pivot and offset properties it sets to other than zero ("RotationPivot", ...), which
+    // Assimp honours at rest but not in a clip's keys.
+    std::vector<std::string> pivots;
+
+    bool has_geometric() const;
+};
+
+struct Facts
+{
+    int template_inherit = -1; // the FbxNode template's InheritType; -1: none given
+    // By the node's name as Assimp gives it, in file order (a name may repeat).
+    std::map<std::string, std::vector<ModelFacts>> models;
+    // Seconds on the file's clock where each take begins (LocalStart), by the clip's name.
+    std::map<std::string, double> take_start;
+};
+
+// The facts of the FBX file at path. Throws SceneError for a file that cannot be read or
+// whose records are malformed.
+Facts read_facts(const std::string& path);
+
+} // namespace fbx

@@ -1,0 +1,85 @@
+#include "characterfiles.h"
+
+#include "support/rawbytes.h"
+
+#include <cstdint>
+
+namespace cli_test
+{
+namespace
+{
+
+using quorv_test::append;
+
+// Positions at 0, joints at 36, weights at 48, indices at 96, the first skin's inverse binds
+// at 104 and the second's at 232.
+std::string characters_bin()
+{
+    std::string bin;
+    append<float>(bin, {0, 1.5f, 0, 0.1f, 1.5f, 0, 0, 1.6f, 0});
+    append<uint8_t>(bin, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0});
+    append<float>(bin, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0});
+    append<uint16_t>(bin, {0, 1, 2, 0});
+    for (float y : {-1.0f, -1.5f})
+        append<float>(bin, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, y, 0, 1});
+    for (float y : {-1.0f, -1.25f, -1.5f})
+        append<float>(bin, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -2, y, 0, 1});
+    return bin;
+}
+
+// The scene with both characters, their roots named `first` and `second`; with `second`
+// empty, the first character alone.
+std::string characters_gltf(const std::string& first, const std::string& second)
+{
+    std::string nodes = R"({"name": "Hero", "mesh": 0, "skin": 0},
+    {"name": ")" + first +
+                        R"(", "translation": [0, 1, 0], "children": [2]},
+    {"name": "HeroHead", "translation": [0, 0.5, 0]})";
+    std::string skins = R"({"joints": [1, 2], "inverseBindMatrices": 4})";
+    std::string roots = "[0, 1]";
+    if (!second.empty())
+    {
+        nodes += R"(,
+    {"name": "Mount", "mesh": 0, "skin": 1},
+    {"name": ")" +
+                 second + R"(", "translation": [2, 1, 0], "children": [5]},
+    {"name": "Spine", "translation": [0, 0.25, 0], "children": [6]},
+    {"name": "Head", "translation": [0, 0.25, 0]})";
+        skins += R"(, {"joints": [4, 5, 6], "inverseBindMatrices": 5})";
+        roots = "[0, 1, 3, 4]";
+    }
+    return R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": )" + roots + R"(}],
+  "nodes": [)" +
+           nodes + R"(],
+  "skins": [)" +
+           skins + R"(],
+  "meshes": [{"primitives": [{"attributes": {"POSITION": 0, "JOINTS_0": 1, "WEIGHTS_0": 2}, "indices": 3}]}],
+  "buffers": [{"byteLength": 424, "uri": "characters.bin"}],
+  "bufferViews": [
+    {"buffer": 0, "byteOffset": 0, "byteLength": 36},
+    {"buffer": 0, "byteOffset": 36, "byteLength": 12},
+    {"buffer": 0, "byteOffset": 48, "byteLength": 48},
+    {"buffer": 0, "byteOffset": 96, "byteLength": 6},
+    {"buffer": 0, "byteOffset": 104, "byteLength": 128},
+    {"buffer": 0, "byteOffset": 232, "byteLength": 192}],
+  "accessors": [
+    {"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3", "min": [0, 1.5, 0], "max": [0.1, 1.6, 0]},
+    {"bufferView": 1, "componentType": 5121, "count": 3, "type": "VEC4"},
+    {"bufferView": 2, "componentType": 5126, "count": 3, "type": "VEC4"},
+    {"bufferView": 3, "componentType": 5123, "count": 3, "type": "SCALAR"},
+    {"bufferView": 4, "componentType": 5126, "count": 2, "type": "MAT4"},
+    {"bufferView": 5, "componentType": 5126, "count": 3, "type": "MAT4"}]})";
+}
+
+} // namespace
+
+std::string write_characters(const quorv_test::TempDir& dir, const std::string& first,
+                             const std::string& second)
+{
+    quorv_test::write_file(dir.file("characters.bin"), characters_bin());
+    const std::string path = dir.file("characters.gltf");
+    quorv_test::write_file(path, characters_gltf(first, second));
+    return path;
+}
+
+} // namespace cli_test
