@@ -131,6 +131,13 @@ struct Skin
     std::vector<int> joints;        // node indices, no repeats
     std::vector<Mat4> inverse_bind; // one per joint (identity where the file gives none)
     int skeleton = -1;              // the file's hint of the skeleton's root node, or -1
+    // Binds the host makes itself (a scene of rigid parts and its props: rigidscene.h), taken
+    // as given: the mesh is stored in world space at the moment of binding, the start of clip
+    // `bind_clip` (the rest pose for -1), and each inverse bind matrix is the inverse of its
+    // joint's world transform then. A file's own skins never are (a glTF skin is presented at
+    // rest whatever its matrices say), and readers never set them.
+    bool binds_given = false;
+    int bind_clip = -1;
 };
 
 enum class Interpolation

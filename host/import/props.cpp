@@ -1,9 +1,11 @@
 #include "host/import/props.h"
 
+#include "host/import/rigidbind.h"
 #include "host/import/sourcemath.h"
 #include "host/import/sourcepose.h"
 
 #include <algorithm>
+#include <map>
 
 namespace
 {
@@ -60,6 +62,14 @@ void bind_props(source::Description& d, std::vector<std::string>& notes)
 {
     const std::vector<int> skin_of = joint_skins(d);
     const source::Pose rest(d, -1, 0);
+    std::map<int, std::vector<source::Mat4>> given_worlds; // by clip, each made once
+    const auto given_world = [&](int clip) -> const std::vector<source::Mat4>&
+    {
+        auto found = given_worlds.find(clip);
+        if (found == given_worlds.end())
+            found = given_worlds.emplace(clip, bind_worlds(d, clip)).first;
+        return found->second;
+    };
     for (size_t n = 0; n < d.nodes.size(); ++n)
     {
         if (!is_prop(d, skin_of, n))
@@ -77,18 +87,22 @@ void bind_props(source::Description& d, std::vector<std::string>& notes)
             skin.inverse_bind.push_back({});
             bone = int(skin.joints.size()) - 1;
         }
-        // Each joint's bind matrix takes the prop's vertices (in its node's space) into the
-        // joint's space at rest.
-        for (size_t k = 0; k < skin.joints.size(); ++k)
-            skin.inverse_bind[k] =
-                source::multiply(source::inverse(rest.world(skin.joints[k])), rest.world(int(n)));
         // The prop's own mesh, every vertex wholly bound to the one bone.
-        source::Mesh mesh = d.meshes[size_t(d.nodes[n].mesh)];
-        for (source::Primitive& p : mesh.primitives)
+        source::Mesh mesh = wholly_bound(d.meshes[size_t(d.nodes[n].mesh)], uint16_t(bone));
+        if (skin.binds_given)
         {
-            p.influences = 1;
-            p.joints.assign(p.positions.size(), uint16_t(bone));
-            p.weights.assign(p.positions.size(), 1.0f);
+            // Bound with its joint's skin, at the same moment.
+            const std::vector<source::Mat4>& world = given_world(skin.bind_clip);
+            give_binds(skin, world, skin.bind_clip);
+            mesh = placed_in_world(std::move(mesh), world[n]);
+        }
+        else
+        {
+            // Each joint's bind matrix takes the prop's vertices (in its node's space) into the
+            // joint's space at rest.
+            for (size_t k = 0; k < skin.joints.size(); ++k)
+                skin.inverse_bind[k] =
+                    source::multiply(source::inverse(rest.world(skin.joints[k])), rest.world(int(n)));
         }
         d.meshes.push_back(std::move(mesh));
         d.nodes[n].mesh = int(d.meshes.size()) - 1;

@@ -7,7 +7,8 @@
 //
 // The prop gets a skin of its own in the description: the joints of the skin its joint belongs
 // to (so it stays with that skeleton, in the same file pair), each inverse bind matrix taking
-// the prop's mesh space into the joint's space at rest.
+// the prop's mesh space into the joint's space at rest. On a skin with given binds (a scene of
+// rigid parts) the prop is bound as that skin is, at the same moment.
 #include "host/import/description.h"
 
 #include <string>

@@ -1,7 +1,6 @@
 #include "host/import/rigidscene.h"
 
-#include "host/import/sourcemath.h"
-#include "host/import/sourcepose.h"
+#include "host/import/rigidbind.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -57,7 +56,8 @@ std::vector<int> joints_of(const source::Description& d, const std::vector<int>&
 // part beside the moving ones follows the root as a prop instead of being lost.
 void add_scene_root(source::Description& d)
 {
-    const auto top_level = std::count_if(d.nodes.begin(), d.nodes.end(), [](const source::Node& n) { return n.parent < 0; });
+    const auto top_level =
+        std::count_if(d.nodes.begin(), d.nodes.end(), [](const source::Node& n) { return n.parent < 0; });
     if (top_level < 2)
         return;
     source::Node root;
@@ -87,32 +87,29 @@ void bind_rigid_parts(source::Description& d, std::vector<std::string>& notes)
     const std::vector<int> joints = joints_of(d, bound);
     if (joints.size() > 65536)
         return; // a joint index must fit 16 bits; such a scene stays unskinned (and is refused)
-    const source::Pose rest(d, -1, 0);
+    // Whatever clip is exported, the binds are taken at the first one's start, so that the one
+    // mesh file fits the animation file of every clip.
+    const int bind_clip = d.clips.empty() ? -1 : 0;
+    const std::vector<source::Mat4> world = bind_worlds(d, bind_clip);
     std::string names;
     for (int n : bound)
     {
         source::Skin skin;
         skin.name = d.nodes[size_t(n)].name;
         skin.joints = joints;
-        // Each joint's bind matrix takes the mesh's vertices (in its node's space) into the
-        // joint's space at rest.
-        for (int joint : joints)
-            skin.inverse_bind.push_back(
-                source::multiply(source::inverse(rest.world(joint)), rest.world(n)));
+        give_binds(skin, world, bind_clip);
         const uint16_t bone = uint16_t(std::find(joints.begin(), joints.end(), n) - joints.begin());
-        source::Mesh mesh = d.meshes[size_t(d.nodes[size_t(n)].mesh)];
-        for (source::Primitive& p : mesh.primitives)
-        {
-            p.influences = 1;
-            p.joints.assign(p.positions.size(), bone);
-            p.weights.assign(p.positions.size(), 1.0f);
-        }
-        d.meshes.push_back(std::move(mesh));
+        d.meshes.push_back(
+            wholly_bound(placed_in_world(d.meshes[size_t(d.nodes[size_t(n)].mesh)], world[size_t(n)]), bone));
         d.nodes[size_t(n)].mesh = int(d.meshes.size()) - 1;
         d.skins.push_back(std::move(skin));
         d.nodes[size_t(n)].skin = int(d.skins.size()) - 1;
         names += (names.empty() ? "" : ", ") + d.nodes[size_t(n)].name;
     }
+    std::string when = "at rest";
+    if (bind_clip >= 0)
+        when = "where the first clip" + (d.clips[0].name.empty() ? "" : " (" + d.clips[0].name + ")") +
+               " starts";
     notes.push_back("the scene has no skin: its rigid parts " + names +
-                    " are bound each to a bone of its own node, bound at rest");
+                    " are bound each to a bone of its own node, bound " + when);
 }

@@ -7,9 +7,11 @@
 // top-level trees are put under one root named after the file, so that they form one
 // skeleton.
 //
-// The bind pose is the rest pose, each bone's bind its node's world transform at rest: an
-// animation file's keys are relative to the binds, and one mesh file serves every clip, so
-// the binds cannot follow the start of each clip.
+// The bind pose is the pose at the start of the file's first clip (the rest pose where it has
+// none), whichever clip is exported, each bone's bind its node's world transform then (its
+// scale at rest, as the host presents every clip): an animation file's keys are relative to
+// the binds, and one mesh file serves every clip. The skins' binds are therefore given ones
+// (description.h), not the rest pose.
 #include "host/import/description.h"
 
 #include <string>

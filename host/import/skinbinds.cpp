@@ -44,13 +44,14 @@ Binds joint_binds(source::Format format, const source::Skin& skin, const SkinPla
         // for any skin whose bind matrices do not hold the joints' scale (an armature scaled
         // by 100 that they do not undo, bind matrices carrying a dequantization). An FBX or
         // COLLADA skin whose bind matrices are the joints' world at bind keeps the file's own
-        // bind pose, the vertices as it places them.
+        // bind pose, the vertices as it places them, and so does a skin whose binds the host
+        // gave it (the moment it chose, scale and all).
         const ImportedNode& node = table.nodes()[size_t(joint)];
         const float world_scale = node.parent_scale * node.scale;
         const float bind_scale = uniform_scale(bind);
         const bool holds_scale =
             std::fabs(world_scale - bind_scale) <= kScaleTolerance * std::max(world_scale, bind_scale);
-        if (holds_scale && !rest_pose_binds)
+        if (skin.binds_given || (holds_scale && !rest_pose_binds))
         {
             binds.bind.emplace(joint, rigid_matrix(bind));
             placement.emplace(joint, mesh_world);
@@ -117,9 +118,10 @@ std::vector<const SkinPlan*> plan_parts(const SkinPlan& plan)
 
 Matrix3 mesh_world_of(const source::Description& description, const SkinPlan& plan, const NodeTable& table)
 {
-    return description.bind_shape == source::BindShape::mesh_node_world
-               ? table.nodes()[size_t(plan.source)].world
-               : Matrix3(1);
+    // A skin with given binds is stored in world space at bind, whatever the format.
+    const bool placed_by_node = description.bind_shape == source::BindShape::mesh_node_world &&
+                                !description.skins[size_t(plan.skin)].binds_given;
+    return placed_by_node ? table.nodes()[size_t(plan.source)].world : Matrix3(1);
 }
 
 Binds compute_binds(const source::Description& description, const SkinPlan& plan, const NodeTable& table,

@@ -25,7 +25,7 @@ struct Binds
 std::vector<const SkinPlan*> plan_parts(const SkinPlan& plan);
 
 // Where the host stores a plan's mesh at rest: the mesh node's world transform where the
-// description's bind shape says so, else as stored.
+// description's bind shape says so, else (and for a skin with given binds) as stored.
 Matrix3 mesh_world_of(const source::Description& description, const SkinPlan& plan, const NodeTable& table);
 
 Binds compute_binds(const source::Description& description, const SkinPlan& plan, const NodeTable& table,

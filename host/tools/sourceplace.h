@@ -1,7 +1,8 @@
 #pragma once
 // The source scene at one moment, in the host's axes: at bind, its skinned meshes as the host
 // presents them at rest (description.h, BindShape; a glTF skin in the pose its skinning gives
-// at rest) and its joints at their bind transforms (a glTF skin's at their rest transforms);
+// at rest) and its joints at their bind transforms (a glTF skin's at their rest transforms; a
+// skin with given binds, description.h, as stored and at its binds whatever the format);
 // at a time of the clip, the vertices by the source's linear blend skinning and the joints
 // where its curves put them.
 #include "host/import/sourcepose.h"
@@ -21,6 +22,7 @@ public:
 
 private:
     Vec3 host_point(const source::Vec3& p) const;
+    const source::Skin& skin_of(int node) const;
 
     const SourceRecord& record_;
     bool bind_;

@@ -9,6 +9,7 @@
 #include "support/tempdir.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <string>
 #include <vector>
@@ -184,32 +185,57 @@ TEST(CliMerge, AMergedMeshPastTheVertexLimitIsRefusedButItsAnimationIsNot)
     }
 }
 
-// Two mesh nodes side by side that a clip turns, and a still one, without any skin: one mesh
-// on a skeleton of the file's root and the two moving parts, which the checker passes.
-TEST(CliMerge, ASceneOfRigidPartsExportsAsOneSkeleton)
+// Two mesh nodes side by side that two clips turn, each from its own start away from the
+// rest pose, and a still one, without any skin: one mesh on a skeleton of the file's root and
+// the two moving parts, bound at the first clip's start, which the checker passes with the
+// animation file of each clip.
+TEST(CliMerge, ASceneOfRigidPartsExportsAsOneSkeletonFittingEveryClip)
 {
     gltf_test::DocBuilder doc = gltf_test::DocBuilder::triangle();
     const int times = doc.floats({0, 1}, "SCALAR");
-    const int turns = doc.floats({0, 0, 0, 1, 0, 0, 0.70710678f, 0.70710678f}, "VEC4");
+    const int run = doc.floats({0, 0, 0.38268343f, 0.92387953f, 0, 0, 0.70710678f, 0.70710678f}, "VEC4");
+    const int stop = doc.floats({0, 0, -0.38268343f, 0.92387953f, 0, 0, 0, 1}, "VEC4");
+    const auto sampler = [&](int output)
+    { return R"({"input":)" + std::to_string(times) + R"(,"output":)" + std::to_string(output) + "}"; };
     doc.nodes = R"([{"name":"Arm","mesh":0,"translation":[1,0,0]},{"name":"Wheel","mesh":0,"translation":[-1,0,0]},)"
                 R"({"name":"Base","mesh":0,"translation":[0,-1,0]}])";
     doc.scenes = R"([{"nodes":[0,1,2]}])";
-    doc.animations = R"([{"name":"run","samplers":[{"input":)" + std::to_string(times) + R"(,"output":)" +
-                     std::to_string(turns) +
-                     R"(}],"channels":[{"sampler":0,"target":{"node":0,"path":"rotation"}},)"
-                     R"({"sampler":0,"target":{"node":1,"path":"rotation"}}]}])";
+    const std::string channels = R"("channels":[{"sampler":0,"target":{"node":0,"path":"rotation"}},)"
+                                 R"({"sampler":0,"target":{"node":1,"path":"rotation"}}])";
+    doc.animations = R"([{"name":"run","samplers":[)" + sampler(run) + "]," + channels + R"(},)" +
+                     R"({"name":"stop","samplers":[)" + sampler(stop) + "]," + channels + "}]";
     quorv_test::TempDir dir;
     const std::string scene = dir.file("machine.gltf");
     quorv_test::write_file(scene, doc.gltf());
-    const auto run = run_quorv({"export", scene, "-o", dir.file("machine.vn3"), "--type", "both", "-q"});
-    ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err, "") << "every part is exported, none is named as left out";
-    const MeshCounts got = read_back(dir.file("machine.vn3"), dir.file("machine.vna"));
-    EXPECT_EQ(got.meshes, 1);
-    EXPECT_EQ(got.vertices, 9);
-    EXPECT_EQ(got.first_bones, 3) << "machine, Arm and Wheel";
-    const auto check = run_quorv({"check", dir.file("machine.vn3"), dir.file("machine.vna")});
+    const auto exported =
+        run_quorv({"export", scene, "-o", dir.file("machine.vn3"), "--type", "both", "--clip", "all", "-q"});
+    ASSERT_EQ(exported.status, 0) << exported.err;
+    EXPECT_EQ(exported.err, "") << "every part is exported, none is named as left out";
+    for (const char* clip : {"machine_run.vna", "machine_stop.vna"})
+    {
+        const MeshCounts got = read_back(dir.file("machine.vn3"), dir.file(clip));
+        EXPECT_EQ(got.meshes, 1);
+        EXPECT_EQ(got.vertices, 9);
+        EXPECT_EQ(got.first_bones, 3) << "machine, Arm and Wheel";
+    }
+    const auto check = run_quorv(
+        {"check", dir.file("machine.vn3"), dir.file("machine_run.vna"), dir.file("machine_stop.vna")});
     EXPECT_EQ(check.status, 0) << check.out << check.err;
+    const auto info = run_quorv({"info", scene});
+    EXPECT_NE(info.out.find("bound where the first clip (run) starts"), std::string::npos) << info.out;
+    // The source measured against the export at bind (the first clip's start) and at every
+    // key of the second clip: each part where its node puts it.
+    const std::string report = dir.file("stop.json");
+    const auto measured =
+        run_quorv({"export", scene, "-o", dir.file("stop.vna"), "--clip", "stop", "--report", report, "-q"});
+    ASSERT_EQ(measured.status, 0) << measured.err;
+    const nlohmann::json parts = nlohmann::json::parse(quorv_test::read_file(report))["meshes"];
+    ASSERT_EQ(parts.size(), 3u);
+    for (const nlohmann::json& part : parts)
+    {
+        EXPECT_LT(part["max"].get<double>(), 1e-5) << part["name"];
+        EXPECT_EQ(part["unmatched"], 0) << part["name"];
+    }
 }
 
 } // namespace

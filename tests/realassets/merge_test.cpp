@@ -1,8 +1,9 @@
 // One mesh per skeleton: the skinned meshes of one skeleton come out as one mesh with one bone
 // tree, deforming as their own skins move them even where two skins bind a joint apart; an
 // animation export through the stand-in mesh writes the bytes the real mesh gives; a scene of
-// rigid parts alone is a skeleton of its moving parts. Poses are read back from the written
-// files the engine's way and held against the source's own evaluation (host/import/sourcepose.h).
+// rigid parts alone is a skeleton of its moving parts, bound at its first clip's start so that
+// one mesh file fits every clip. Poses are read back from the written files the engine's way
+// and held against the source's own evaluation (host/import/sourcepose.h).
 #include "animexport/animtest.h"
 
 #include "host/import/importscene.h"
@@ -106,30 +107,47 @@ float worst_match(const std::vector<Vec3>& written, const std::vector<source::Ve
     return worst;
 }
 
-// Every source vertex at each key time against the written mesh posed by the written keys.
-void expect_follows(const source::Description& d, const Written& written,
-                    const std::function<source::Vec3(const source::Pose&, int, const source::Primitive&, size_t)>& place)
+// The bone of the tree with the most keys (the first of them).
+const AnimObj* most_keyed(const AnimObj& bone)
+{
+    const AnimObj* most = &bone;
+    for (const AnimObj* child = bone.first_child(); child; child = child->next_sibling())
+        if (const AnimObj* below = most_keyed(*child); below->keys().count() > most->keys().count())
+            most = below;
+    return most;
+}
+
+using Place = std::function<source::Vec3(const source::Pose&, int, const source::Primitive&, size_t)>;
+
+// Every vertex of the description's meshes, placed at `pose`.
+std::vector<source::Vec3> placed_vertices(const source::Description& d, const source::Pose& pose,
+                                          const Place& place)
+{
+    std::vector<source::Vec3> expected;
+    for (size_t n = 0; n < d.nodes.size(); ++n)
+        if (d.nodes[n].mesh >= 0)
+            for (const source::Primitive& p : d.meshes[size_t(d.nodes[n].mesh)].primitives)
+                for (size_t v = 0; v < p.positions.size(); ++v)
+                    expected.push_back(place(pose, int(n), p, v));
+    return expected;
+}
+
+// Every source vertex at each key time of clip `clip` against the written mesh posed by the
+// written keys.
+void expect_follows(const source::Description& d, const Written& written, const Place& place, int clip = 0)
 {
     const MeshFile& file = *written.mesh.mesh;
     const MeshFileMesh& mesh = file.mesh(0);
     const AnimObj& tree = *written.animation.animation->tree(0).engine;
     // The times are read off a bone keyed on every grid time (the root may be still).
-    const AnimObj* timed = &tree;
-    while (timed->keys().count() < 31 && timed->first_child())
-        timed = timed->first_child();
+    const AnimObj* timed = most_keyed(tree);
     for (double seconds : {0.0, 0.5, 1.0})
     {
         // The engine gives the key of grid time k / 30 s the time of the one after it.
         const int key = int(std::lround(seconds * 30));
         const std::vector<Vec3> world = world_vertices(
             file, mesh, posed_world(file, mesh, key_transforms(tree, float(timed->keys().at(key).time))));
-        const source::Pose pose(d, 0, seconds);
-        std::vector<source::Vec3> expected;
-        for (size_t n = 0; n < d.nodes.size(); ++n)
-            if (d.nodes[n].mesh >= 0)
-                for (const source::Primitive& p : d.meshes[size_t(d.nodes[n].mesh)].primitives)
-                    for (size_t v = 0; v < p.positions.size(); ++v)
-                        expected.push_back(place(pose, int(n), p, v));
+        const std::vector<source::Vec3> expected = placed_vertices(d, source::Pose(d, clip, seconds), place);
         EXPECT_LT(worst_match(world, expected), 1e-5f) << "at " << seconds << " s";
     }
 }
@@ -210,6 +228,48 @@ TEST(MergedMeshes, ASharedSceneOfTenMeshesIsOneTreeMovingAsTheMeshesApart)
     }
 }
 
+// A clip's curve turning a node about Z from `from` to `to` quarter turns over 1 s of the
+// file's clock from `start`.
+source::Curve swing(int target, float from, float to, float start)
+{
+    const float a = 0.78539816f * from, b = 0.78539816f * to; // half the angles about Z
+    source::Curve c;
+    c.node = target;
+    c.path = source::Path::rotation;
+    c.times = {start, start + 1};
+    c.values = {0, 0, std::sin(a), std::cos(a), 0, 0, std::sin(b), std::cos(b)};
+    return c;
+}
+
+// Two animated mesh nodes side by side (no common node above them), one of them twice as
+// large and one carrying a moving mesh of its own, and a still one: no skin. Both clips start
+// away from the rest pose, each elsewhere; the second begins a quarter second into the file's
+// clock, as an FBX take may.
+source::Description rigid_parts()
+{
+    source::Description d;
+    d.path = "machine.gltf";
+    d.nodes = {node("Arm", -1, {1, 0, 0}), node("Wheel", -1, {-1, 0, 0}),
+               node("Base", -1, {0, -1, 0}, {0, 0, 0.38268343f, 0.92387953f}), node("Hand", 0, {0, 0.5f, 0})};
+    d.nodes[1].scale = {2, 2, 2};
+    d.nodes[1].matrix = source::compose(d.nodes[1].translation, d.nodes[1].rotation, d.nodes[1].scale);
+    source::Primitive p = triangle({0, 0, 0}, 0, 0);
+    p.influences = 0, p.joints.clear(), p.weights.clear();
+    d.meshes = {{"Part", {p}}};
+    for (source::Node& n : d.nodes)
+        n.mesh = 0;
+    source::Clip run;
+    run.name = "run";
+    run.end = 1;
+    run.curves = {swing(0, 1, 2, 0), swing(1, 0.5f, 3, 0), swing(3, -1, 0.5f, 0)};
+    source::Clip stop;
+    stop.name = "stop";
+    stop.start = 0.25, stop.end = 1.25;
+    stop.curves = {swing(0, -0.5f, 0.5f, 0.25f), swing(1, 2, 1, 0.25f)};
+    d.clips = {run, stop};
+    return d;
+}
+
 // The bytes of an animation export with the stand-in mesh and with the real one, merged and
 // apart.
 void expect_stand_in_changes_nothing(const source::Description& d, const char* what)
@@ -236,6 +296,7 @@ TEST(StandInMesh, AnAnimationFileIsTheSameWithTheStandInAsWithTheRealMeshes)
 {
     for (source::Format format : {source::Format::gltf, source::Format::fbx})
         expect_stand_in_changes_nothing(two_skins(format), "two skins");
+    expect_stand_in_changes_nothing(rigid_parts(), "rigid parts");
     if (quorv_test::testdata_dir().empty())
         GTEST_SKIP() << "no shared test data beside this clone (../shared/testdata)";
     for (const char* path : {"khronos/CesiumMan/CesiumMan.gltf", "ozz/pab/skeleton.fbx",
@@ -244,39 +305,104 @@ TEST(StandInMesh, AnAnimationFileIsTheSameWithTheStandInAsWithTheRealMeshes)
             read_scene_description(quorv_test::testdata_dir() + "/" + path, SuperviseLimits{}), path);
 }
 
-// Two animated mesh nodes side by side (no common node above them) and a still one: no skin.
-source::Description rigid_parts()
+// Clip `clip` of a scene of rigid parts presented and exported into `dir`, with `bones` bones
+// in the one mesh.
+Written export_rigid_clip(const source::Description& d, int clip, int bones, const quorv_test::TempDir& dir)
 {
-    source::Description d;
-    d.path = "machine.gltf";
-    d.nodes = {node("Arm", -1, {1, 0, 0}), node("Wheel", -1, {-1, 0, 0}),
-               node("Base", -1, {0, -1, 0}, {0, 0, 0.38268343f, 0.92387953f})};
-    source::Primitive p = triangle({0, 0, 0}, 0, 0);
-    p.influences = 0, p.joints.clear(), p.weights.clear();
-    d.meshes = {{"Part", {p}}};
-    for (source::Node& n : d.nodes)
-        n.mesh = 0;
-    source::Clip clip;
-    clip.name = "run";
-    clip.end = 1;
-    clip.curves = {turn(0, 1), turn(1, 2)};
-    d.clips.push_back(clip);
-    return d;
+    ImportOptions options;
+    options.clip = "index:" + std::to_string(clip);
+    ImportReport report;
+    const std::unique_ptr<Scene> scene = present_scene(d, options, report);
+    Written written = export_both(*scene, *scene, dir);
+    EXPECT_TRUE(written.mesh.mesh && written.animation.animation);
+    if (written.mesh.mesh)
+    {
+        EXPECT_EQ(written.mesh.mesh->mesh_count(), 1);
+        EXPECT_EQ(written.mesh.mesh->mesh(0).bone_count, bones);
+    }
+    return written;
 }
 
-TEST(RigidScene, MovingPartsWithoutASkinAreASkeletonAndFollowTheirNodes)
+// A part's vertex where its node puts it.
+source::Vec3 rigidly(const source::Pose& pose, int n, const source::Primitive& p, size_t v)
 {
-    const source::Description d = rigid_parts();
-    ImportReport report;
-    const std::unique_ptr<Scene> scene = present_scene(d, ImportOptions{}, report);
+    return source::transform_point(pose.world(n), p.positions[v]);
+}
+
+// Clip `clip` of a scene of rigid parts exported: the mesh file bound at the first clip's
+// start, of the same bytes whichever clip is exported (`first_mesh` keeps the first export's),
+// and every part where its node puts it at each key.
+void expect_rigid_export(const source::Description& d, int clip, int bones, std::string& first_mesh)
+{
+    SCOPED_TRACE("clip " + d.clips[size_t(clip)].name);
     quorv_test::TempDir dir;
-    const Written written = export_both(*scene, *scene, dir);
+    const Written written = export_rigid_clip(d, clip, bones, dir);
+    if (!written.mesh.mesh || !written.animation.animation)
+        return;
+    const MeshFileMesh& mesh = written.mesh.mesh->mesh(0);
+    const std::vector<Vec3> at_bind =
+        world_vertices(*written.mesh.mesh, mesh, bind_world(*written.mesh.mesh, mesh));
+    EXPECT_LT(worst_match(at_bind, placed_vertices(d, source::Pose(d, 0, 0), rigidly)), 1e-5f)
+        << "the bind pose is the first clip's start";
+    const std::string mesh_bytes = quorv_test::read_file(dir.file("a.vn3"));
+    if (first_mesh.empty())
+        first_mesh = mesh_bytes;
+    EXPECT_TRUE(mesh_bytes == first_mesh) << "the mesh file differs by clip";
+    expect_follows(d, written, rigidly, clip);
+}
+
+// The one mesh file fits the animation file of each clip; the same whether the format places
+// a skinned mesh by its node (FBX) or not (glTF). The root named after the file, and the three
+// moving parts; the still one follows the root.
+TEST(RigidScene, MovingPartsWithoutASkinAreASkeletonBoundAtTheFirstClipsStart)
+{
+    for (source::Format format : {source::Format::gltf, source::Format::fbx})
+    {
+        SCOPED_TRACE(format == source::Format::fbx ? "FBX" : "glTF");
+        source::Description d = rigid_parts();
+        d.format = format;
+        if (format == source::Format::fbx)
+            d.bind_shape = source::BindShape::mesh_node_world;
+        std::string first_mesh;
+        for (int clip : {0, 1})
+            expect_rigid_export(d, clip, 4, first_mesh);
+    }
+}
+
+// The first clip grows Wheel from nothing: an animated scale is not exported, so the binds
+// keep its rest size (bound at that start's scale, the part would be a point in every clip),
+// and the mesh file is the one of the scene without that scale.
+TEST(RigidScene, AScaleTheFirstClipAnimatesStaysAtRestInTheBinds)
+{
+    source::Curve grow;
+    grow.node = 1;
+    grow.path = source::Path::scale;
+    grow.times = {0, 1};
+    grow.values = {0, 0, 0, 2, 2, 2};
+    source::Description grown = rigid_parts();
+    grown.clips[0].curves.push_back(grow);
+    quorv_test::TempDir plain_dir, grown_dir;
+    const Written plain = export_rigid_clip(rigid_parts(), 1, 4, plain_dir);
+    const Written written = export_rigid_clip(grown, 1, 4, grown_dir);
     ASSERT_TRUE(written.mesh.mesh && written.animation.animation);
-    ASSERT_EQ(written.mesh.mesh->mesh_count(), 1);
-    // The root named after the file, and the two moving parts; the still one follows the root.
-    EXPECT_EQ(written.mesh.mesh->mesh(0).bone_count, 3);
-    expect_follows(d, written, [](const source::Pose& pose, int n, const source::Primitive& p, size_t v)
-                   { return source::transform_point(pose.world(n), p.positions[v]); });
+    EXPECT_TRUE(quorv_test::read_file(grown_dir.file("a.vn3")) == quorv_test::read_file(plain_dir.file("a.vn3")));
+    expect_follows(grown, written, rigidly, 1);
+}
+
+// Nine cubes, each moved by a clip of its own (the Khronos interpolation test): the root, the
+// nine and a still plane; every rotation and translation clip plays on the one mesh file (an
+// animated scale is not exported).
+TEST(RigidScene, EveryClipOfTheInterpolationScenePlaysOnOneMeshFile)
+{
+    if (quorv_test::testdata_dir().empty())
+        GTEST_SKIP() << "no shared test data beside this clone (../shared/testdata)";
+    const source::Description d = read_scene_description(
+        quorv_test::testdata_dir() + "/khronos/InterpolationTest/interpolation_test.gltf", SuperviseLimits{});
+    ASSERT_EQ(d.clips.size(), 9u);
+    std::string first_mesh;
+    for (size_t clip = 0; clip < d.clips.size(); ++clip)
+        if (d.clips[clip].name.find("Scale") == std::string::npos)
+            expect_rigid_export(d, int(clip), 10, first_mesh);
 }
 
 } // namespace
