@@ -267,8 +267,8 @@ int write_key_list(ChunkStream& stream, BoneRecord* bone, Interface* host, Inver
         const TimeValue t = replay ? key_times.data()[g] : grid.at(g);
         if (!replay && !is_key_time(node, t, grid.start(), grid.end(), &shown))
             continue;
-        SampledKey key = sample_key(bone, (int64_t(t) - grid.start()) / grid.step(), t, from_bind_local,
-                                    parent_inverses);
+        SampledKey key =
+            sample_key(bone, (int64_t(t) - grid.start()) / grid.step(), t, from_bind_local, parent_inverses);
         const int i = keys.count();
         key.duration = i < durations.count() ? durations.data()[i] : last_duration;
         out_of_memory |= keys.add(key) < 0;

@@ -201,7 +201,7 @@ TEST(RoundTrip, TheWalkerThroughTheImporter)
     try
     {
         scene = import_scene_file(std::string(QUORV_SOURCE_DIR) + "/examples/walker.glb", ImportOptions(),
-                                    report);
+                                  report);
     }
     catch (const SceneError& error)
     {
