@@ -202,12 +202,11 @@ void write_keys(ChunkStream& stream, const Array<SampledKey>& keys)
     for (int i = 0; i < keys.count(); ++i)
     {
         const SampledKey& key = keys.data()[i];
-        out.f32(key.duration);
-        for (float r : key.rotation)
-            out.f32(r);
-        for (float p : key.translation)
-            out.f32(p);
-        out.f32(key.rotation[0]);
+        const float record[key_record_bytes / 4] = {
+            key.duration,       key.rotation[0],    key.rotation[1],    key.rotation[2], key.rotation[3],
+            key.translation[0], key.translation[1], key.translation[2], key.rotation[0],
+        };
+        out.f32s(record, key_record_bytes / 4);
     }
 }
 
