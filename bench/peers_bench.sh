@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # quorv against its peers on the same files, paired in one run.
 #
-#   bench/peers_bench.sh [QUORV] [RUNS]
+#   bench/peers_bench.sh [QUORV] [RUNS] [BEFORE]
 #
+# With BEFORE (another build's quorv, say the one before a change), every row also times it on
+# the same file in the same turns, as the peer "before": a change's effect, paired in one run.
 # For every scene, each command runs RUNS times (default 15), the commands taken in turn so
 # that the machine's load falls on all of them alike; the table gives each command's median
 # wall time and the ratio of quorv's medians to each peer's:
@@ -21,6 +23,8 @@ if [ -z "$quorv" ]; then
     done
 fi
 runs=${2:-15}
+before=${3:-}
+[ -z "$before" ] || [ -x "$before" ] || { echo "peers_bench: no quorv at $before" >&2; exit 1; }
 data="$root/../shared/testdata"
 [ -x "$quorv" ] || { echo "peers_bench: no quorv program (build it, or pass its path)" >&2; exit 1; }
 for tool in gltfpack assimp python3; do
@@ -59,12 +63,16 @@ medians() {
 row() { # label, quorv command, peer commands...
     local label=$1 ours=$2
     shift 2
+    # The same command line with the other build's program, taken as one more peer.
+    [ -z "$before" ] || set -- "$@" "${ours/"'$quorv'"/"'$before'"}"
     local times
     mapfile -t times < <(medians "$ours" "$@")
     printf "%-44s %8s ms" "$label" "${times[0]}"
     local i=1
     for peer in "$@"; do
-        printf " | %-9s %8s ms  ratio %5s" "${peer%% *}" "${times[$i]}" \
+        local name=${peer%% *}
+        [ -n "$before" ] && [ "$name" = "'$before'" ] && name=before
+        printf " | %-9s %8s ms  ratio %5s" "$name" "${times[$i]}" \
             "$(awk -v a="${times[0]}" -v b="${times[$i]}" 'BEGIN { printf "%.2f", a / b }')"
         i=$((i + 1))
     done
@@ -77,7 +85,7 @@ export_anim() { echo "'$quorv' export '$1' -o '$out.vn3' --type animation"; }
 gltfpack_of() { echo "gltfpack -i '$1' -o '$out.glb'"; }
 assimp_of() { echo "assimp info '$1'"; }
 
-echo "quorv: $quorv; $runs runs of each command, medians"
+echo "quorv: $quorv${before:+ (before: $before)}; $runs runs of each command, medians"
 row "floor: quorv --version / gltfpack -v" "'$quorv' --version" "gltfpack -v"
 for scene in "$work/big.gltf" "$work/big.glb" "$data/khronos/CesiumMan/CesiumMan.gltf" "$work/multi.glb"; do
     [ -f "$scene" ] || continue

@@ -8,7 +8,7 @@
 // 1,149-key clip), or the one QUORV_BENCH_SCENE names. Run the two in turn, for medians:
 //   build/bench/bin/supervise_bench --benchmark_repetitions=15 --benchmark_enable_random_interleaving=true
 //       --benchmark_report_aggregates_only=true
-#include "host/import/assimp/assimpimport.h"
+#include "host/import/assimp/assimploader.h"
 #include "host/import/descriptionwire.h"
 #include "host/import/supervise.h"
 
@@ -80,8 +80,7 @@ int read_once(bool supervised)
     // Either way the reader fills a description: the one the host's steps then take.
     if (!supervised)
     {
-        ImportReport report;
-        benchmark::DoNotOptimize(import_assimp_scene(scene_path(), {}, report));
+        benchmark::DoNotOptimize(read_scene_through_assimp(scene_path()));
         source::Description description = character_sized();
         benchmark::DoNotOptimize(description);
         benchmark::ClobberMemory();
@@ -91,8 +90,7 @@ int read_once(bool supervised)
         run_supervised("FBX", scene_path(),
                        []
                        {
-                           ImportReport report;
-                           benchmark::DoNotOptimize(import_assimp_scene(scene_path(), {}, report));
+                           benchmark::DoNotOptimize(read_scene_through_assimp(scene_path()));
                            return source::encode_description(character_sized());
                        },
                        {});

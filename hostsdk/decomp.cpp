@@ -30,17 +30,21 @@ double determinant(const M3 a)
 }
 
 // The transpose of the inverse, for a matrix known to be invertible; det is its determinant.
+// The cofactors first, then the nine divisions in one loop over a flat array, which the
+// compiler turns into paired divisions (each quotient still rounded alone, the same bits).
 void inverse_transpose(const M3 a, double det, M3 out)
 {
-    out[0][0] = (a[1][1] * a[2][2] - a[1][2] * a[2][1]) / det;
-    out[0][1] = (a[1][2] * a[2][0] - a[1][0] * a[2][2]) / det;
-    out[0][2] = (a[1][0] * a[2][1] - a[1][1] * a[2][0]) / det;
-    out[1][0] = (a[0][2] * a[2][1] - a[0][1] * a[2][2]) / det;
-    out[1][1] = (a[0][0] * a[2][2] - a[0][2] * a[2][0]) / det;
-    out[1][2] = (a[0][1] * a[2][0] - a[0][0] * a[2][1]) / det;
-    out[2][0] = (a[0][1] * a[1][2] - a[0][2] * a[1][1]) / det;
-    out[2][1] = (a[0][2] * a[1][0] - a[0][0] * a[1][2]) / det;
-    out[2][2] = (a[0][0] * a[1][1] - a[0][1] * a[1][0]) / det;
+    double cofactor[9] = {
+        a[1][1] * a[2][2] - a[1][2] * a[2][1], a[1][2] * a[2][0] - a[1][0] * a[2][2],
+        a[1][0] * a[2][1] - a[1][1] * a[2][0], a[0][2] * a[2][1] - a[0][1] * a[2][2],
+        a[0][0] * a[2][2] - a[0][2] * a[2][0], a[0][1] * a[2][0] - a[0][0] * a[2][1],
+        a[0][1] * a[1][2] - a[0][2] * a[1][1], a[0][2] * a[1][0] - a[0][0] * a[1][2],
+        a[0][0] * a[1][1] - a[0][1] * a[1][0],
+    };
+    for (double& c : cofactor)
+        c /= det;
+    for (int i = 0; i < 9; ++i)
+        out[i / 3][i % 3] = cofactor[i];
 }
 
 // Cyclic Jacobi on a symmetric matrix: a ends diagonal (the eigenvalues), the columns of v
@@ -150,8 +154,21 @@ void factor_rows(const M3 a, const M3 w, const double k[3], double largest, doub
     }
 }
 
+bool is_identity(const M3 r)
+{
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            if (r[i][j] != (i == j ? 1.0 : 0.0))
+                return false;
+    return true;
+}
+
 Quat rotation_quat(const M3 r)
 {
+    // A stretch along the axes themselves (every rigid transform's: its eigenvectors need no
+    // turn) leaves the identity, whose quaternion is the identity's: no need to work it out.
+    if (is_identity(r))
+        return Quat();
     Matrix3 m(1);
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j)
@@ -192,9 +209,8 @@ void decomp_affine(const Matrix3& m, AffineParts* parts)
         // Well conditioned: Newton's iteration R = (R + R^-T) / 2 from A itself converges
         // quadratically to the orthogonal polar factor, more accurately than the eigenvectors.
         // Starting from A / largest keeps the determinant away from the singular test below.
-        for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j)
-                r[i][j] = a[i][j] / largest;
+        for (int i = 0; i < 9; ++i)
+            r[i / 3][i % 3] = a[i / 3][i % 3] / largest;
     }
     else
     {

@@ -110,13 +110,26 @@ Matrix3 Matrix3::operator*(const Matrix3& b) const
     // picks up b's translation.
     // In double, term by term in the same order as written out, so the product is the same
     // bits whichever way it is unrolled (the rows of the 3x3 part add a zero translation).
+    // Columns 0 and 1 go as one pair of lanes and column 2 as another: each lane does the
+    // scalar sum's operations in its order, but b is widened once instead of for every row.
+    using Pair = double __attribute__((vector_size(16)));
+    Pair b01[4], b2z[4];
+    for (int r = 0; r < 4; ++r)
+    {
+        b01[r] = Pair{double(b.m[r][0]), double(b.m[r][1])};
+        b2z[r] = Pair{double(b.m[r][2]), 0.0};
+    }
+    const Pair zero = {0.0, 0.0};
     Matrix3 result;
     for (int r = 0; r < 4; ++r)
     {
         const double x0 = m[r][0], x1 = m[r][1], x2 = m[r][2];
-        for (int c = 0; c < 3; ++c)
-            result.m[r][c] = static_cast<float>(x0 * double(b.m[0][c]) + x1 * double(b.m[1][c]) +
-                                                x2 * double(b.m[2][c]) + (r == 3 ? double(b.m[3][c]) : 0.0));
+        const Pair p0 = {x0, x0}, p1 = {x1, x1}, p2 = {x2, x2};
+        const Pair sum01 = p0 * b01[0] + p1 * b01[1] + p2 * b01[2] + (r == 3 ? b01[3] : zero);
+        const Pair sum2 = p0 * b2z[0] + p1 * b2z[1] + p2 * b2z[2] + (r == 3 ? b2z[3] : zero);
+        result.m[r][0] = static_cast<float>(sum01[0]);
+        result.m[r][1] = static_cast<float>(sum01[1]);
+        result.m[r][2] = static_cast<float>(sum2[0]);
     }
     result.flags = flags & b.flags;
     return result;

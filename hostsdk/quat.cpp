@@ -49,10 +49,14 @@ Quat::Quat(const Matrix3& r)
         *this = Quat();
         return;
     }
-    x = float(qx / length);
-    y = float(qy / length);
-    z = float(qz / length);
-    w = float(qw / length);
+    // One loop of four quotients, which the compiler pairs (each still rounded alone).
+    double unit[4] = {qx, qy, qz, qw};
+    for (double& e : unit)
+        e /= length;
+    x = float(unit[0]);
+    y = float(unit[1]);
+    z = float(unit[2]);
+    w = float(unit[3]);
     MakeCanonical();
 }
 

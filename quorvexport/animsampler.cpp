@@ -15,6 +15,8 @@
 #include "quorvexport/payloadwriter.h"
 
 #include <algorithm>
+#include <memory>
+#include <new>
 
 namespace
 {
@@ -42,8 +44,8 @@ void show_missing_controller(INode* node)
 }
 
 // The key rule for grid time t of the node. A missing sub-controller (the special-case node
-// standing in when it is set) shows the message and makes t no key.
-bool is_key_time(INode* node, TimeValue t, TimeValue start, TimeValue end)
+// standing in when it is set) shows the message, sets *shown and makes t no key.
+bool is_key_time(INode* node, TimeValue t, TimeValue start, TimeValue end, bool* shown)
 {
     for (int kind = subcontroller_position; kind <= subcontroller_scale; ++kind)
     {
@@ -53,6 +55,7 @@ bool is_key_time(INode* node, TimeValue t, TimeValue start, TimeValue end)
         if (!control)
         {
             show_missing_controller(node);
+            *shown = true;
             return false;
         }
         if (t == start || t == end || control->IsKeyAtTime(t, any_key))
@@ -78,6 +81,48 @@ private:
     TimeValue start_;
     TimeValue end_;
     int32_t step_;
+};
+
+// The inverse of a bone's world transform at each grid time, for its child bones: each child's
+// key at t needs it, and with several children it is made once per time instead of once per
+// child. Made as the first child asks for a time; empty (every child makes its own) for a
+// bone with one child, or when there is no memory for it.
+class InverseWorlds
+{
+public:
+    InverseWorlds(const BoneRecord* bone, int64_t grid_size)
+    {
+        int children = 0;
+        for (const BoneRecord* child = bone->first_child; child; child = child->next_sibling)
+            ++children;
+        if (children < 2 || !bone->node || grid_size <= 0 || grid_size > max_steps)
+            return;
+        inverses_.reset(new (std::nothrow) Matrix3[size_t(grid_size)]);
+        known_.reset(new (std::nothrow) bool[size_t(grid_size)]());
+        if (!inverses_ || !known_)
+            inverses_.reset(), known_.reset();
+        node_ = bone->node;
+    }
+
+    // Inverse(node->GetNodeTM(t)) for the node of the bone, t the grid time of step g.
+    Matrix3 at(INode* node, int64_t g, TimeValue t)
+    {
+        if (!known_ || node != node_)
+            return Inverse(node->GetNodeTM(t));
+        if (!known_[g])
+        {
+            inverses_[g] = Inverse(node->GetNodeTM(t));
+            known_[g] = true;
+        }
+        return inverses_[g];
+    }
+
+private:
+    // About half an hour at 30 a second: 3.4 MB for each branching bone on the way down.
+    static constexpr int64_t max_steps = int64_t(1) << 16;
+    INode* node_ = nullptr;
+    std::unique_ptr<Matrix3[]> inverses_;
+    std::unique_ptr<bool[]> known_;
 };
 
 } // namespace
@@ -127,9 +172,47 @@ int32_t animation_file_size_hint(const Array<ExportMesh*>& meshes, Interface* ho
 namespace
 {
 
+// The bone's key at time t: its transform relative to its bone parent's, from its bind pose.
+SampledKey sample_key(const BoneRecord* bone, int64_t g, TimeValue t, const Matrix3& from_bind_local,
+                      InverseWorlds& parent_inverses)
+{
+    Matrix3 tm = bone->node ? bone->node->GetNodeTM(t) : Matrix3(1);
+    // The parent in the bone tree, which need not be the node's parent in the scene.
+    if (bone->parent && bone->parent->node)
+        tm = tm * parent_inverses.at(bone->parent->node, g, t);
+    tm = tm * from_bind_local;
+    AffineParts parts;
+    decomp_affine(tm, &parts);
+
+    SampledKey key;
+    key.rotation[0] = parts.q.x;
+    key.rotation[1] = parts.q.y;
+    key.rotation[2] = parts.q.z;
+    key.rotation[3] = parts.q.w;
+    key.translation[0] = parts.t.x;
+    key.translation[1] = parts.t.y;
+    key.translation[2] = parts.t.z;
+    return key;
+}
+
+void write_keys(ChunkStream& stream, const Array<SampledKey>& keys)
+{
+    PayloadWriter out(stream);
+    out.i32(keys.count());
+    for (int i = 0; i < keys.count(); ++i)
+    {
+        const SampledKey& key = keys.data()[i];
+        const float record[key_record_bytes / 4] = {
+            key.duration,       key.rotation[0],    key.rotation[1],    key.rotation[2], key.rotation[3],
+            key.translation[0], key.translation[1], key.translation[2], key.rotation[0],
+        };
+        out.f32s(record, key_record_bytes / 4);
+    }
+}
+
 // The bone's chunk 7. Returns 0, or 1 when its keys could not be held in memory (the chunk then
 // holds the keys that could).
-int write_key_list(ChunkStream& stream, BoneRecord* bone, Interface* host)
+int write_key_list(ChunkStream& stream, BoneRecord* bone, Interface* host, InverseWorlds& parent_inverses)
 {
     INode* node = bone->node;
     stream.chunk_begin(7);
@@ -147,68 +230,50 @@ int write_key_list(ChunkStream& stream, BoneRecord* bone, Interface* host)
     // copied as its keys grow; a longer range grows from there as before.
     const int room = int(std::min<int64_t>(grid.size() + 1, int64_t(1) << 16));
 
-    // First pass: the duration list, entry i the seconds from key i to key i + 1.
+    // First pass: the duration list, entry i the seconds from key i to key i + 1, and the key
+    // times themselves.
     Array<float> durations;
     durations.init(room, -1);
+    Array<TimeValue> key_times;
+    key_times.init(room, -1);
     bool out_of_memory = false;
+    bool shown = false;
+    bool times_kept = true;
     TimeValue previous = 0;
     for (int64_t g = 0; g < grid.size(); ++g)
     {
         const TimeValue t = grid.at(g);
-        if (!is_key_time(node, t, grid.start(), grid.end()))
+        if (!is_key_time(node, t, grid.start(), grid.end(), &shown))
             continue;
         if (t != grid.start())
             out_of_memory |= durations.add(float(double(int64_t(t) - previous) / TIME_TICKSPERSEC)) < 0;
+        times_kept &= key_times.add(t) >= 0;
         previous = t;
     }
     const float last_duration = float(double(grid.step()) / TIME_TICKSPERSEC);
     out_of_memory |= durations.add(last_duration) < 0;
 
-    // Second pass: the keys, by the same rule (and with the same messages). The count is
-    // written once they are gathered, so it always equals the records that follow; with a
-    // host that answers both passes alike it is the first pass's count.
+    // Second pass: the keys, by the same rule. The host answers the rule alike each time it is
+    // asked, so the first pass's times are the second's; only a pass that showed messages runs
+    // again, to show them again. The count is written once the keys are gathered, so it always
+    // equals the records that follow.
     Array<SampledKey> keys;
     keys.init(room, -1);
-    for (int64_t g = 0; g < grid.size(); ++g)
+    const bool replay = times_kept && !shown;
+    const int64_t passes = replay ? key_times.count() : grid.size();
+    for (int64_t g = 0; g < passes; ++g)
     {
-        const TimeValue t = grid.at(g);
-        if (!is_key_time(node, t, grid.start(), grid.end()))
+        const TimeValue t = replay ? key_times.data()[g] : grid.at(g);
+        if (!replay && !is_key_time(node, t, grid.start(), grid.end(), &shown))
             continue;
-        Matrix3 tm = node ? node->GetNodeTM(t) : Matrix3(1);
-        // The parent in the bone tree, which need not be the node's parent in the scene.
-        if (bone->parent && bone->parent->node)
-            tm = tm * Inverse(bone->parent->node->GetNodeTM(t));
-        tm = tm * from_bind_local;
-        AffineParts parts;
-        decomp_affine(tm, &parts);
-
-        SampledKey key;
+        SampledKey key =
+            sample_key(bone, (int64_t(t) - grid.start()) / grid.step(), t, from_bind_local, parent_inverses);
         const int i = keys.count();
         key.duration = i < durations.count() ? durations.data()[i] : last_duration;
-        key.rotation[0] = parts.q.x;
-        key.rotation[1] = parts.q.y;
-        key.rotation[2] = parts.q.z;
-        key.rotation[3] = parts.q.w;
-        key.translation[0] = parts.t.x;
-        key.translation[1] = parts.t.y;
-        key.translation[2] = parts.t.z;
         out_of_memory |= keys.add(key) < 0;
     }
 
-    {
-        PayloadWriter out(stream);
-        out.i32(keys.count());
-        for (int i = 0; i < keys.count(); ++i)
-        {
-            const SampledKey& key = keys.data()[i];
-            out.f32(key.duration);
-            for (float r : key.rotation)
-                out.f32(r);
-            for (float p : key.translation)
-                out.f32(p);
-            out.f32(key.rotation[0]);
-        }
-    }
+    write_keys(stream, keys);
     stream.chunk_end();
 
     if (!out_of_memory)
@@ -219,10 +284,13 @@ int write_key_list(ChunkStream& stream, BoneRecord* bone, Interface* host)
 
 } // namespace
 
-int ExportMesh::write_bone_animation(ChunkStream& stream, BoneRecord* bone, Interface* host)
+namespace
 {
-    if (!bone)
-        return 0;
+
+// The bone's chunk 7 and its children's chunks 8, parent_inverses holding the parent bone's
+// inverse world transforms.
+int write_bone_tree(ChunkStream& stream, BoneRecord* bone, Interface* host, InverseWorlds& parent_inverses)
+{
     // A chunk counts its sub-chunks in 16 bits: the key list and the children must fit.
     int children = 0;
     for (const BoneRecord* child = bone->first_child; child; child = child->next_sibling)
@@ -235,12 +303,24 @@ int ExportMesh::write_bone_animation(ChunkStream& stream, BoneRecord* bone, Inte
     }
     // The key list's working arrays are gone before the children are visited, so a deep
     // tree holds one bone's keys at a time.
-    int status = write_key_list(stream, bone, host);
+    int status = write_key_list(stream, bone, host, parent_inverses);
+    const Grid grid(host ? host->GetAnimRange() : Interval(0, -1), animation_sample_step());
+    InverseWorlds inverses(bone, grid.size());
     for (BoneRecord* child = bone->first_child; child && status == 0; child = child->next_sibling)
     {
         stream.chunk_begin(8);
-        status = write_bone_animation(stream, child, host);
+        status = write_bone_tree(stream, child, host, inverses);
         stream.chunk_end();
     }
     return status;
+}
+
+} // namespace
+
+int ExportMesh::write_bone_animation(ChunkStream& stream, BoneRecord* bone, Interface* host)
+{
+    if (!bone)
+        return 0;
+    InverseWorlds none(bone, 0);
+    return write_bone_tree(stream, bone, host, none);
 }

@@ -38,6 +38,26 @@ public:
         std::memcpy(&bits, &value, 4);
         u32(bits);
     }
+    // count floats in a row: a record that fits the buffer takes one room check, not one a float.
+    void f32s(const float* values, int32_t count)
+    {
+        if (4 * int64_t(count) > int64_t(sizeof buffer_))
+        {
+            for (int32_t i = 0; i < count; ++i)
+                f32(values[i]);
+            return;
+        }
+        uint8_t* at = room(4 * count);
+        for (int32_t i = 0; i < count; ++i, at += 4)
+        {
+            uint32_t bits;
+            std::memcpy(&bits, &values[i], 4);
+            at[0] = uint8_t(bits);
+            at[1] = uint8_t(bits >> 8);
+            at[2] = uint8_t(bits >> 16);
+            at[3] = uint8_t(bits >> 24);
+        }
+    }
     void bytes(const void* data, int32_t length)
     {
         flush();

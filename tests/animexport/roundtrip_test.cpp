@@ -157,6 +157,19 @@ TEST(RoundTrip, KeysAfterTheBindLocalTransformGiveTheSceneLocalTransforms)
     }
 }
 
+// Hips has two child bones keyed at different times; the exporter makes the inverse of Hips'
+// transform once per time for both. A range that starts late moves every grid step, so a time
+// filed under another's step would show here as a child's key at the wrong pose.
+TEST(RoundTrip, ChildBonesOfOneParentEachGetTheParentAtTheirOwnKeyTimes)
+{
+    auto scene = anim_test::scene_file("walk.json");
+    scene->set_animation_range(960, 4800);
+    const std::vector<BoneKeys> bones = round_trip(*scene, "walk-late");
+    ASSERT_EQ(bones.size(), 3u);
+    EXPECT_EQ(bones[1].times, (std::vector<int64_t>{960, 4800}));
+    EXPECT_EQ(bones[2].times, (std::vector<int64_t>{960, 2400, 3200, 4800}));
+}
+
 TEST(RoundTrip, LoopingLengthKeepsTheStepAfterTheLastSample)
 {
     quorv_test::TempDir dir;
@@ -188,7 +201,7 @@ TEST(RoundTrip, TheWalkerThroughTheImporter)
     try
     {
         scene = import_scene_file(std::string(QUORV_SOURCE_DIR) + "/examples/walker.glb", ImportOptions(),
-                                    report);
+                                  report);
     }
     catch (const SceneError& error)
     {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace
 {
@@ -76,3 +78,46 @@ TEST(Matrix3, ConstructionAndIdentity)
 }
 
 } // namespace
+
+namespace
+{
+
+// The product as the header defines it: each element one double sum, term by term in the
+// order written, the 3x3 rows adding a zero translation, rounded once to float.
+Matrix3 written_out_product(const Matrix3& a, const Matrix3& b)
+{
+    Matrix3 out;
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 3; ++c)
+            out.m[r][c] = float(double(a.m[r][0]) * b.m[0][c] + double(a.m[r][1]) * b.m[1][c] +
+                                double(a.m[r][2]) * b.m[2][c] + (r == 3 ? double(b.m[3][c]) : 0.0));
+    return out;
+}
+
+} // namespace
+
+TEST(Matrix3, ProductIsTheWrittenOutSumBitForBit)
+{
+    // Negative zeros (a zero translation turns them positive), sums that cancel, values far
+    // apart in size and ones that round differently in float than in double.
+    const float values[] = {-0.0f, 0.0f, 1.0f, -1.0f, 0.1f, 1e-30f, -3e7f, 16777217.0f, 0.333333343f, 1e-44f};
+    uint32_t seed = 12345;
+    auto next = [&seed, &values]
+    {
+        seed = seed * 1103515245u + 12345u;
+        return values[(seed >> 16) % (sizeof values / sizeof values[0])];
+    };
+    for (int trial = 0; trial < 2000; ++trial)
+    {
+        Matrix3 a, b;
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 3; ++c)
+            {
+                a.m[r][c] = next();
+                b.m[r][c] = next();
+            }
+        const Matrix3 product = a * b;
+        const Matrix3 expected = written_out_product(a, b);
+        ASSERT_EQ(std::memcmp(product.m, expected.m, sizeof product.m), 0) << "trial " << trial;
+    }
+}
