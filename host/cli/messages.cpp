@@ -1,5 +1,6 @@
 #include "host/cli/messages.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 
@@ -82,6 +83,24 @@ std::string bounded_line(const std::string& text, size_t limit)
     if (at < text.size())
         line += " ... (" + std::to_string(text.size() - at) + " more bytes)";
     return line;
+}
+
+std::string bounded_lines(const std::string& text, size_t limit, size_t max_lines)
+{
+    std::string shown;
+    size_t lines = 0, at = 0;
+    while (at <= text.size() && lines < max_lines)
+    {
+        const size_t end = std::min(text.find('\n', at), text.size());
+        shown += (lines++ ? "\n" : "") + bounded_line(text.substr(at, end - at), limit);
+        at = end + 1;
+    }
+    if (at < text.size())
+    {
+        const size_t more = size_t(std::count(text.begin() + long(at), text.end(), '\n')) + 1;
+        shown += "\n... (" + std::to_string(more) + " more line" + (more == 1 ? ")" : "s)");
+    }
+    return shown;
 }
 
 void print_error(const std::string& message)
