@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <new>
@@ -216,6 +217,9 @@ std::string run_supervised(const std::string& reader, const std::string& file,
     sigaddset(&held, SIGINT);
     sigaddset(&held, SIGTERM);
     sigprocmask(SIG_BLOCK, &held, &previous);
+    // The child flushes its streams before it sends: what the host had buffered must not be
+    // in them to be written twice.
+    std::fflush(nullptr);
     const pid_t child = fork();
     if (child == 0)
     {

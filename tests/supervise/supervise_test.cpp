@@ -144,6 +144,8 @@ TEST(Supervise, TheSystemsOwnExitThreePassesThrough)
 
 TEST(Supervise, WhatTheReaderPrintsIsKeptFromTheUser)
 {
+    // The host's own words still in its buffer reach its own output once, not the reader's.
+    std::printf("the host's words, not yet flushed\n");
     std::string diagnostics;
     const std::string bytes = run_supervised(
         "FBX", "hero.fbx",
