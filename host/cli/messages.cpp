@@ -92,7 +92,9 @@ std::string bounded_lines(const std::string& text, size_t limit, size_t max_line
     while (at <= text.size() && lines < max_lines)
     {
         const size_t end = std::min(text.find('\n', at), text.size());
-        shown += (lines++ ? "\n" : "") + bounded_line(text.substr(at, end - at), limit);
+        // A line may end as on Windows, where the exporter's texts come from.
+        const size_t cut = end > at && end < text.size() && text[end - 1] == '\r' ? end - 1 : end;
+        shown += (lines++ ? "\n" : "") + bounded_line(text.substr(at, cut - at), limit);
         at = end + 1;
     }
     if (at < text.size())
