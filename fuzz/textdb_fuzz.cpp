@@ -1,6 +1,11 @@
-// Reads any bytes as a text data file: lists its headers with TextIndex, then opens every
-// listed entry with the reader, with and without its index, and takes every line apart as
-// fields, numbers and rectangles.
+// Reads any bytes as a text data file: lists its headers with TextIndex, then opens listed
+// entries with the reader, with and without its index, searching from the start and from
+// part-way through, and takes their lines apart as fields, numbers and rectangles.
+//
+// Every byte read costs the fuzzer's comparison hooks several calls, so the run is shaped to
+// read the input a few times, not once per entry: the first, a middle and the last entry and
+// one that is missing show every path of the search (found at once, found after the position,
+// found only after the rewind, never found), and 16 lines show every way to take one apart.
 // Run: scripts/fuzz.sh 60, or build/fuzz/bin/fuzz_textdb -max_total_time=60 fuzz/seeds/textdb
 #include "basic/text.h"
 #include "basic/textindex.h"
@@ -36,7 +41,7 @@ void touch(const String& value)
 
 void read_entry(Text& text, int style)
 {
-    for (int lines = 0; lines < 64; ++lines)
+    for (int lines = 0; lines < 16; ++lines)
     {
         if (style == 2)
         {
@@ -73,17 +78,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
 
     TextIndex index;
     index.build_from(name, block, static_cast<std::int64_t>(size));
-    std::vector<std::string> names;
+    std::vector<std::string> listed;
     index.for_each(
         [&](std::int32_t offset, const char* entry)
         {
             g_sink += static_cast<unsigned>(offset);
-            if (names.size() < 8) // each entry is opened twice and read: a few show every path
-                names.emplace_back(entry);
+            listed.emplace_back(entry);
         });
+    std::vector<std::string> names;
+    if (!listed.empty())
+        names = {listed.front(), listed[listed.size() / 2], listed.back()};
+    names.emplace_back("Missing");
     for (const std::string& entry : names)
         g_sink += static_cast<unsigned>(index.lookup(name, String(entry.c_str())));
-    names.emplace_back("Missing");
 
     for (int indexed = 0; indexed < 2; ++indexed)
     {
@@ -91,14 +98,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
         text.attach_block(name, block, static_cast<std::int64_t>(size));
         if (indexed)
             text.build_index(name);
-        int style = 0;
-        for (const std::string& entry : names)
+        for (size_t n = 0; n < names.size(); ++n)
         {
-            // Named afresh every other time, so both the search from the start and the one
-            // part-way through run.
-            if (text.open_entry(style % 2 ? String() : name, String(entry.c_str())) == 0)
-                read_entry(text, style % 3);
-            ++style;
+            // The first is named afresh (a search from the start); the rest go on from where
+            // the reader is, back to the start when the name is not after it.
+            if (text.open_entry(n == 0 ? name : String(), String(names[n].c_str())) == 0)
+                read_entry(text, static_cast<int>(n + indexed) % 3);
         }
         text.close();
     }

@@ -2,6 +2,7 @@
 
 #include "platform/paths.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -134,6 +135,8 @@ ProfileText parse(const std::string& bytes)
         start = 3;
     }
     bool eol_known = false;
+    // A line each, made once: the file is parsed on every call.
+    text.lines.reserve(static_cast<size_t>(std::count(bytes.begin() + long(start), bytes.end(), '\n')) + 1);
     while (start < bytes.size())
     {
         size_t newline = bytes.find('\n', start);

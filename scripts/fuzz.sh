@@ -1,6 +1,11 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets and runs each for the given number of seconds on its seed corpus.
-# Usage: [JOBS=N] scripts/fuzz.sh [SECONDS]   (JOBS: parallel build jobs, default all cores)
+# Usage: [JOBS=N] [TARGETS="textdb prefs"] [RUNS=N] [CORPUS=DIR] scripts/fuzz.sh [SECONDS]
+#   JOBS: parallel build jobs (default all cores); TARGETS: the targets to run (default all);
+#   RUNS: stop a target after this many runs (default: only the time limit);
+#   CORPUS: keep each target's corpus in DIR/NAME and go on from it next time (default: a
+#   fresh one from the seeds, removed afterwards). A campaign outside CI, one core a target:
+#   CORPUS=/tmp/quorv-corpus RUNS=10000000 TARGETS=jsonscene scripts/fuzz.sh 3600
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-30}"
@@ -10,8 +15,17 @@ cmake --build --preset fuzz --target fuzzers -j "$jobs"
 shopt -s nullglob
 for target in build/fuzz/bin/fuzz_*; do
   name="$(basename "$target")"
-  corpus="$(mktemp -d)"
-  seeds="fuzz/seeds/${name#fuzz_}"
+  short="${name#fuzz_}"
+  if [ -n "${TARGETS:-}" ] && [[ " $TARGETS " != *" $short "* ]]; then
+    continue
+  fi
+  if [ -n "${CORPUS:-}" ]; then
+    corpus="$CORPUS/$short"
+    mkdir -p "$corpus"
+  else
+    corpus="$(mktemp -d)"
+  fi
+  seeds="fuzz/seeds/$short"
   [ -d "$seeds" ] && cp -r "$seeds"/. "$corpus"/
   # The glTF reader also starts from the shared characters where they are, cut to 16 KB.
   if [ "$name" = fuzz_gltfreader ] && [ -d ../shared/testdata ]; then
@@ -25,7 +39,7 @@ for target in build/fuzz/bin/fuzz_*; do
       head -c 16384 "$file" >"$corpus/shared-$(basename "$file")"
     done
   fi
-  echo "fuzz: $name for ${seconds}s"
-  "$target" -max_total_time="$seconds" -print_final_stats=1 "$corpus" 2>&1 | tail -n 12
-  rm -rf "$corpus"
+  echo "fuzz: $name for ${seconds}s${RUNS:+ or $RUNS runs}"
+  "$target" -max_total_time="$seconds" ${RUNS:+-runs="$RUNS"} -print_final_stats=1 "$corpus" 2>&1 | tail -n 12
+  [ -n "${CORPUS:-}" ] || rm -rf "$corpus"
 done

@@ -84,14 +84,14 @@ std::vector<std::string> environment_without(const char* name)
     return kept;
 }
 
-// The files an ended export listed; its one output when it listed none.
+// The files an ended export listed (skeletonexport.h); its one output when it listed none.
 std::vector<std::string> written_files(std::FILE* list, const std::string& output)
 {
     std::vector<std::string> files;
     std::rewind(list);
     std::string line;
     for (int c; (c = std::fgetc(list)) != EOF;)
-        if (c != '\n')
+        if (c != '\0')
             line += char(c);
         else if (!line.empty())
             files.push_back(std::move(line)), line.clear();
@@ -168,6 +168,31 @@ void copy_out(std::FILE* from, std::FILE* to)
     std::fflush(to);
 }
 
+// An export's own messages are bounded already, so the room here passes them whole (their
+// escapes and a box's caption included); it stops what was not: a sanitizer's report, a
+// line cut off when the process was killed.
+constexpr size_t passed_line_limit = 16 * message_limit;
+
+// What an export said on standard error, a line at a time through the bound.
+void copy_messages(std::FILE* from, std::FILE* to)
+{
+    std::rewind(from);
+    std::string line;
+    const auto put = [&]
+    {
+        std::fprintf(to, "%s\n", bounded_line(line, passed_line_limit).c_str());
+        line.clear();
+    };
+    for (int c; (c = std::fgetc(from)) != EOF;)
+        if (c == '\n')
+            put();
+        else
+            line += char(c);
+    if (!line.empty())
+        put();
+    std::fflush(to);
+}
+
 void report_finished(Job& job, int wait_status, size_t done, size_t total, bool progress)
 {
     job.status = status_of(wait_status);
@@ -180,12 +205,12 @@ void report_finished(Job& job, int wait_status, size_t done, size_t total, bool 
         line += job.status == exit_ok
                     ? "wrote " + joined(job.files)
                     : std::string(meaning(job.status)) + " (status " + std::to_string(job.status) + ")";
-        std::fprintf(stderr, "%s\n", line.c_str());
+        std::fprintf(stderr, "%s\n", bounded_line(line).c_str());
     }
     if (WIFSIGNALED(wait_status))
         print_error(job.scene + ": the export process ended by signal " +
                     std::to_string(WTERMSIG(wait_status)));
-    copy_out(job.err.get(), stderr);
+    copy_messages(job.err.get(), stderr);
     job.out.reset();
     job.err.reset();
 }
@@ -285,25 +310,32 @@ bool is_animation_file(const std::string& file, ExportType type)
 
 void print_table(const std::vector<Job>& all, ExportType type)
 {
+    // The names are the user's, and may hold anything a file name can: shown as messages are.
+    std::vector<std::string> scenes;
     size_t width = 5; // "scene"
     for (const Job& job : all)
-        width = std::max(width, job.scene.size());
+    {
+        scenes.push_back(bounded_line(job.scene));
+        width = std::max(width, scenes.back().size());
+    }
     std::printf("%-*s  status  result\n", static_cast<int>(width), "scene");
     size_t written = 0;
     int largest = exit_ok;
-    for (const Job& job : all)
+    for (size_t j = 0; j < all.size(); ++j)
     {
+        const Job& job = all[j];
         // A scene of several skeletons wrote a file per skeleton: a line each.
         const size_t lines = job.status == exit_ok ? job.files.size() : 1;
         for (size_t f = 0; f < lines; ++f)
         {
             const std::string result =
                 job.status == exit_ok
-                    ? job.files[f] + " (" +
-                          describe_written_file(job.files[f], is_animation_file(job.files[f], type)) + ")"
+                    ? bounded_line(job.files[f] + " (" +
+                                   describe_written_file(job.files[f], is_animation_file(job.files[f], type)) +
+                                   ")")
                     : meaning(job.status);
             if (f == 0)
-                std::printf("%-*s  %6d  %s\n", static_cast<int>(width), job.scene.c_str(), job.status,
+                std::printf("%-*s  %6d  %s\n", static_cast<int>(width), scenes[j].c_str(), job.status,
                             result.c_str());
             else
                 std::printf("%-*s  %6s  %s\n", static_cast<int>(width), "", "", result.c_str());

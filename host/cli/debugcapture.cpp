@@ -1,5 +1,7 @@
 #include "host/cli/debugcapture.h"
 
+#include "host/cli/messages.h"
+
 #include "platform/debugoutput.h"
 
 #include <cstdio>
@@ -29,7 +31,14 @@ void DebugCapture::receive(const char* text, void* context)
     self->text_ += text;
     if (self->echo_)
     {
-        std::fputs(text, stderr);
+        // It may carry a name from the damaged input: shown as every message is.
+        std::string shown(text);
+        const bool ended = !shown.empty() && shown.back() == '\n';
+        if (ended)
+            shown.pop_back();
+        if (ended && !shown.empty() && shown.back() == '\r')
+            shown.pop_back();
+        std::fputs((bounded_lines(shown) + (ended ? "\n" : "")).c_str(), stderr);
         std::fflush(stderr);
     }
 }

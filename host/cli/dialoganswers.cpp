@@ -1,5 +1,7 @@
 #include "host/cli/dialoganswers.h"
 
+#include "host/cli/messages.h"
+
 DialogAnswers::DialogAnswers(platform::UiDriver& user, bool show_answered)
     : user_(user), show_answered_(show_answered)
 {
@@ -18,7 +20,11 @@ void DialogAnswers::answer(int template_id, std::vector<std::string> clicks)
 int DialogAnswers::message_box(platform::WindowHandle owner, const char* text, const char* caption,
                                unsigned style)
 {
-    return user_.message_box(owner, text, caption, style);
+    // A box can carry a name from the damaged input (a node's) or a library's words: it is
+    // shown as every other message is, in lines of readable length without control bytes.
+    const std::string shown_text = bounded_lines(text ? text : "");
+    const std::string shown_caption = bounded_line(caption ? caption : "");
+    return user_.message_box(owner, shown_text.c_str(), shown_caption.c_str(), style);
 }
 
 void DialogAnswers::run_dialog(platform::DialogSession& dialog)

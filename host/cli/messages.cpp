@@ -1,5 +1,6 @@
 #include "host/cli/messages.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 
@@ -82,6 +83,26 @@ std::string bounded_line(const std::string& text, size_t limit)
     if (at < text.size())
         line += " ... (" + std::to_string(text.size() - at) + " more bytes)";
     return line;
+}
+
+std::string bounded_lines(const std::string& text, size_t limit, size_t max_lines)
+{
+    std::string shown;
+    size_t lines = 0, at = 0;
+    while (at <= text.size() && lines < max_lines)
+    {
+        const size_t end = std::min(text.find('\n', at), text.size());
+        // A line may end as on Windows, where the exporter's texts come from.
+        const size_t cut = end > at && end < text.size() && text[end - 1] == '\r' ? end - 1 : end;
+        shown += (lines++ ? "\n" : "") + bounded_line(text.substr(at, cut - at), limit);
+        at = end + 1;
+    }
+    if (at < text.size())
+    {
+        const size_t more = size_t(std::count(text.begin() + long(at), text.end(), '\n')) + 1;
+        shown += "\n... (" + std::to_string(more) + " more line" + (more == 1 ? ")" : "s)");
+    }
+    return shown;
 }
 
 void print_error(const std::string& message)

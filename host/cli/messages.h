@@ -15,6 +15,12 @@ inline constexpr size_t message_limit = 400; // characters (code points), before
 // The message as it is printed (without the "quorv: error: " part and the newline).
 std::string bounded_line(const std::string& text, size_t limit = message_limit);
 
+// Text of several lines (a message box's) as it is shown: each line (ended by "\n" or
+// "\r\n") bounded as above, and after `max_lines` lines a note of how many more there were.
+inline constexpr size_t box_line_limit = 40;
+std::string bounded_lines(const std::string& text, size_t limit = message_limit,
+                          size_t max_lines = box_line_limit);
+
 void print_error(const std::string& message);
 void print_warning(const std::string& message);
 void print_note(const std::string& message);

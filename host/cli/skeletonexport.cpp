@@ -201,7 +201,7 @@ void record_written(const std::string& written)
     if (!variable || !*variable)
         return;
     const int fd = std::atoi(variable);
-    const std::string line = written + "\n";
+    const std::string line = written + '\0';
     if (fd > STDERR_FILENO && write(fd, line.data(), line.size()) != ssize_t(line.size()))
         print_warning(std::string(kWrittenFilesVariable) + ": cannot record " + written);
 }

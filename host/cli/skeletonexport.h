@@ -20,6 +20,7 @@
 int export_every_skeleton(const Settings& settings);
 
 // A batch (batchexport.h) learns the files its exports wrote through this environment
-// variable: a file descriptor number the export writes each written file's name to, one a
-// line. Unset: nothing is recorded.
+// variable: a file descriptor number the export writes each written file's name to, each
+// ended by a zero byte (a file name may hold a newline, never a zero). Unset: nothing is
+// recorded.
 inline constexpr const char* kWrittenFilesVariable = "QUORV_WRITTEN_FD";

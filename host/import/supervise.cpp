@@ -1,19 +1,19 @@
 #include "host/import/supervise.h"
 
 #include "host/import/sceneerror.h"
+#include "host/import/superviseresult.h"
 
-#include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <new>
-#include <poll.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define QUORV_UNDER_ASAN 1
@@ -25,17 +25,6 @@
 
 namespace
 {
-
-// What the child says first: how its read ended.
-enum Outcome : char
-{
-    outcome_bytes = 'R',     // the result follows
-    outcome_refused = 'E',   // a SceneError's text follows
-    outcome_no_memory = 'M', // an allocation failed
-    outcome_failed = 'F'     // another exception's text follows
-};
-
-constexpr size_t diagnostics_room = 64 * 1024;
 
 volatile std::sig_atomic_t g_child = 0;
 volatile std::sig_atomic_t g_forwarded = 0;
@@ -75,21 +64,6 @@ private:
     struct sigaction previous_int_, previous_term_;
 };
 
-bool write_all(int fd, const char* data, size_t size)
-{
-    while (size > 0)
-    {
-        const ssize_t n = write(fd, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
 [[noreturn]] void run_child(int result_fd, int diagnostics_fd, const std::function<std::string()>& read,
                             const SuperviseLimits& limits, const sigset_t& signal_mask)
 {
@@ -107,81 +81,30 @@ bool write_all(int fd, const char* data, size_t size)
         setrlimit(RLIMIT_AS, &limit);
     }
     std::string message;
-    char outcome = outcome_bytes;
+    supervised::Outcome outcome = supervised::outcome_bytes;
     try
     {
         message = read();
     }
     catch (const SceneError& e)
     {
-        outcome = outcome_refused, message = e.what();
+        outcome = supervised::outcome_refused, message = e.what();
     }
     catch (const std::bad_alloc&)
     {
-        outcome = outcome_no_memory, message.clear();
+        outcome = supervised::outcome_no_memory, message.clear();
     }
     catch (const std::length_error&)
     {
-        outcome = outcome_no_memory, message.clear(); // a container asked for more than it can hold
+        // A container asked for more than it can hold.
+        outcome = supervised::outcome_no_memory, message.clear();
     }
     catch (const std::exception& e)
     {
         // Not a refusal the reader meant to make, but its words are still the best there are.
-        outcome = outcome_failed, message = e.what();
+        outcome = supervised::outcome_failed, message = e.what();
     }
-    const bool sent =
-        write_all(result_fd, &outcome, 1) && write_all(result_fd, message.data(), message.size());
-    _exit(sent ? 0 : 1);
-}
-
-// What came back from the child, read until both pipes close or the time is up.
-struct Collected
-{
-    std::string result;
-    std::string diagnostics;
-    bool timed_out = false;
-};
-
-// Reads what is there straight into `into`, keeping at most `room` bytes of it.
-bool drain(int fd, std::string& into, size_t room)
-{
-    constexpr size_t chunk = 1 << 20;
-    const size_t had = into.size();
-    into.resize(had + chunk);
-    const ssize_t n = read(fd, into.data() + had, chunk);
-    into.resize(had + (n > 0 ? std::min(static_cast<size_t>(n), room > had ? room - had : 0) : 0));
-    if (n < 0 && (errno == EINTR || errno == EAGAIN))
-        return true;
-    return n > 0;
-}
-
-Collected collect(int result_fd, int diagnostics_fd, unsigned timeout_seconds)
-{
-    using clock = std::chrono::steady_clock;
-    const auto deadline = clock::now() + std::chrono::seconds(timeout_seconds);
-    Collected got;
-    pollfd fds[2] = {{result_fd, POLLIN, 0}, {diagnostics_fd, POLLIN, 0}};
-    while (fds[0].fd >= 0 || fds[1].fd >= 0)
-    {
-        int wait_ms = -1;
-        if (timeout_seconds > 0)
-        {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now());
-            if (left.count() <= 0)
-            {
-                got.timed_out = true;
-                break;
-            }
-            wait_ms = static_cast<int>(std::min<long long>(left.count(), 1 << 30));
-        }
-        if (poll(fds, 2, wait_ms) < 0 && errno != EINTR)
-            break;
-        if (fds[0].fd >= 0 && fds[0].revents && !drain(result_fd, got.result, SIZE_MAX))
-            fds[0].fd = -1;
-        if (fds[1].fd >= 0 && fds[1].revents && !drain(diagnostics_fd, got.diagnostics, diagnostics_room))
-            fds[1].fd = -1;
-    }
-    return got;
+    _exit(supervised::send_result(result_fd, outcome, message) ? 0 : 1);
 }
 
 [[noreturn]] void fail(const std::string& reader, const std::string& file, const std::string& how)
@@ -189,43 +112,65 @@ Collected collect(int result_fd, int diagnostics_fd, unsigned timeout_seconds)
     throw SceneError("the " + reader + " reader failed on " + file + ": " + how);
 }
 
-// Turns how the child ended and what it sent into the result, or the one error.
-std::string judge(const std::string& reader, const std::string& file, int status, Collected& got,
-                  const SuperviseLimits& limits)
+// A signal the user sent the host while the reader ran, and that was passed on: the host
+// ends by it, as the user asked.
+void end_by_forwarded(int number)
+{
+    if (number == 0)
+        return;
+    signal(number, SIG_DFL);
+    raise(number);
+}
+
+// The child ended without sending a whole result: how it ended is the one error.
+[[noreturn]] void judge_ending(const std::string& reader, const std::string& file, int status,
+                               const supervised::Collected& got, const SuperviseLimits& limits,
+                               int forwarded)
 {
     if (got.timed_out)
         fail(reader, file, "took longer than " + std::to_string(limits.timeout_seconds) + " s");
     if (WIFSIGNALED(status))
     {
         const int number = WTERMSIG(status);
-        // A signal the user sent us and we passed on: end as the user asked.
-        if (number == g_forwarded)
-        {
-            signal(number, SIG_DFL);
-            raise(number);
-        }
+        if (number == forwarded)
+            end_by_forwarded(number);
         fail(reader, file, std::string("it crashed (") + strsignal(number) + ")");
     }
     const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     if (code == 3)
         throw ReaderExitStatus(3);
-    if (code != 0 || got.result.empty())
-        fail(reader, file, "it crashed (exit status " + std::to_string(code) + ")");
-    const char outcome = got.result[0];
-    got.result.erase(0, 1); // in place: the result may be megabytes
-    switch (outcome)
+    fail(reader, file, "it crashed (exit status " + std::to_string(code) + ")");
+}
+
+// A whole result: the bytes, or the one error the reader sent.
+std::string judge_result(const std::string& reader, const std::string& file, supervised::Collected& got)
+{
+    switch (got.outcome)
     {
-    case outcome_bytes:
-        return std::move(got.result);
-    case outcome_refused:
-        throw SceneError(got.result);
-    case outcome_no_memory:
+    case supervised::outcome_bytes:
+        return std::move(got.bytes);
+    case supervised::outcome_refused:
+        throw SceneError(got.bytes);
+    case supervised::outcome_no_memory:
         fail(reader, file, "ran out of memory");
-    case outcome_failed:
-        fail(reader, file, got.result);
-    default:
-        fail(reader, file, "it sent something that is not a result");
+    case supervised::outcome_failed:
+        fail(reader, file, got.bytes);
     }
+    fail(reader, file, "it sent something that is not a result");
+}
+
+// Children that sent a whole result and were left to end on their own: the host does not
+// wait out the tearing down of a reader's large heap. Each is reaped at the next supervised
+// read (long ended by then), or by the system when the host ends.
+std::vector<pid_t> g_unreaped;
+
+void reap_earlier_readers()
+{
+    for (const pid_t child : g_unreaped)
+        while (waitpid(child, nullptr, 0) < 0 && errno == EINTR)
+        {
+        }
+    g_unreaped.clear();
 }
 
 } // namespace
@@ -253,6 +198,7 @@ std::string run_supervised(const std::string& reader, const std::string& file,
                            std::string* diagnostics)
 {
     require_single_thread();
+    reap_earlier_readers();
     int result_pipe[2], diagnostics_pipe[2];
     if (pipe2(result_pipe, O_CLOEXEC) != 0)
         fail(reader, file, std::string("no pipe to its process: ") + std::strerror(errno));
@@ -271,6 +217,9 @@ std::string run_supervised(const std::string& reader, const std::string& file,
     sigaddset(&held, SIGINT);
     sigaddset(&held, SIGTERM);
     sigprocmask(SIG_BLOCK, &held, &previous);
+    // The child flushes its streams before it sends: what the host had buffered must not be
+    // in them to be written twice.
+    std::fflush(nullptr);
     const pid_t child = fork();
     if (child == 0)
     {
@@ -285,17 +234,27 @@ std::string run_supervised(const std::string& reader, const std::string& file,
         close(result_pipe[0]), close(diagnostics_pipe[0]);
         fail(reader, file, std::string("no process to run in: ") + std::strerror(fork_error));
     }
-    Forwarding forwarding(child);
-    sigprocmask(SIG_SETMASK, &previous, nullptr);
-    Collected got = collect(result_pipe[0], diagnostics_pipe[0], limits.timeout_seconds);
-    close(result_pipe[0]), close(diagnostics_pipe[0]);
-    if (got.timed_out)
-        kill(child, SIGKILL);
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR)
+    supervised::Collected got;
+    int status = 0, forwarded = 0;
     {
+        Forwarding forwarding(child);
+        sigprocmask(SIG_SETMASK, &previous, nullptr);
+        got = supervised::collect(result_pipe[0], diagnostics_pipe[0], limits.timeout_seconds);
+        if (got.timed_out)
+            kill(child, SIGKILL);
+        if (got.complete)
+            g_unreaped.push_back(child);
+        else
+            while (waitpid(child, &status, 0) < 0 && errno == EINTR)
+            {
+            }
+        forwarded = g_forwarded;
     }
+    close(result_pipe[0]), close(diagnostics_pipe[0]);
     if (diagnostics)
         *diagnostics = got.diagnostics;
-    return judge(reader, file, status, got, limits);
+    if (!got.complete)
+        judge_ending(reader, file, status, got, limits, forwarded);
+    end_by_forwarded(forwarded);
+    return judge_result(reader, file, got);
 }

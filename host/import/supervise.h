@@ -8,7 +8,10 @@
 // exporter module is loaded and before any thread exists (a fork copies only the calling
 // thread; a lock another thread held stays locked forever in the child). The child runs the
 // reader, sends its result bytes back over a pipe and leaves with _exit: no destructor, atexit
-// handler or stdio buffer of the host's runs twice.
+// handler or stdio buffer of the host's runs twice. The host goes on as soon as the whole
+// result has arrived (superviseresult.h), without waiting for the child's address space to
+// be torn down; how the child then ends no longer matters, and it is reaped at the next
+// supervised read or by the system when the host ends.
 //
 // Limits: the child's address space (RLIMIT_AS; off in sanitizer builds, whose shadow memory
 // such a limit kills at start) and the wall-clock time it may take. SIGINT and SIGTERM sent to

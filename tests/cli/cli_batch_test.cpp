@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <csignal>
 #include <sys/wait.h>
@@ -200,3 +201,38 @@ TEST(CliBatch, WhatWouldFailTheWholeBatchIsRefusedBeforeAnyWork)
 }
 
 } // namespace
+
+// A scene's name is the user's and may hold what a file name can: the table, the progress
+// lines and each export's messages show it escaped, never as bytes a terminal acts on.
+TEST(CliBatch, NamesWithControlBytesAreShownEscaped)
+{
+    TempDir scenes, out;
+    const std::string good = scenes.file("red\x1B[31m\n.json"), bad = scenes.file("bell\a\xFF.json");
+    quorv_test::write_file(good, read_file(cli_scene("one-bone.json")));
+    quorv_test::write_file(bad, read_file(cli_scene("malformed.json")));
+    const std::string shown_good = scenes.file("red\\x1B[31m\\x0A.json");
+    const std::string shown_bad = scenes.file("bell\\x07\\xFF.json");
+
+    const auto run = run_quorv({"export", good, bad, "-d", out.path()});
+    EXPECT_EQ(run.status, 2) << run.err;
+    const size_t width = std::max(shown_good.size(), shown_bad.size());
+    const auto row = [&](const std::string& name) { return "\n" + name + std::string(width - name.size(), ' '); };
+    EXPECT_NE(run.out.find(row(shown_good) + "       0  " + out.path() + "/red\\x1B[31m\\x0A.vn3 ("),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find(row(shown_bad) + "       2  the scene cannot be read\n"), std::string::npos)
+        << run.out;
+    EXPECT_NE(run.err.find("quorv: error: " + shown_bad + ": "), std::string::npos) << run.err;
+
+    TempDir shown;
+    const auto terminal = quorv_test::run_quorv_on_terminal({"export", good, bad, "-d", shown.path()});
+    EXPECT_NE(terminal.out.find("] " + shown_good + ": wrote "), std::string::npos) << terminal.out;
+    EXPECT_NE(terminal.out.find("] " + shown_bad + ": the scene cannot be read (status 2)\r\n"),
+              std::string::npos)
+        << terminal.out;
+    for (const std::string& said : {run.out, run.err, terminal.out})
+    {
+        EXPECT_EQ(said.find('\x1B'), std::string::npos) << said;
+        EXPECT_EQ(said.find('\a'), std::string::npos) << said;
+    }
+}

@@ -1,6 +1,7 @@
 // The command line's answers to a dialog: clicks on controls found by their texts, a refused
 // click reported and the dialog cancelled, a report dialog printed by its group boxes.
 #include "host/cli/dialoganswers.h"
+#include "host/cli/messages.h"
 #include "platform/batchdriver.h"
 #include "platform/dialog.h"
 #include "platform/resources.h"
@@ -150,3 +151,29 @@ TEST_F(DialogAnswersTest, AReportDialogIsPrintedByItsGroupBoxesAndConfirmed)
 }
 
 } // namespace
+
+// A box can carry a node's name from a damaged file: the user's driver gets it in lines of
+// readable length, escaped like every message, with the box's own line breaks kept.
+TEST(DialogAnswersBoxes, ABoxReachesTheUserBoundedLineByLine)
+{
+    struct Recorder : UiDriver
+    {
+        int message_box(WindowHandle, const char* text, const char* caption, unsigned) override
+        {
+            texts.emplace_back(text), captions.emplace_back(caption);
+            return id_ok;
+        }
+        std::vector<std::string> texts, captions;
+    } recorder;
+    DialogAnswers answers(recorder, false);
+    const std::string long_name(100000, 'n');
+    answers.message_box(nullptr, ("No Controller in:\x1B[2J" + long_name + "\n\n[Click OK]").c_str(),
+                        "Err\ror", mb::ok);
+    answers.message_box(nullptr, std::string(100, '\n').c_str(), nullptr, mb::ok);
+    ASSERT_EQ(recorder.texts.size(), 2u);
+    EXPECT_EQ(recorder.texts[0], "No Controller in:\\x1B[2J" + long_name.substr(0, message_limit - 21) +
+                                     " ... (99621 more bytes)\n\n[Click OK]");
+    EXPECT_EQ(recorder.captions[0], "Err\\x0Dor");
+    EXPECT_EQ(recorder.texts[1], std::string(box_line_limit - 1, '\n') + "\n... (61 more lines)");
+    EXPECT_EQ(recorder.captions[1], "");
+}

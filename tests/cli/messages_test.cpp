@@ -1,4 +1,6 @@
+#include "host/cli/debugcapture.h"
 #include "host/cli/messages.h"
+#include "platform/debugoutput.h"
 #include "runquorv.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +34,28 @@ TEST(BoundedLine, CutsLongTextByCharactersAndSaysHowMuchIsLeft)
     EXPECT_EQ(bounded_line("\xC3\xA9\xC3\xA9\xC3\xA9", 2), "\xC3\xA9\xC3\xA9 ... (2 more bytes)");
     EXPECT_EQ(bounded_line(std::string(235400, 'x')).size(),
               message_limit + std::string(" ... (235000 more bytes)").size());
+}
+
+TEST(BoundedLine, TextOfSeveralLinesKeepsItsLinesEachBounded)
+{
+    EXPECT_EQ(bounded_lines("one\r\ntwo\x1B\n\nend\r"), "one\ntwo\\x1B\n\nend\\x0D");
+    EXPECT_EQ(bounded_lines("a\nb\nc\nd", 400, 2), "a\nb\n... (2 more lines)");
+    EXPECT_EQ(bounded_lines(std::string(10, 'x') + "\ny", 4), "xxxx ... (6 more bytes)\ny");
+}
+
+// What the exporter says on its debugger output reaches the terminal with --verbose: a name
+// from the damaged input in it is shown as in every message.
+TEST(BoundedLine, TheExportersWordsShownWithVerboseAreBounded)
+{
+    testing::internal::CaptureStderr();
+    {
+        DebugCapture capture(true);
+        platform::output_debug_string("QuorvExport: node \"a\x1B[2Jb\"\r\n");
+        platform::output_debug_string("part of a line \a");
+        EXPECT_EQ(capture.lines().front(), "QuorvExport: node \"a\x1B[2Jb\"");
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "QuorvExport: node \"a\\x1B[2Jb\"\npart of a line \\x07");
 }
 
 TEST(BoundedLine, EveryErrorOfQuorvIsOneBoundedLine)

@@ -2,11 +2,13 @@
 #include "host/import/descriptionwire.h"
 #include "host/import/sceneerror.h"
 #include "host/import/supervise.h"
+#include "host/import/superviseresult.h"
 
 #include "support/tempdir.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -142,6 +144,8 @@ TEST(Supervise, TheSystemsOwnExitThreePassesThrough)
 
 TEST(Supervise, WhatTheReaderPrintsIsKeptFromTheUser)
 {
+    // The host's own words still in its buffer reach its own output once, not the reader's.
+    std::printf("the host's words, not yet flushed\n");
     std::string diagnostics;
     const std::string bytes = run_supervised(
         "FBX", "hero.fbx",
@@ -192,6 +196,86 @@ TEST(Supervise, SignalsToTheHostArePassedOnToTheReader)
         EXPECT_FALSE(left) << strsignal(number);
         if (left)
             kill(reader, SIGKILL); // never leave one behind, even when the test fails
+    }
+}
+
+// The host goes on once the whole result is there: it does not wait for the child's pipe to
+// close (after a large heap is torn down), here held open by a process the reader left. The
+// reader's child is reaped at the next supervised read.
+TEST(Supervise, TheHostGoesOnOnceTheWholeResultHasArrived)
+{
+    int release[2], child_pid[2];
+    ASSERT_EQ(pipe(release), 0);
+    ASSERT_EQ(pipe(child_pid), 0);
+    SuperviseLimits limits;
+    limits.timeout_seconds = 2; // a host that waited for the pipe to close would time out
+    std::string diagnostics;
+    const std::string bytes = run_supervised(
+        "FBX", "hero.fbx",
+        [&]
+        {
+            const pid_t self = getpid();
+            (void)!write(child_pid[1], &self, sizeof self);
+            std::fputs("assimp: said first\n", stderr);
+            if (fork() == 0)
+            {
+                // Holds every pipe the reader has until the test lets it go.
+                close(release[1]);
+                char byte;
+                (void)!read(release[0], &byte, 1);
+                _exit(0);
+            }
+            return std::string(3 << 20, 'd'); // more than the pipe holds at once
+        },
+        limits, &diagnostics);
+    close(release[1]);
+    EXPECT_EQ(bytes, std::string(3 << 20, 'd'));
+    EXPECT_EQ(diagnostics, "assimp: said first\n");
+
+    pid_t reader = 0;
+    ASSERT_EQ(read(child_pid[0], &reader, sizeof reader), static_cast<ssize_t>(sizeof reader));
+    close(child_pid[0]), close(child_pid[1]), close(release[0]);
+    EXPECT_EQ(supervise([] { return std::string("next"); }).bytes, "next");
+    EXPECT_EQ(waitpid(reader, nullptr, WNOHANG), -1) << "the first reader's child is not reaped";
+    EXPECT_EQ(errno, ECHILD);
+}
+
+// The result's frame is read as it arrives: a count that claims more than came (a child
+// whose memory the reader damaged) is an incomplete result, and nothing that size is made.
+TEST(Supervise, AResultThatEndsBeforeItsCountIsIncomplete)
+{
+    struct Case
+    {
+        std::string sent;
+        bool complete;
+    };
+    const uint64_t huge = uint64_t(1) << 40, three = 3;
+    const auto frame = [](char outcome, uint64_t count)
+    { return std::string(1, outcome) + std::string(reinterpret_cast<const char*>(&count), 8); };
+    const Case cases[] = {
+        {frame('R', three) + "abc", true},
+        {frame('R', 0), true},
+        {frame('R', three) + "ab", false},
+        {frame('R', huge) + std::string(1000, 'x'), false},
+        {"R\1\0", false},
+        {"", false},
+    };
+    for (const Case& c : cases)
+    {
+        int result[2], printed[2];
+        ASSERT_EQ(pipe(result), 0);
+        ASSERT_EQ(pipe(printed), 0);
+        ASSERT_EQ(write(result[1], c.sent.data(), c.sent.size()), static_cast<ssize_t>(c.sent.size()));
+        close(result[1]), close(printed[1]);
+        const supervised::Collected got = supervised::collect(result[0], printed[0], 5);
+        close(result[0]), close(printed[0]);
+        EXPECT_EQ(got.complete, c.complete) << c.sent.size();
+        EXPECT_FALSE(got.timed_out);
+        EXPECT_LT(got.bytes.capacity(), size_t(64) << 20);
+        if (c.complete)
+        {
+            EXPECT_EQ(got.bytes, c.sent.substr(9));
+        }
     }
 }
 
