@@ -40,13 +40,7 @@ source::Description character()
                source_build::node("Spine", 1, {0, 0.3f, 0}), source_build::node("Head", 2, {0, 0.3f, 0})};
     d.nodes[0].mesh = 0;
     d.nodes[0].skin = 0;
-    source::Primitive p;
-    p.positions = {{0, 1, 0}, {0.1f, 1.3f, 0}, {0, 1.6f, 0}};
-    p.indices = {0, 1, 2};
-    p.influences = 1;
-    p.joints = {0, 1, 2};
-    p.weights = {1, 1, 1};
-    d.meshes = {{"Body", {p}}};
+    d.meshes = {{"Body", {source_build::rigid_triangle({{0, 1, 0}, {0.1f, 1.3f, 0}, {0, 1.6f, 0}}, {0, 1, 2})}}};
     source::Skin skin;
     skin.joints = {1, 2, 3};
     for (int j : skin.joints)

@@ -7,6 +7,7 @@
 #include "host/import/sceneinfo.h"
 #include "host/import/skeletons.h"
 #include "importhelpers.h"
+#include "support/sourcebuild.h"
 #include "support/tempdir.h"
 
 #include <gtest/gtest.h>
@@ -19,27 +20,11 @@ using namespace import_test;
 namespace
 {
 
-source::Node node(const std::string& name, int parent, source::Vec3 at)
-{
-    source::Node n;
-    n.name = name;
-    n.parent = parent;
-    n.translation = at;
-    n.matrix.m[12] = at.x;
-    n.matrix.m[13] = at.y;
-    n.matrix.m[14] = at.z;
-    return n;
-}
+using source_build::node;
 
 source::Primitive triangle(float x, uint16_t joint)
 {
-    source::Primitive p;
-    p.positions = {{x, 0, 1}, {x + 1, 0, 1}, {x, 1, 1}};
-    p.indices = {0, 1, 2};
-    p.influences = 1;
-    p.joints = {joint, joint, joint};
-    p.weights = {1, 1, 1};
-    return p;
+    return source_build::rigid_triangle({{x, 0, 1}, {x + 1, 0, 1}, {x, 1, 1}}, {joint, joint, joint});
 }
 
 // HipsA > HeadA at the origin, HipsB > HeadB at x = 5, and Body: one mesh whose first
