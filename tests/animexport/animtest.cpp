@@ -217,6 +217,13 @@ SceneNode& animated_node(Scene& scene, const std::string& name, SceneNode* paren
     return node;
 }
 
+void export_pair(Scene& scene, const std::string& mesh_path)
+{
+    BoxDriver boxes;
+    ASSERT_EQ(export_scene(scene, mesh_path, file_type_mesh), 1);
+    ASSERT_EQ(export_scene(scene, mesh_path, file_type_animation), 1);
+}
+
 std::vector<int64_t> engine_key_ticks(const AnimObj& bone, int64_t start)
 {
     std::vector<int64_t> ticks = {start};

@@ -79,6 +79,10 @@ public:
 
 // Runs DoExport on the scene (frame rate installed as the host's); returns its result.
 int export_scene(Scene& scene, const std::string& name, int32_t file_type, int special_case = 0);
+// Exports the mesh file to `mesh_path`, then the animation file beside it, a BoxDriver
+// failing the test on any message box; a fatal failure unless both exports return 1 (call
+// through ASSERT_NO_FATAL_FAILURE).
+void export_pair(Scene& scene, const std::string& mesh_path);
 
 std::unique_ptr<Scene> scene_file(const std::string& name); // tests/animexport/scenes/NAME
 

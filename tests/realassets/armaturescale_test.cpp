@@ -67,11 +67,7 @@ TEST(ArmatureScale, TheFilesFollowTheSourcesSkinningAtEveryScale)
             ImportReport report;
             std::unique_ptr<Scene> scene = present_scene(d, ImportOptions{}, report);
             quorv_test::TempDir dir;
-            {
-                anim_test::BoxDriver boxes;
-                ASSERT_EQ(anim_test::export_scene(*scene, dir.file("a.vn3"), file_type_mesh), 1);
-                ASSERT_EQ(anim_test::export_scene(*scene, dir.file("a.vn3"), file_type_animation), 1);
-            }
+            ASSERT_NO_FATAL_FAILURE(anim_test::export_pair(*scene, dir.file("a.vn3")));
             const WrittenFile mesh = load_written_file(dir.file("a.vn3"));
             const WrittenFile animation = load_written_file(dir.file("a.vna"));
             ASSERT_TRUE(mesh.mesh && animation.animation);
@@ -130,11 +126,7 @@ TEST(ArmatureScale, APartScaledToZeroWritesOnlyFiniteNumbers)
                     { return w.find("animated scale is not exported: Armature") != std::string::npos; });
     EXPECT_TRUE(named);
     quorv_test::TempDir dir;
-    {
-        anim_test::BoxDriver boxes;
-        ASSERT_EQ(anim_test::export_scene(*scene, dir.file("a.vn3"), file_type_mesh), 1);
-        ASSERT_EQ(anim_test::export_scene(*scene, dir.file("a.vn3"), file_type_animation), 1);
-    }
+    ASSERT_NO_FATAL_FAILURE(anim_test::export_pair(*scene, dir.file("a.vn3")));
     // The readers flag every float that is not finite.
     for (const char* name : {"a.vn3", "a.vna"})
     {

@@ -73,11 +73,7 @@ TEST(Props, APropFollowsItsJointAndAnAnimatedOneKeepsItsOwnMotion)
             });
         EXPECT_TRUE(noted);
         quorv_test::TempDir dir;
-        {
-            anim_test::BoxDriver boxes;
-            ASSERT_EQ(anim_test::export_scene(*scene, dir.file("a.vn3"), file_type_mesh), 1);
-            ASSERT_EQ(anim_test::export_scene(*scene, dir.file("a.vn3"), file_type_animation), 1);
-        }
+        ASSERT_NO_FATAL_FAILURE(anim_test::export_pair(*scene, dir.file("a.vn3")));
         const WrittenFile mesh = load_written_file(dir.file("a.vn3"));
         const WrittenFile animation = load_written_file(dir.file("a.vna"));
         ASSERT_TRUE(mesh.mesh && animation.animation);
