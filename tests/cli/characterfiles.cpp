@@ -46,11 +46,13 @@ std::string characters_gltf(const std::string& first, const std::string& second)
   "meshes": [{"primitives": [{"attributes": {"POSITION": 0, "JOINTS_0": 1, "WEIGHTS_0": 2}, "indices": 3}]}],
   "buffers": [{"byteLength": 424, "uri": "characters.bin"}],
   "bufferViews": [
-    )" + std::string(quorv_test::kHeadTriangleViews) + R"(,
+    )" + std::string(quorv_test::kHeadTriangleViews) +
+           R"(,
     {"buffer": 0, "byteOffset": 104, "byteLength": 128},
     {"buffer": 0, "byteOffset": 232, "byteLength": 192}],
   "accessors": [
-    )" + std::string(quorv_test::kHeadTriangleAccessors) + R"(,
+    )" + std::string(quorv_test::kHeadTriangleAccessors) +
+           R"(,
     {"bufferView": 4, "componentType": 5126, "count": 2, "type": "MAT4"},
     {"bufferView": 5, "componentType": 5126, "count": 3, "type": "MAT4"}]})";
 }

@@ -76,13 +76,15 @@ std::string clips_gltf(bool mount)
            animations + R"(],
   "buffers": [{"byteLength": 424, "uri": "clips.bin"}],
   "bufferViews": [
-    )" + std::string(quorv_test::kHeadTriangleViews) + R"(,
+    )" + std::string(quorv_test::kHeadTriangleViews) +
+           R"(,
     {"buffer": 0, "byteOffset": 104, "byteLength": 128},
     {"buffer": 0, "byteOffset": 232, "byteLength": 32},
     {"buffer": 0, "byteOffset": 264, "byteLength": 32},
     {"buffer": 0, "byteOffset": 296, "byteLength": 128}],
   "accessors": [
-    )" + std::string(quorv_test::kHeadTriangleAccessors) + R"(,
+    )" + std::string(quorv_test::kHeadTriangleAccessors) +
+           R"(,
     {"bufferView": 4, "componentType": 5126, "count": 2, "type": "MAT4"},
     {"bufferView": 5, "componentType": 5126, "count": 2, "type": "VEC4"})" +
            times + R"(,

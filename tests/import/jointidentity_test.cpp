@@ -31,8 +31,8 @@ std::string character_bin()
 {
     std::string bin = quorv_test::head_triangle_bin({1, 1, 1});
     quorv_test::append_inverse_binds(bin, 0, {-1.0f, -1.5f}); // 104: bind
-    append<float>(bin, {0, 1});             // 232: times
-    append<float>(bin, {0, 1, 0, 1, 1, 0}); // 240: Hips
+    append<float>(bin, {0, 1});                               // 232: times
+    append<float>(bin, {0, 1, 0, 1, 1, 0});                   // 240: Hips
     return bin;
 }
 
@@ -51,12 +51,14 @@ std::string character_gltf(const std::string& nodes, const std::string& roots,
   "buffers": [{"byteLength": 264, "uri": "data:application/octet-stream;base64,)" +
            base64(bin) + R"("}],
   "bufferViews": [
-    )" + std::string(quorv_test::kHeadTriangleViews) + R"(,
+    )" + std::string(quorv_test::kHeadTriangleViews) +
+           R"(,
     {"buffer": 0, "byteOffset": 104, "byteLength": 128},
     {"buffer": 0, "byteOffset": 232, "byteLength": 8},
     {"buffer": 0, "byteOffset": 240, "byteLength": 24}],
   "accessors": [
-    )" + std::string(quorv_test::kHeadTriangleAccessors) + R"(,
+    )" + std::string(quorv_test::kHeadTriangleAccessors) +
+           R"(,
     {"bufferView": 4, "componentType": 5126, "count": 2, "type": "MAT4"},
     {"bufferView": 5, "componentType": 5126, "count": 2, "type": "SCALAR", "min": [0], "max": [1]},
     {"bufferView": 6, "componentType": 5126, "count": 2, "type": "VEC3"}]})";

@@ -25,7 +25,8 @@ source::Description one_joint(source::BindShape shape)
     d.nodes = {node("Root", -1, {}), node("Joint", 0, {0, 0, 1}), node("Mesh", -1, {5, 0, 0})};
     d.nodes[2].mesh = 0;
     d.nodes[2].skin = 0;
-    d.meshes.push_back({"Mesh", {source_build::rigid_triangle({{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {0, 0, 0})}});
+    d.meshes.push_back(
+        {"Mesh", {source_build::rigid_triangle({{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {0, 0, 0})}});
     source::Skin skin;
     skin.joints = {1};
     source::Mat4 inverse_bind;

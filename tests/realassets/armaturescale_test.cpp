@@ -34,7 +34,8 @@ source::Description scaled_armature(float s, bool bind_holds_scale)
     d.nodes[2].name = "Body";
     d.nodes[2].mesh = 0;
     d.nodes[2].skin = 0;
-    source::Primitive p = source_build::rigid_triangle({{0.5f, 1, 0}, {0.5f, 1.5f, 0}, {0.5f, 1, 0.5f}}, {0, 0, 0});
+    source::Primitive p =
+        source_build::rigid_triangle({{0.5f, 1, 0}, {0.5f, 1.5f, 0}, {0.5f, 1, 0.5f}}, {0, 0, 0});
     p.normals = {{1, 0, 0}, {1, 0, 0}, {1, 0, 0}};
     d.meshes.push_back({"Body", {p}});
     source::Skin skin;

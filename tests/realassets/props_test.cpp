@@ -35,7 +35,8 @@ source::Description armed(bool sword_moves)
     d.nodes[0].mesh = 0;
     d.nodes[0].skin = 0;
     d.nodes[3].mesh = 1;
-    const source::Primitive body = source_build::rigid_triangle({{0, 1, 0}, {0.1f, 1, 0}, {0, 1.1f, 0}}, {0, 0, 0});
+    const source::Primitive body =
+        source_build::rigid_triangle({{0, 1, 0}, {0.1f, 1, 0}, {0, 1.1f, 0}}, {0, 0, 0});
     source::Primitive blade;
     blade.positions = {{0, 0, 0}, {0.5f, 0, 0}, {0, 0.05f, 0}};
     blade.indices = {0, 1, 2};

@@ -12,7 +12,8 @@
 namespace source_build
 {
 
-inline source::Node node(const std::string& name, int parent, source::Vec3 translation, source::Quat rotation = {})
+inline source::Node node(const std::string& name, int parent, source::Vec3 translation,
+                         source::Quat rotation = {})
 {
     source::Node n;
     n.name = name;

@@ -24,7 +24,8 @@ std::string split_characters_bin()
 
 std::string split_characters_gltf(const std::string& uri, bool prop)
 {
-    const std::string where = uri.empty() ? "data:application/octet-stream;base64," + base64(split_characters_bin()) : uri;
+    const std::string where =
+        uri.empty() ? "data:application/octet-stream;base64," + base64(split_characters_bin()) : uri;
     return R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0, 1, 3]}],
   "nodes": [{"name": "Body", "mesh": 0, "skin": 0},
     {"name": "HipsA", "translation": [0, 1, 0], "children": )" +
@@ -33,7 +34,9 @@ std::string split_characters_gltf(const std::string& uri, bool prop)
     {"name": "HipsB", "translation": [2, 1, 0], "children": [4]},
     {"name": "HeadB", "translation": [0, 0.5, 0]})" +
            std::string(prop ? R"(,
-    {"name": "Prop", "mesh": 0})" : "") + R"(],
+    {"name": "Prop", "mesh": 0})"
+                            : "") +
+           R"(],
   "skins": [{"joints": [1, 2, 3, 4], "inverseBindMatrices": 6}],
   "meshes": [{"primitives": [
     {"attributes": {"POSITION": 0, "JOINTS_0": 2, "WEIGHTS_0": 4}, "indices": 5},
