@@ -8,6 +8,7 @@
 #include "quorvexport/exportmesh.h"
 #include "quorvexport/exportoptions.h"
 #include "quorvexport/quorvexport.h"
+#include "vornak/animobj.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -214,6 +215,26 @@ SceneNode& animated_node(Scene& scene, const std::string& name, SceneNode* paren
     SceneNode& node = scene.add_node(name, parent);
     node.set_controller(std::make_unique<TransformController>());
     return node;
+}
+
+void export_pair(Scene& scene, const std::string& mesh_path)
+{
+    BoxDriver boxes;
+    ASSERT_EQ(export_scene(scene, mesh_path, file_type_mesh), 1);
+    ASSERT_EQ(export_scene(scene, mesh_path, file_type_animation), 1);
+}
+
+std::vector<int64_t> engine_key_ticks(const AnimObj& bone, int64_t start)
+{
+    std::vector<int64_t> ticks = {start};
+    int32_t previous_ms = 0;
+    for (int k = 0; k < bone.keys().count(); ++k)
+    {
+        const int32_t ms = bone.keys().at(k).time;
+        ticks.push_back(ticks.back() + std::llround((ms - previous_ms) * 4.8 / 160.0) * 160);
+        previous_ms = ms;
+    }
+    return ticks;
 }
 
 } // namespace anim_test

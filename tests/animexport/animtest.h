@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+class AnimObj;
 class ChunkStream;
 class ExportMesh;
 
@@ -78,10 +79,21 @@ public:
 
 // Runs DoExport on the scene (frame rate installed as the host's); returns its result.
 int export_scene(Scene& scene, const std::string& name, int32_t file_type, int special_case = 0);
+// Exports the mesh file to `mesh_path`, then the animation file beside it, a BoxDriver
+// failing the test on any message box; a fatal failure unless both exports return 1 (call
+// through ASSERT_NO_FATAL_FAILURE).
+void export_pair(Scene& scene, const std::string& mesh_path);
 
 std::unique_ptr<Scene> scene_file(const std::string& name); // tests/animexport/scenes/NAME
 
 // A node with a transform controller holding its three sub-controllers.
 SceneNode& animated_node(Scene& scene, const std::string& name, SceneNode* parent = nullptr);
+
+// The scene tick of each key of a bone as the engine reader holds it, the first at `start`,
+// and one more: the tick the last key's time stands for. Key k carries the time of key k + 1
+// in whole milliseconds, each duration truncated on its own; durations are whole grid steps
+// and a truncation loses under a millisecond of a 33 1/3 ms step, so rounding to the nearest
+// step recovers the ticks.
+std::vector<int64_t> engine_key_ticks(const AnimObj& bone, int64_t start);
 
 } // namespace anim_test

@@ -46,25 +46,20 @@ void depth_first(const AnimObj* bone, std::vector<const AnimObj*>& out)
     }
 }
 
-// The scene tick of each key of a bone as the reader holds it. Key k carries the time of key
-// k + 1 in milliseconds, each duration truncated on its own; a duration is a whole number of
-// grid steps, and the truncation loses under a millisecond of a 33 1/3 ms step, so rounding
-// to the nearest step recovers the ticks exactly.
+// The scene tick of each key of a bone as the reader holds it (engine_key_ticks), each key's
+// time checked against the tick it stands for.
 std::vector<int64_t> scene_times(const AnimObj& bone, int64_t start)
 {
-    std::vector<int64_t> times;
-    int64_t t = start;
-    int32_t previous_ms = 0;
+    std::vector<int64_t> times = anim_test::engine_key_ticks(bone, start);
     for (int k = 0; k < bone.keys().count(); ++k)
     {
-        times.push_back(t);
         const int32_t ms = bone.keys().at(k).time;
-        t += std::llround((ms - previous_ms) * 4.8 / 160.0) * 160;
+        const int64_t t = times[size_t(k) + 1];
         // The reader's time of key k is the scene time of key k + 1, less the truncation.
         EXPECT_LE(ms, (t - start) / 4.8);
         EXPECT_GT(ms, (t - start) / 4.8 - (k + 1));
-        previous_ms = ms;
     }
+    times.pop_back();
     return times;
 }
 

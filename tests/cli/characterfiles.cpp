@@ -1,29 +1,19 @@
 #include "characterfiles.h"
 
-#include "support/rawbytes.h"
-
-#include <cstdint>
+#include "support/headtriangle.h"
 
 namespace cli_test
 {
 namespace
 {
 
-using quorv_test::append;
-
 // Positions at 0, joints at 36, weights at 48, indices at 96, the first skin's inverse binds
 // at 104 and the second's at 232.
 std::string characters_bin()
 {
-    std::string bin;
-    append<float>(bin, {0, 1.5f, 0, 0.1f, 1.5f, 0, 0, 1.6f, 0});
-    append<uint8_t>(bin, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0});
-    append<float>(bin, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0});
-    append<uint16_t>(bin, {0, 1, 2, 0});
-    for (float y : {-1.0f, -1.5f})
-        append<float>(bin, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, y, 0, 1});
-    for (float y : {-1.0f, -1.25f, -1.5f})
-        append<float>(bin, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -2, y, 0, 1});
+    std::string bin = quorv_test::head_triangle_bin({1, 1, 1});
+    quorv_test::append_inverse_binds(bin, 0, {-1.0f, -1.5f});
+    quorv_test::append_inverse_binds(bin, -2, {-1.0f, -1.25f, -1.5f});
     return bin;
 }
 
@@ -56,17 +46,13 @@ std::string characters_gltf(const std::string& first, const std::string& second)
   "meshes": [{"primitives": [{"attributes": {"POSITION": 0, "JOINTS_0": 1, "WEIGHTS_0": 2}, "indices": 3}]}],
   "buffers": [{"byteLength": 424, "uri": "characters.bin"}],
   "bufferViews": [
-    {"buffer": 0, "byteOffset": 0, "byteLength": 36},
-    {"buffer": 0, "byteOffset": 36, "byteLength": 12},
-    {"buffer": 0, "byteOffset": 48, "byteLength": 48},
-    {"buffer": 0, "byteOffset": 96, "byteLength": 6},
+    )" + std::string(quorv_test::kHeadTriangleViews) +
+           R"(,
     {"buffer": 0, "byteOffset": 104, "byteLength": 128},
     {"buffer": 0, "byteOffset": 232, "byteLength": 192}],
   "accessors": [
-    {"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3", "min": [0, 1.5, 0], "max": [0.1, 1.6, 0]},
-    {"bufferView": 1, "componentType": 5121, "count": 3, "type": "VEC4"},
-    {"bufferView": 2, "componentType": 5126, "count": 3, "type": "VEC4"},
-    {"bufferView": 3, "componentType": 5123, "count": 3, "type": "SCALAR"},
+    )" + std::string(quorv_test::kHeadTriangleAccessors) +
+           R"(,
     {"bufferView": 4, "componentType": 5126, "count": 2, "type": "MAT4"},
     {"bufferView": 5, "componentType": 5126, "count": 3, "type": "MAT4"}]})";
 }

@@ -3,6 +3,7 @@
 // lengths 0.5, 1, 1.5 and 2 s, named so that their file names collide or need mending.
 #include "host/tools/writtenfile.h"
 #include "runquorv.h"
+#include "support/headtriangle.h"
 #include "support/rawbytes.h"
 #include "support/tempdir.h"
 
@@ -30,19 +31,13 @@ using quorv_test::append;
 // rotations of every clip at 232, each clip's two key times at 264.
 std::string clips_bin()
 {
-    std::string bin;
-    append<float>(bin, {0, 1.5f, 0, 0.1f, 1.5f, 0, 0, 1.6f, 0});
-    append<uint8_t>(bin, {0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0});
-    append<float>(bin, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0});
-    append<uint16_t>(bin, {0, 1, 2, 0});
-    for (float y : {-1.0f, -1.5f})
-        append<float>(bin, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, y, 0, 1});
+    std::string bin = quorv_test::head_triangle_bin({0, 1, 1});
+    quorv_test::append_inverse_binds(bin, 0, {-1.0f, -1.5f});
     append<float>(bin, {0, 0, 0, 1, 0, 0, 0.70710678f, 0.70710678f});
     for (float seconds : kClipSeconds)
         append<float>(bin, {0, seconds});
     // The inverse binds of a second character's two joints, at 296.
-    for (float y : {-1.0f, -1.5f})
-        append<float>(bin, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -2, y, 0, 1});
+    quorv_test::append_inverse_binds(bin, -2, {-1.0f, -1.5f});
     return bin;
 }
 
@@ -81,19 +76,15 @@ std::string clips_gltf(bool mount)
            animations + R"(],
   "buffers": [{"byteLength": 424, "uri": "clips.bin"}],
   "bufferViews": [
-    {"buffer": 0, "byteOffset": 0, "byteLength": 36},
-    {"buffer": 0, "byteOffset": 36, "byteLength": 12},
-    {"buffer": 0, "byteOffset": 48, "byteLength": 48},
-    {"buffer": 0, "byteOffset": 96, "byteLength": 6},
+    )" + std::string(quorv_test::kHeadTriangleViews) +
+           R"(,
     {"buffer": 0, "byteOffset": 104, "byteLength": 128},
     {"buffer": 0, "byteOffset": 232, "byteLength": 32},
     {"buffer": 0, "byteOffset": 264, "byteLength": 32},
     {"buffer": 0, "byteOffset": 296, "byteLength": 128}],
   "accessors": [
-    {"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3", "min": [0, 1.5, 0], "max": [0.1, 1.6, 0]},
-    {"bufferView": 1, "componentType": 5121, "count": 3, "type": "VEC4"},
-    {"bufferView": 2, "componentType": 5126, "count": 3, "type": "VEC4"},
-    {"bufferView": 3, "componentType": 5123, "count": 3, "type": "SCALAR"},
+    )" + std::string(quorv_test::kHeadTriangleAccessors) +
+           R"(,
     {"bufferView": 4, "componentType": 5126, "count": 2, "type": "MAT4"},
     {"bufferView": 5, "componentType": 5126, "count": 2, "type": "VEC4"})" +
            times + R"(,

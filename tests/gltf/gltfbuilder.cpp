@@ -40,6 +40,30 @@ int DocBuilder::floats(const std::vector<float>& values, const char* type)
     return accessor(view(bytes_of(values)), 5126, int(values.size()) / width, type);
 }
 
+int DocBuilder::joints(const std::vector<uint8_t>& values)
+{
+    return accessor(view(bytes_of(values)), 5121, int(values.size() / 4), "VEC4");
+}
+
+SkinnedTriangle DocBuilder::skinned_triangle(const std::vector<float>& positions,
+                                             const std::vector<uint8_t>& joint_values,
+                                             const std::vector<float>& weights)
+{
+    SkinnedTriangle t;
+    t.positions = floats(positions, "VEC3");
+    t.indices = accessor(view(bytes_of<uint16_t>({0, 1, 2})), 5123, 3, "SCALAR");
+    t.joints = joints(joint_values);
+    t.weights = floats(weights, "VEC4");
+    return t;
+}
+
+std::string DocBuilder::mesh_json(const SkinnedTriangle& t)
+{
+    return "{\"primitives\":[{\"attributes\":{\"POSITION\":" + std::to_string(t.positions) +
+           ",\"JOINTS_0\":" + std::to_string(t.joints) + ",\"WEIGHTS_0\":" + std::to_string(t.weights) +
+           "},\"indices\":" + std::to_string(t.indices) + "}]}";
+}
+
 DocBuilder DocBuilder::triangle()
 {
     DocBuilder doc;

@@ -21,6 +21,12 @@ template <typename T> std::string bytes_of(const std::vector<T>& values)
     return bytes;
 }
 
+// The accessors of one skinned triangle's primitive.
+struct SkinnedTriangle
+{
+    int positions, indices, joints, weights;
+};
+
 class DocBuilder
 {
 public:
@@ -33,6 +39,14 @@ public:
     int accessor(int view, int component_type, int count, const char* type, const std::string& extra = "");
     // Values of floats into a new view and an accessor over them.
     int floats(const std::vector<float>& values, const char* type);
+    // Joint indices, four unsigned bytes a vertex, into a new view and a VEC4 accessor over them.
+    int joints(const std::vector<uint8_t>& values);
+    // A triangle's three positions (VEC3), its indices 0 1 2, its joints (four a vertex) and
+    // weights (VEC4), as new views and accessors in that order.
+    SkinnedTriangle skinned_triangle(const std::vector<float>& positions, const std::vector<uint8_t>& joints,
+                                     const std::vector<float>& weights);
+    // A mesh of one primitive over those accessors, as a JSON object.
+    static std::string mesh_json(const SkinnedTriangle& triangle);
 
     // A triangle mesh of three vertices (0,0,0), (1,0,0), (0,1,0), one node using it: the
     // minimal scene most tests start from. Its members are in the fields below.

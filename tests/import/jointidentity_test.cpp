@@ -7,6 +7,7 @@
 #include "host/import/importscene.h"
 #include "host/import/sceneloader.h"
 #include "importhelpers.h"
+#include "support/headtriangle.h"
 #include "support/tempdir.h"
 
 #include <gtest/gtest.h>
@@ -28,15 +29,10 @@ std::unique_ptr<Scene> through_assimp(const std::string& path, ImportReport& rep
 // clip's key times at 232 and its values at 240.
 std::string character_bin()
 {
-    std::string bin;
-    append<float>(bin, {0, 1.5f, 0, 0.1f, 1.5f, 0, 0, 1.6f, 0});            // 0: positions
-    append<uint8_t>(bin, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0});             // 36: joints
-    append<float>(bin, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0});               // 48: weights
-    append<uint16_t>(bin, {0, 1, 2, 0});                                    // 96: indices
-    append<float>(bin, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, -1,    0, 1, // 104: bind
-                        1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, -1.5f, 0, 1});
-    append<float>(bin, {0, 1});             // 232: times
-    append<float>(bin, {0, 1, 0, 1, 1, 0}); // 240: Hips
+    std::string bin = quorv_test::head_triangle_bin({1, 1, 1});
+    quorv_test::append_inverse_binds(bin, 0, {-1.0f, -1.5f}); // 104: bind
+    append<float>(bin, {0, 1});                               // 232: times
+    append<float>(bin, {0, 1, 0, 1, 1, 0});                   // 240: Hips
     return bin;
 }
 
@@ -55,18 +51,14 @@ std::string character_gltf(const std::string& nodes, const std::string& roots,
   "buffers": [{"byteLength": 264, "uri": "data:application/octet-stream;base64,)" +
            base64(bin) + R"("}],
   "bufferViews": [
-    {"buffer": 0, "byteOffset": 0, "byteLength": 36},
-    {"buffer": 0, "byteOffset": 36, "byteLength": 12},
-    {"buffer": 0, "byteOffset": 48, "byteLength": 48},
-    {"buffer": 0, "byteOffset": 96, "byteLength": 6},
+    )" + std::string(quorv_test::kHeadTriangleViews) +
+           R"(,
     {"buffer": 0, "byteOffset": 104, "byteLength": 128},
     {"buffer": 0, "byteOffset": 232, "byteLength": 8},
     {"buffer": 0, "byteOffset": 240, "byteLength": 24}],
   "accessors": [
-    {"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3", "min": [0, 1.5, 0], "max": [0.1, 1.6, 0]},
-    {"bufferView": 1, "componentType": 5121, "count": 3, "type": "VEC4"},
-    {"bufferView": 2, "componentType": 5126, "count": 3, "type": "VEC4"},
-    {"bufferView": 3, "componentType": 5123, "count": 3, "type": "SCALAR"},
+    )" + std::string(quorv_test::kHeadTriangleAccessors) +
+           R"(,
     {"bufferView": 4, "componentType": 5126, "count": 2, "type": "MAT4"},
     {"bufferView": 5, "componentType": 5126, "count": 2, "type": "SCALAR", "min": [0], "max": [1]},
     {"bufferView": 6, "componentType": 5126, "count": 2, "type": "VEC3"}]})";

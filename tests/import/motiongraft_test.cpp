@@ -40,13 +40,8 @@ source::Description character()
                source_build::node("Spine", 1, {0, 0.3f, 0}), source_build::node("Head", 2, {0, 0.3f, 0})};
     d.nodes[0].mesh = 0;
     d.nodes[0].skin = 0;
-    source::Primitive p;
-    p.positions = {{0, 1, 0}, {0.1f, 1.3f, 0}, {0, 1.6f, 0}};
-    p.indices = {0, 1, 2};
-    p.influences = 1;
-    p.joints = {0, 1, 2};
-    p.weights = {1, 1, 1};
-    d.meshes = {{"Body", {p}}};
+    d.meshes = {
+        {"Body", {source_build::rigid_triangle({{0, 1, 0}, {0.1f, 1.3f, 0}, {0, 1.6f, 0}}, {0, 1, 2})}}};
     source::Skin skin;
     skin.joints = {1, 2, 3};
     for (int j : skin.joints)
@@ -254,12 +249,14 @@ TEST(MotionGraft, AMatchThatCannotBeMadeIsRefusedNamingIt)
     };
     const Case cases[] = {
         {"a name twice under one parent in the motion",
-         [](source::Description&, source::Description& m) { m.nodes.push_back(source_build::node("Spine", 0, {})); },
+         [](source::Description&, source::Description& m)
+         { m.nodes.push_back(source_build::node("Spine", 0, {})); },
          "walk.gltf: two nodes named 'Spine' under 'Hips': across two files a node is known by its name "
          "alone "
          "(--skeleton); rename one of them"},
         {"a name twice under one parent in the character",
-         [](source::Description& h, source::Description&) { h.nodes.push_back(source_build::node("Head", 2, {})); },
+         [](source::Description& h, source::Description&)
+         { h.nodes.push_back(source_build::node("Head", 2, {})); },
          "hero.gltf: two nodes named 'Head' under 'Spine': across two files a node is known by its name "
          "alone "
          "(--skeleton); rename one of them"},
@@ -357,7 +354,8 @@ TEST(MotionGraft, AListOfManyNamesIsCut)
 source::Description under_armature(source::Description d, bool is_character)
 {
     const int at = is_character ? 1 : 0;
-    d.nodes.insert(d.nodes.begin() + at, source_build::node("Armature", -1, {0, 0, is_character ? 0.0f : 0.5f}));
+    d.nodes.insert(d.nodes.begin() + at,
+                   source_build::node("Armature", -1, {0, 0, is_character ? 0.0f : 0.5f}));
     for (size_t n = size_t(at) + 1; n < d.nodes.size(); ++n)
         d.nodes[n].parent = d.nodes[n].parent < 0 ? at : d.nodes[n].parent + 1;
     for (source::Skin& skin : d.skins)

@@ -2,6 +2,7 @@
 // bind-shape placement, a joint whose parent is not a joint, and the weld's order.
 #include "host/import/importscene.h"
 #include "importhelpers.h"
+#include "support/sourcebuild.h"
 
 #include <gtest/gtest.h>
 
@@ -10,17 +11,7 @@ using namespace import_test;
 namespace
 {
 
-source::Node node(const std::string& name, int parent, source::Vec3 at)
-{
-    source::Node n;
-    n.name = name;
-    n.parent = parent;
-    n.translation = at;
-    n.matrix.m[12] = at.x;
-    n.matrix.m[13] = at.y;
-    n.matrix.m[14] = at.z;
-    return n;
-}
+using source_build::node;
 
 // Root > Joint, and Mesh (at x = 5) with one triangle bound wholly to Joint (at z = 1).
 // Z up, so that no axis turn enters the numbers.
@@ -34,13 +25,8 @@ source::Description one_joint(source::BindShape shape)
     d.nodes = {node("Root", -1, {}), node("Joint", 0, {0, 0, 1}), node("Mesh", -1, {5, 0, 0})};
     d.nodes[2].mesh = 0;
     d.nodes[2].skin = 0;
-    source::Primitive p;
-    p.positions = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-    p.indices = {0, 1, 2};
-    p.influences = 1;
-    p.joints = {0, 0, 0};
-    p.weights = {1, 1, 1};
-    d.meshes.push_back({"Mesh", {p}});
+    d.meshes.push_back(
+        {"Mesh", {source_build::rigid_triangle({{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {0, 0, 0})}});
     source::Skin skin;
     skin.joints = {1};
     source::Mat4 inverse_bind;

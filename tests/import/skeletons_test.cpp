@@ -7,6 +7,8 @@
 #include "host/import/sceneinfo.h"
 #include "host/import/skeletons.h"
 #include "importhelpers.h"
+#include "support/sourcebuild.h"
+#include "support/splitcharacters.h"
 #include "support/tempdir.h"
 
 #include <gtest/gtest.h>
@@ -19,27 +21,11 @@ using namespace import_test;
 namespace
 {
 
-source::Node node(const std::string& name, int parent, source::Vec3 at)
-{
-    source::Node n;
-    n.name = name;
-    n.parent = parent;
-    n.translation = at;
-    n.matrix.m[12] = at.x;
-    n.matrix.m[13] = at.y;
-    n.matrix.m[14] = at.z;
-    return n;
-}
+using source_build::node;
 
 source::Primitive triangle(float x, uint16_t joint)
 {
-    source::Primitive p;
-    p.positions = {{x, 0, 1}, {x + 1, 0, 1}, {x, 1, 1}};
-    p.indices = {0, 1, 2};
-    p.influences = 1;
-    p.joints = {joint, joint, joint};
-    p.weights = {1, 1, 1};
-    return p;
+    return source_build::rigid_triangle({{x, 0, 1}, {x + 1, 0, 1}, {x, 1, 1}}, {joint, joint, joint});
 }
 
 // HipsA > HeadA at the origin, HipsB > HeadB at x = 5, and Body: one mesh whose first
@@ -150,53 +136,13 @@ TEST(Skeletons, PrimitivesWeightedWithinOneSkeletonStayOneMesh)
     EXPECT_EQ(mesh_of(*skinned_nodes(*scene)[0]).faces.size(), 2u);
 }
 
-// The same two characters as a glTF file read through Assimp, which gives the node's two
-// primitives as two meshes under one skin (as it does for FBX and COLLADA): Body's first
-// triangle is weighted to HeadA, its second to HeadB.
-std::string split_gltf()
-{
-    std::string bin;
-    append<float>(bin, {0, 1.5f, 0, 0.1f, 1.5f, 0, 0, 1.6f, 0, 2, 1.5f, 0, 2.1f, 1.5f, 0, 2, 1.6f, 0});
-    append<uint8_t>(bin, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 3, 0, 0, 0, 3, 0, 0, 0, 3, 0, 0, 0});
-    append<float>(bin, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0});
-    append<uint16_t>(bin, {0, 1, 2, 0});
-    for (const auto& [x, y] : {std::pair{0.0f, -1.0f}, {0.0f, -1.5f}, {-2.0f, -1.0f}, {-2.0f, -1.5f}})
-        append<float>(bin, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, 0, 1});
-    return R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0, 1, 3]}],
-  "nodes": [{"name": "Body", "mesh": 0, "skin": 0},
-    {"name": "HipsA", "translation": [0, 1, 0], "children": [2]},
-    {"name": "HeadA", "translation": [0, 0.5, 0]},
-    {"name": "HipsB", "translation": [2, 1, 0], "children": [4]},
-    {"name": "HeadB", "translation": [0, 0.5, 0]}],
-  "skins": [{"joints": [1, 2, 3, 4], "inverseBindMatrices": 6}],
-  "meshes": [{"primitives": [
-    {"attributes": {"POSITION": 0, "JOINTS_0": 2, "WEIGHTS_0": 4}, "indices": 5},
-    {"attributes": {"POSITION": 1, "JOINTS_0": 3, "WEIGHTS_0": 4}, "indices": 5}]}],
-  "buffers": [{"byteLength": 408, "uri": "data:application/octet-stream;base64,)" +
-           base64(bin) + R"("}],
-  "bufferViews": [
-    {"buffer": 0, "byteOffset": 0, "byteLength": 36},
-    {"buffer": 0, "byteOffset": 36, "byteLength": 36},
-    {"buffer": 0, "byteOffset": 72, "byteLength": 12},
-    {"buffer": 0, "byteOffset": 84, "byteLength": 12},
-    {"buffer": 0, "byteOffset": 96, "byteLength": 48},
-    {"buffer": 0, "byteOffset": 144, "byteLength": 6},
-    {"buffer": 0, "byteOffset": 152, "byteLength": 256}],
-  "accessors": [
-    {"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3", "min": [0, 1.5, 0], "max": [0.1, 1.6, 0]},
-    {"bufferView": 1, "componentType": 5126, "count": 3, "type": "VEC3", "min": [2, 1.5, 0], "max": [2.1, 1.6, 0]},
-    {"bufferView": 2, "componentType": 5121, "count": 3, "type": "VEC4"},
-    {"bufferView": 3, "componentType": 5121, "count": 3, "type": "VEC4"},
-    {"bufferView": 4, "componentType": 5126, "count": 3, "type": "VEC4"},
-    {"bufferView": 5, "componentType": 5123, "count": 3, "type": "SCALAR"},
-    {"bufferView": 6, "componentType": 5126, "count": 4, "type": "MAT4"}]})";
-}
-
 TEST(Skeletons, TheAssimpReadersNodeOfTwoSkeletonsIsSplit)
 {
     quorv_test::TempDir dir;
     const std::string path = dir.file("split.gltf");
-    quorv_test::write_file(path, split_gltf());
+    // The same two characters as a glTF file read through Assimp, which gives the node's two
+    // primitives as two meshes under one skin (as it does for FBX and COLLADA).
+    quorv_test::write_file(path, quorv_test::split_characters_gltf("", false));
     const source::Description d = read_scene_through_assimp(path);
     ASSERT_EQ(skeleton_names(d), (std::vector<std::string>{"HipsA", "HipsB"}));
     ImportOptions options;

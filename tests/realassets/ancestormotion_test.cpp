@@ -33,13 +33,10 @@ using quorv_test::TempDir;
 // own, below the first one's bones.
 std::string carried_skeleton(bool root_turns, bool glove = false)
 {
-    using gltf_test::bytes_of;
     gltf_test::DocBuilder doc;
-    const int positions = doc.floats({0, 1, 0, 0.2f, 1.5f, 0, 0, 2, 0}, "VEC3");
-    const int indices = doc.accessor(doc.view(bytes_of<uint16_t>({0, 1, 2})), 5123, 3, "SCALAR");
-    const int joints =
-        doc.accessor(doc.view(bytes_of<uint8_t>({0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0, 0})), 5121, 3, "VEC4");
-    const int weights = doc.floats({1, 0, 0, 0, 0.6f, 0.4f, 0, 0, 1, 0, 0, 0}, "VEC4");
+    const gltf_test::SkinnedTriangle body =
+        doc.skinned_triangle({0, 1, 0, 0.2f, 1.5f, 0, 0, 2, 0}, {0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0, 0},
+                             {1, 0, 0, 0, 0.6f, 0.4f, 0, 0, 1, 0, 0, 0});
     const int inverse_binds = doc.floats({1,      0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, -1, 0, 1,
                                           /**/ 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, -2, 0, 1},
                                          "MAT4");
@@ -57,13 +54,7 @@ std::string carried_skeleton(bool root_turns, bool glove = false)
         return "{\"sampler\":" + std::to_string(sampler) + ",\"target\":{\"node\":" + std::to_string(node) +
                ",\"path\":\"" + path + "\"}}";
     };
-    auto mesh = [&](int joints, int weights)
-    {
-        return "{\"primitives\":[{\"attributes\":{\"POSITION\":" + std::to_string(positions) +
-               ",\"JOINTS_0\":" + std::to_string(joints) + ",\"WEIGHTS_0\":" + std::to_string(weights) +
-               "},\"indices\":" + std::to_string(indices) + "}]}";
-    };
-    doc.meshes = "[" + mesh(joints, weights);
+    doc.meshes = "[" + gltf_test::DocBuilder::mesh_json(body);
     doc.nodes = "[{\"name\":\"Carrier\",\"children\":[1]},"
                 "{\"name\":\"Root\",\"translation\":[0,1,0],\"children\":[2]},"
                 "{\"name\":\"Tip\",\"translation\":[0,1,0]},{\"name\":\"Body\",\"mesh\":0,\"skin\":0}";
@@ -71,11 +62,11 @@ std::string carried_skeleton(bool root_turns, bool glove = false)
     doc.scenes = "[{\"nodes\":[0,3]}]";
     if (glove)
     {
-        const int tip_joint =
-            doc.accessor(doc.view(bytes_of<uint8_t>(std::vector<uint8_t>(12, 0))), 5121, 3, "VEC4");
-        const int whole = doc.floats({1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}, "VEC4");
+        gltf_test::SkinnedTriangle glove_triangle = body;
+        glove_triangle.joints = doc.joints(std::vector<uint8_t>(12, 0));
+        glove_triangle.weights = doc.floats({1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}, "VEC4");
         const int tip_bind = doc.floats({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, -2, 0, 1}, "MAT4");
-        doc.meshes += "," + mesh(tip_joint, whole);
+        doc.meshes += "," + gltf_test::DocBuilder::mesh_json(glove_triangle);
         doc.nodes += ",{\"name\":\"Glove\",\"mesh\":1,\"skin\":1}";
         doc.skins += ",{\"joints\":[2],\"inverseBindMatrices\":" + std::to_string(tip_bind) + "}";
         doc.scenes = "[{\"nodes\":[0,3,4]}]";

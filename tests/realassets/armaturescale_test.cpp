@@ -10,6 +10,7 @@
 #include "host/tools/pose.h"
 #include "host/tools/writtenfile.h"
 #include "quorvexport/quorvexport.h"
+#include "support/sourcebuild.h"
 #include "support/tempdir.h"
 
 #include <gtest/gtest.h>
@@ -29,20 +30,13 @@ source::Description scaled_armature(float s, bool bind_holds_scale)
     d.nodes[0].name = "Armature";
     d.nodes[0].scale = {s, s, s};
     d.nodes[0].matrix = source::compose({}, {}, d.nodes[0].scale);
-    d.nodes[1].name = "Hips";
-    d.nodes[1].parent = 0;
-    d.nodes[1].translation = {0, 1, 0};
-    d.nodes[1].matrix = source::compose(d.nodes[1].translation, {}, {1, 1, 1});
+    d.nodes[1] = source_build::node("Hips", 0, {0, 1, 0});
     d.nodes[2].name = "Body";
     d.nodes[2].mesh = 0;
     d.nodes[2].skin = 0;
-    source::Primitive p;
-    p.positions = {{0.5f, 1, 0}, {0.5f, 1.5f, 0}, {0.5f, 1, 0.5f}};
+    source::Primitive p =
+        source_build::rigid_triangle({{0.5f, 1, 0}, {0.5f, 1.5f, 0}, {0.5f, 1, 0.5f}}, {0, 0, 0});
     p.normals = {{1, 0, 0}, {1, 0, 0}, {1, 0, 0}};
-    p.indices = {0, 1, 2};
-    p.influences = 1;
-    p.joints = {0, 0, 0};
-    p.weights = {1, 1, 1};
     d.meshes.push_back({"Body", {p}});
     source::Skin skin;
     skin.joints = {1};
@@ -74,11 +68,7 @@ TEST(ArmatureScale, TheFilesFollowTheSourcesSkinningAtEveryScale)
             ImportReport report;
             std::unique_ptr<Scene> scene = present_scene(d, ImportOptions{}, report);
             quorv_test::TempDir dir;
-            {
-                anim_test::BoxDriver boxes;
-                ASSERT_EQ(anim_test::export_scene(*scene, dir.file("a.vn3"), file_type_mesh), 1);
-                ASSERT_EQ(anim_test::export_scene(*scene, dir.file("a.vn3"), file_type_animation), 1);
-            }
+            ASSERT_NO_FATAL_FAILURE(anim_test::export_pair(*scene, dir.file("a.vn3")));
             const WrittenFile mesh = load_written_file(dir.file("a.vn3"));
             const WrittenFile animation = load_written_file(dir.file("a.vna"));
             ASSERT_TRUE(mesh.mesh && animation.animation);
@@ -137,11 +127,7 @@ TEST(ArmatureScale, APartScaledToZeroWritesOnlyFiniteNumbers)
                     { return w.find("animated scale is not exported: Armature") != std::string::npos; });
     EXPECT_TRUE(named);
     quorv_test::TempDir dir;
-    {
-        anim_test::BoxDriver boxes;
-        ASSERT_EQ(anim_test::export_scene(*scene, dir.file("a.vn3"), file_type_mesh), 1);
-        ASSERT_EQ(anim_test::export_scene(*scene, dir.file("a.vn3"), file_type_animation), 1);
-    }
+    ASSERT_NO_FATAL_FAILURE(anim_test::export_pair(*scene, dir.file("a.vn3")));
     // The readers flag every float that is not finite.
     for (const char* name : {"a.vn3", "a.vna"})
     {

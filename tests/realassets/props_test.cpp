@@ -35,12 +35,8 @@ source::Description armed(bool sword_moves)
     d.nodes[0].mesh = 0;
     d.nodes[0].skin = 0;
     d.nodes[3].mesh = 1;
-    source::Primitive body;
-    body.positions = {{0, 1, 0}, {0.1f, 1, 0}, {0, 1.1f, 0}};
-    body.indices = {0, 1, 2};
-    body.influences = 1;
-    body.joints = {0, 0, 0};
-    body.weights = {1, 1, 1};
+    const source::Primitive body =
+        source_build::rigid_triangle({{0, 1, 0}, {0.1f, 1, 0}, {0, 1.1f, 0}}, {0, 0, 0});
     source::Primitive blade;
     blade.positions = {{0, 0, 0}, {0.5f, 0, 0}, {0, 0.05f, 0}};
     blade.indices = {0, 1, 2};
@@ -78,11 +74,7 @@ TEST(Props, APropFollowsItsJointAndAnAnimatedOneKeepsItsOwnMotion)
             });
         EXPECT_TRUE(noted);
         quorv_test::TempDir dir;
-        {
-            anim_test::BoxDriver boxes;
-            ASSERT_EQ(anim_test::export_scene(*scene, dir.file("a.vn3"), file_type_mesh), 1);
-            ASSERT_EQ(anim_test::export_scene(*scene, dir.file("a.vn3"), file_type_animation), 1);
-        }
+        ASSERT_NO_FATAL_FAILURE(anim_test::export_pair(*scene, dir.file("a.vn3")));
         const WrittenFile mesh = load_written_file(dir.file("a.vn3"));
         const WrittenFile animation = load_written_file(dir.file("a.vna"));
         ASSERT_TRUE(mesh.mesh && animation.animation);

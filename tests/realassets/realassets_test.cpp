@@ -157,22 +157,11 @@ std::vector<int64_t> host_key_times(INode& node, Interval range)
     return times;
 }
 
-// The scene tick of each key as the engine reader holds it: key k carries the time of key
-// k + 1 in whole milliseconds, each duration truncated on its own; durations are whole grid
-// steps and a truncation loses under a millisecond of a 33 1/3 ms step, so rounding to the
-// nearest step recovers the ticks.
+// The scene tick of each key as the engine reader holds it.
 std::vector<int64_t> file_key_times(const AnimObj& bone, int64_t start)
 {
-    std::vector<int64_t> times;
-    int64_t t = start;
-    int32_t previous = 0;
-    for (int k = 0; k < bone.keys().count(); ++k)
-    {
-        times.push_back(t);
-        const int32_t ms = bone.keys().at(k).time;
-        t += std::llround((ms - previous) * 4.8 / 160.0) * 160;
-        previous = ms;
-    }
+    std::vector<int64_t> times = anim_test::engine_key_ticks(bone, start);
+    times.pop_back();
     return times;
 }
 

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <utility>
 
 namespace real_assets
 {
@@ -28,16 +29,25 @@ template <class Key> size_t last_at_or_before(const Key* keys, unsigned count, d
     return k;
 }
 
+// Where `time` falls among the keys (count > 0): the segment from key k to k + 1 at fraction
+// f, or f < 0 when key k holds as it is (at or before the first key, at or after the last).
+template <class Key> std::pair<size_t, double> locate(const Key* keys, unsigned count, double time)
+{
+    if (time <= keys[0].mTime)
+        return {0, -1.0};
+    if (time >= keys[count - 1].mTime)
+        return {count - 1, -1.0};
+    const size_t k = last_at_or_before(keys, count, time);
+    return {k, (time - keys[k].mTime) / (keys[k + 1].mTime - keys[k].mTime)};
+}
+
 aiVector3D lerp(const aiVectorKey* keys, unsigned count, double time, const aiVector3D& rest)
 {
     if (count == 0)
         return rest;
-    if (time <= keys[0].mTime)
-        return keys[0].mValue;
-    if (time >= keys[count - 1].mTime)
-        return keys[count - 1].mValue;
-    const size_t k = last_at_or_before(keys, count, time);
-    const double f = (time - keys[k].mTime) / (keys[k + 1].mTime - keys[k].mTime);
+    const auto [k, f] = locate(keys, count, time);
+    if (f < 0)
+        return keys[k].mValue;
     const aiVector3D& a = keys[k].mValue;
     const aiVector3D& b = keys[k + 1].mValue;
     return aiVector3D(float(a.x + (b.x - a.x) * f), float(a.y + (b.y - a.y) * f),
@@ -48,12 +58,9 @@ aiQuaternion slerp(const aiQuatKey* keys, unsigned count, double time, const aiQ
 {
     if (count == 0)
         return rest;
-    if (time <= keys[0].mTime)
-        return keys[0].mValue;
-    if (time >= keys[count - 1].mTime)
-        return keys[count - 1].mValue;
-    const size_t k = last_at_or_before(keys, count, time);
-    const double f = (time - keys[k].mTime) / (keys[k + 1].mTime - keys[k].mTime);
+    const auto [k, f] = locate(keys, count, time);
+    if (f < 0)
+        return keys[k].mValue;
     const aiQuaternion& a = keys[k].mValue;
     aiQuaternion b = keys[k + 1].mValue;
     double dot = double(a.x) * b.x + double(a.y) * b.y + double(a.z) * b.z + double(a.w) * b.w;

@@ -4,11 +4,16 @@
 #include "host/import/sourcemath.h"
 
 #include <cmath>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace source_build
 {
 
-inline source::Node node(const char* name, int parent, source::Vec3 translation, source::Quat rotation = {})
+inline source::Node node(const std::string& name, int parent, source::Vec3 translation,
+                         source::Quat rotation = {})
 {
     source::Node n;
     n.name = name;
@@ -17,6 +22,18 @@ inline source::Node node(const char* name, int parent, source::Vec3 translation,
     n.rotation = rotation;
     n.matrix = source::compose(translation, rotation, {1, 1, 1});
     return n;
+}
+
+// One triangle, each vertex wholly on one joint (`joints` index the skin's list).
+inline source::Primitive rigid_triangle(std::vector<source::Vec3> positions, std::vector<uint16_t> joints)
+{
+    source::Primitive p;
+    p.positions = std::move(positions);
+    p.indices = {0, 1, 2};
+    p.influences = 1;
+    p.joints = std::move(joints);
+    p.weights = {1, 1, 1};
+    return p;
 }
 
 // A clip's curve turning a node about Z from rest to `quarter_turns` quarter turns over 1 s.

@@ -1,11 +1,11 @@
 // The whole-file animation reader: every bone tree through AnimObj::read, the engine's
 // lengths, findings for damaged records, and no read past any prefix.
 #include "filebytes.h"
+#include "prefixreads.h"
 #include "vornak/animfile.h"
 #include "vornak/animobj.h"
 
 #include <gtest/gtest.h>
-#include <memory>
 
 namespace
 {
@@ -62,18 +62,7 @@ TEST(AnimFileReader, DamagedRecordsAreFindingsAndMeshFilesAreRefused)
 
 TEST(AnimFileReader, NoPrefixOfAFileIsReadPastItsEnd)
 {
-    const std::string whole = two_tree_file();
-    for (std::size_t length = 0; length < whole.size(); ++length)
-        for (bool fit_root : {false, true})
-        {
-            std::unique_ptr<std::uint8_t[]> block(new std::uint8_t[length ? length : 1]);
-            std::memcpy(block.get(), whole.data(), length);
-            if (fit_root && length >= 4)
-                for (int i = 0; i < 4; ++i)
-                    block[i] = std::uint8_t(length >> (8 * i));
-            AnimFile file;
-            EXPECT_NE(file.read(block.get(), std::uint32_t(length)), AnimFile::read_whole) << length;
-        }
+    tools_test::expect_no_prefix_read_whole<AnimFile>(two_tree_file());
 }
 
 } // namespace

@@ -2,10 +2,10 @@
 // each damaged field gives (offset and chunk), and that no prefix of a file makes it read
 // outside its block.
 #include "filebytes.h"
+#include "prefixreads.h"
 #include "vornak/meshfile.h"
 
 #include <gtest/gtest.h>
-#include <memory>
 #include <string>
 
 namespace
@@ -179,22 +179,9 @@ TEST(MeshFileReader, BonesComeDepthFirstWithTheirParents)
     }
 }
 
-// Every prefix in a buffer of exactly its length (the sanitizers see one byte past it), as
-// it is and with the root's size cut to fit, so the walk goes inside.
 TEST(MeshFileReader, NoPrefixOfAFileIsReadPastItsEnd)
 {
-    const std::string whole = one_triangle_mesh_file();
-    for (std::size_t length = 0; length < whole.size(); ++length)
-        for (bool fit_root : {false, true})
-        {
-            std::unique_ptr<std::uint8_t[]> block(new std::uint8_t[length ? length : 1]);
-            std::memcpy(block.get(), whole.data(), length);
-            if (fit_root && length >= 4)
-                for (int i = 0; i < 4; ++i)
-                    block[i] = std::uint8_t(length >> (8 * i));
-            MeshFile file;
-            EXPECT_NE(file.read(block.get(), std::uint32_t(length)), MeshFile::read_whole) << length;
-        }
+    tools_test::expect_no_prefix_read_whole<MeshFile>(one_triangle_mesh_file());
 }
 
 } // namespace

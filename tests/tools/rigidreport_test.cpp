@@ -31,22 +31,17 @@ using quorv_test::write_file;
 //                way back to (2, 1): off by (sqrt 2 / 2) sin(t/2), 0.5 at the quarter turn.
 std::string two_joint_blend()
 {
-    using gltf_test::bytes_of;
     gltf_test::DocBuilder doc;
-    const int positions = doc.floats({0, 0, 0, 1, 1, 0, 2, 1, 0}, "VEC3");
-    const int indices = doc.accessor(doc.view(bytes_of<uint16_t>({0, 1, 2})), 5123, 3, "SCALAR");
-    const int joints =
-        doc.accessor(doc.view(bytes_of<uint8_t>({0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0, 0})), 5121, 3, "VEC4");
-    const int weights = doc.floats({1, 0, 0, 0, 0.5f, 0.5f, 0, 0, 0.75f, 0.25f, 0, 0}, "VEC4");
+    const gltf_test::SkinnedTriangle blend =
+        doc.skinned_triangle({0, 0, 0, 1, 1, 0, 2, 1, 0}, {0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0, 0},
+                             {1, 0, 0, 0, 0.5f, 0.5f, 0, 0, 0.75f, 0.25f, 0, 0});
     const int inverse_binds = doc.floats({1,      0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0,  0, 0, 1,
                                           /**/ 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -1, 0, 0, 1},
                                          "MAT4");
     const int times = doc.floats({0, 1}, "SCALAR");
     const float s = std::sqrt(0.5f);
     const int turns = doc.floats({0, 0, 0, 1, 0, 0, s, s}, "VEC4");
-    doc.meshes = "[{\"primitives\":[{\"attributes\":{\"POSITION\":" + std::to_string(positions) +
-                 ",\"JOINTS_0\":" + std::to_string(joints) + ",\"WEIGHTS_0\":" + std::to_string(weights) +
-                 "},\"indices\":" + std::to_string(indices) + "}]}]";
+    doc.meshes = "[" + gltf_test::DocBuilder::mesh_json(blend) + "]";
     doc.nodes = "[{\"name\":\"root\",\"children\":[1]},{\"name\":\"child\",\"translation\":[1,0,0]},"
                 "{\"name\":\"blend\",\"mesh\":0,\"skin\":0}]";
     doc.skins = "[{\"joints\":[0,1],\"inverseBindMatrices\":" + std::to_string(inverse_binds) + "}]";

@@ -16,14 +16,6 @@ namespace
 // Ticks per second of a clip whose file gives none (Assimp's stated default).
 constexpr double kDefaultTicksPerSecond = 25.0;
 
-std::string name_list(const std::vector<std::string>& names)
-{
-    std::string text;
-    for (size_t i = 0; i < names.size(); ++i)
-        text += (i ? ", " : "") + names[i];
-    return text;
-}
-
 double clip_end_ticks(const aiAnimation& clip)
 {
     double end = clip.mDuration;

@@ -24,14 +24,6 @@ namespace assimp_reader
 namespace
 {
 
-std::string name_list(const std::vector<std::string>& names)
-{
-    std::string text;
-    for (size_t i = 0; i < names.size(); ++i)
-        text += (i ? ", " : "") + names[i];
-    return text;
-}
-
 // The facts of a node's name when every node of that name agrees on them, else null.
 const fbx::ModelFacts* facts_of(const fbx::Facts& facts, const std::string& name)
 {

@@ -14,14 +14,6 @@ namespace assimp_reader
 namespace
 {
 
-std::string name_list(const std::vector<std::string>& names)
-{
-    std::string text;
-    for (size_t i = 0; i < names.size(); ++i)
-        text += (i ? ", " : "") + names[i];
-    return text;
-}
-
 // True when a is b or one of its ancestors (-1 stands for the scene's root).
 bool holds(const source::Description& d, int a, int b)
 {

@@ -37,14 +37,6 @@ source::Inherit inherit_type(const aiNode& node, std::vector<std::string>& unkno
     return source::Inherit::normal;
 }
 
-std::string name_list(const std::vector<std::string>& names)
-{
-    std::string text;
-    for (size_t i = 0; i < names.size(); ++i)
-        text += (i ? ", " : "") + names[i];
-    return text;
-}
-
 struct TreeReader
 {
     const std::string& path;
@@ -97,6 +89,14 @@ struct TreeReader
 };
 
 } // namespace
+
+std::string name_list(const std::vector<std::string>& names)
+{
+    std::string text;
+    for (size_t i = 0; i < names.size(); ++i)
+        text += (i ? ", " : "") + names[i];
+    return text;
+}
 
 source::Mat4 to_mat4(const aiMatrix4x4& m)
 {

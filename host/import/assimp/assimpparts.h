@@ -29,6 +29,8 @@ struct NodeIndex
 };
 
 source::Mat4 to_mat4(const aiMatrix4x4& m);
+// The names joined by ", ", for messages that list nodes.
+std::string name_list(const std::vector<std::string>& names);
 // Throws SceneError "PATH: WHAT holds a number that is not finite" unless all are finite.
 void require_finite(const float* values, size_t count, const std::string& path, const std::string& what);
 void require_finite(const aiMatrix4x4& m, const std::string& path, const std::string& what);
