@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <cstring>
 #include <memory>
 
@@ -247,6 +249,26 @@ TEST(FbxFacts, AnAsciiFileGivesTakeStartsInheritTypesGeometricTransformsAndInsta
     EXPECT_EQ(left.instances, 2);
     ASSERT_TRUE(right.has_bind);
     EXPECT_EQ(right.geometry_bind[12], 4) << "TransformLink times Transform";
+}
+
+// A decimal number past int64's range where a record wants an integer (a damaged take start,
+// inherit type) is held at int64's ends, never converted out of range.
+TEST(FbxFacts, NumbersPastTheIntegerRangeAreHeldAtItsEnds)
+{
+    std::string text = kAsciiFile;
+    const auto replace = [&text](const std::string& from, const std::string& to) {
+        const size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+    };
+    replace("\"\",23093079000", "\"\",8.88889e+53");
+    replace("\"\",2\n", "\"\",-1e300\n");
+    quorv_test::TempDir folder;
+    quorv_test::write_file(folder.file("f.fbx"), text);
+    const Facts facts = read_facts(folder.file("f.fbx"));
+    ASSERT_EQ(facts.take_start.count("run"), 1u);
+    EXPECT_TRUE(std::isfinite(facts.take_start.at("run")));
+    EXPECT_GT(facts.take_start.at("run"), 1e8) << "int64's largest ticks";
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace fbx
 {
@@ -21,6 +22,18 @@ const Record* Record::child(const char* wanted) const
 
 namespace
 {
+
+// A decimal number's integer part, held at int64's ends where it lies past them (a damaged
+// file's 1e300 must not convert out of range).
+int64_t saturated_integer(double number)
+{
+    constexpr double limit = 9223372036854775807.0; // 2^63, the first double past int64's range
+    if (number >= limit)
+        return std::numeric_limits<int64_t>::max();
+    if (number <= -limit)
+        return std::numeric_limits<int64_t>::min();
+    return int64_t(number);
+}
 
 constexpr char kBinaryMagic[] = "Kaydara FBX Binary  \0\x1a\0"; // 23 bytes with its zeros
 constexpr size_t kMagicSize = 23;
@@ -404,7 +417,7 @@ private:
         {
             v.number = number;
             const long long integer = std::strtoll(token.c_str(), &parsed_end, 10);
-            v.integer = parsed_end == token.c_str() + token.size() ? integer : int64_t(number);
+            v.integer = parsed_end == token.c_str() + token.size() ? integer : saturated_integer(number);
             return v;
         }
         v.kind = Value::Kind::text;
