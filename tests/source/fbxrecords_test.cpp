@@ -116,6 +116,18 @@ TEST(FbxRecords, ABinaryFileGivesItsRecordsPropertiesAndArrays)
     EXPECT_EQ(top[0].children[1].child("Transform")->values[0].numbers.size(), 16u);
 }
 
+// An empty array (a mesh without vertices, say) reads as no numbers.
+TEST(FbxRecords, AnEmptyArrayReadsAsNoNumbers)
+{
+    BinaryFile f;
+    f.open("Vertices", BinaryFile::doubles({}), 1).close();
+    const std::string bytes = f.finish();
+    const std::vector<Record> top = parse_records(bytes.data(), bytes.size(), "empty.fbx");
+    ASSERT_EQ(top.size(), 1u);
+    ASSERT_EQ(top[0].values.size(), 1u);
+    EXPECT_TRUE(top[0].values[0].numbers.empty());
+}
+
 TEST(FbxRecords, ABinaryFileCutAtAnyLengthOrDamagedAnywhereIsRefusedOrReadWithinItself)
 {
     const std::string bytes = small_binary();

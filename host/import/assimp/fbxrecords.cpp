@@ -232,7 +232,8 @@ private:
         {
             if (stored != plain.size())
                 fail_("hold an array whose length is not its count");
-            std::memcpy(plain.data(), data, plain.size());
+            if (!plain.empty()) // an empty vector's data() may be null, which memcpy must not see
+                std::memcpy(plain.data(), data, plain.size());
         }
         else
         {
