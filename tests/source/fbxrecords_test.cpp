@@ -168,7 +168,13 @@ TEST(FbxRecords, RefusalsNameWhatIsWrong)
         std::string text;
         const char* message;
     };
+    // A record whose end lies inside its own header, claiming a vast count of properties.
+    std::string inside_header = BinaryFile().open("Model", BinaryFile::integer(1), 1).close().finish();
+    const uint64_t header_end[3] = {27 + 8, uint64_t(1) << 40, uint64_t(1) << 41};
+    std::memcpy(&inside_header[27], header_end, sizeof header_end);
     const Case cases[] = {
+        {"a binary record ending inside its header", inside_header,
+         "f.fbx: the FBX records hold a record whose end lies outside its parent"},
         {"an unclosed block", "Objects: {\n Model: 1, \"Model::a\" {\n",
          "f.fbx: the FBX records end before a '}'"},
         {"a stray brace", "}\n", "f.fbx: the FBX records close a '}' that was not opened"},

@@ -115,7 +115,6 @@ private:
             fail_("nest deeper than " + std::to_string(kMaxDepth) + " levels");
         if (++records_ > limits_.records)
             fail_("are more than " + std::to_string(limits_.records));
-        const size_t start = at;
         const uint64_t record_end = word(at, end);
         const uint64_t property_count = word(at, end);
         const uint64_t property_bytes = word(at, end);
@@ -124,7 +123,8 @@ private:
         const unsigned name_size = bytes_[at++];
         if (record_end == 0 && property_count == 0 && property_bytes == 0 && name_size == 0)
             return false;
-        if (record_end <= start || record_end > end)
+        // Its end lies past its own header (the record holds at least that) and within its parent.
+        if (record_end < at || record_end > end)
             fail_("hold a record whose end lies outside its parent");
         const size_t stop = size_t(record_end);
         if (stop - at < name_size)
