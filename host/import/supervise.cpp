@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <malloc.h>
 #include <new>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -78,13 +77,6 @@ private:
     sigprocmask(SIG_SETMASK, &signal_mask, nullptr);
     if (limits.max_memory_bytes > 0 && reader_memory_limit_supported())
     {
-        // The limit is on the child's address space, so room that is not memory is kept from
-        // counting: the free room the host keeps at its heap's top for its own later work is
-        // handed back, and a thread of the reader allocates from the one heap instead of
-        // reserving an arena of 64 MiB of its own.
-        mallopt(M_TOP_PAD, 0);
-        malloc_trim(0);
-        mallopt(M_ARENA_MAX, 1);
         const rlimit limit{limits.max_memory_bytes, limits.max_memory_bytes};
         setrlimit(RLIMIT_AS, &limit);
     }

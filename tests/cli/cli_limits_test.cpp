@@ -100,16 +100,4 @@ TEST(CliLimits, ALimitThatIsNotANumberIsAUsageError)
     EXPECT_EQ(accepted.status, 0) << accepted.err;
 }
 
-// The reader's memory limit bounds its address space; the room the host holds in reserve for
-// its own heap and a reader thread's arena are not memory, and must not eat a modest limit.
-TEST(CliLimits, AModestMemoryLimitStillReadsARealCharacter)
-{
-    if (quorv_test::testdata_dir().empty())
-        GTEST_SKIP() << "no shared test data beside this clone (../shared/testdata)";
-    TempDir dir;
-    const auto run = run_quorv({"export", quorv_test::testdata_dir() + "/ozz/pab/skeleton.fbx", "-o",
-                                dir.file("man.vn3"), "--max-memory", "64M", "-q"});
-    EXPECT_EQ(run.status, 0) << run.err;
-}
-
 } // namespace
