@@ -6,13 +6,15 @@
 //   present  the shared steps without keys (nodes, skins, welding), as a mesh export presents;
 //   bake     the same with the clip baked at 30 Hz, less the present stage of the same run;
 //   mesh     DoExport of the mesh file on the presented scene;
-//   anim     DoExport of the animation file on the baked scene.
+//   anim     DoExport of the animation file on the baked scene, after the host fills its grid
+//            of world transforms, as an animation export does.
 // Each run takes the two scenes in turn, so the machine's load falls on both alike; a ratio
 // of at most 2.2 means the stage is no worse than linear in what was doubled.
 #include "bench/answeroptions.h"
 #include "host/cli/heapsetup.h"
 #include "host/import/importscene.h"
 #include "host/import/sceneloader.h"
+#include "host/scene/gridfill.h"
 #include "host/scene/sceneservices.h"
 #include "quorvexport/quorvexport.h"
 
@@ -92,7 +94,12 @@ std::vector<double> time_stages(const std::string& path, const std::string& out)
     // The bake is what presenting with keys adds to presenting without, in the same run.
     seconds[bake_stage] =
         std::max(0.0, seconds_of([&] { scene = present(description, true); }) - seconds[present_stage]);
-    seconds[anim_stage] = seconds_of([&] { export_scene(*scene, file_type_animation, out); });
+    seconds[anim_stage] = seconds_of(
+        [&]
+        {
+            fill_grid_world_transforms(*scene);
+            export_scene(*scene, file_type_animation, out);
+        });
     return seconds;
 }
 

@@ -12,6 +12,7 @@
 #include "host/cli/skeletonexport.h"
 #include "host/import/sceneinfo.h"
 #include "host/import/sceneloader.h"
+#include "host/scene/gridfill.h"
 #include "host/scene/sceneservices.h"
 #include "hostsdk/hostservices.h"
 #include "platform/batchdriver.h"
@@ -150,6 +151,9 @@ std::string export_with_module(const PluginModule& module, Scene& scene, const E
     scene.set_main_window(window.handle());
     SceneServices services(scene.frame_rate());
 
+    // The animation sampler asks for every bone at every grid time: made at once, on a few threads.
+    if (request.type == ExportType::animation)
+        fill_grid_world_transforms(scene);
     ExporterPtr exporter = module.create_exporter();
     DebugCapture capture(request.verbose);
     platform::report_save_failure(platform::error_success);

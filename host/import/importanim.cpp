@@ -5,6 +5,7 @@
 #include "host/import/sceneerror.h"
 #include "host/import/sourcepose.h"
 #include "host/scene/scene.h"
+#include "host/scene/workers.h"
 #include "hostsdk/decomp.h"
 
 #include <algorithm>
@@ -192,11 +193,27 @@ void plan_node(const NodeCurves& curves, const source::Node& node, const HostNod
         times = key_times(curves, keys.moves, keys.turns, source_keys, grid, end, start);
 }
 
+// Makes room for the node's keys, so that baking them allocates nothing, and drops the cached
+// transforms of the node and its descendants: the part of a node's bake that touches more than
+// its own keys. Returns the controller the keys go to.
+TransformController* prepare_node(const NodeKeys& keys, SceneNode& node, bool corrected, size_t times)
+{
+    TransformController* controller = node.edit_controller();
+    // A node held at rest gets position keys only (see bake_node).
+    const bool at_rest = !keys.moves && !keys.turns;
+    const bool key_position = at_rest || keys.moves || corrected;
+    const bool key_rotation = !at_rest && (keys.turns || corrected);
+    if (key_position)
+        controller->position()->reserve_keys(controller->position()->keys().size() + times);
+    if (key_rotation)
+        controller->rotation()->reserve_keys(controller->rotation()->keys().size() + times);
+    return controller;
+}
+
 void bake_node(const NodeKeys& keys, size_t at, const source::Node& node, const ImportedNode& entry,
                const HostNodes& host, const AxisConversion& axes, const std::vector<TimeValue>& times,
-               double start, OtherInheritance& other_inheritance)
+               double start, TransformController* controller, OtherInheritance& other_inheritance)
 {
-    TransformController* controller = host.node[at]->edit_controller();
     if (!keys.moves && !keys.turns)
     {
         // Any key makes a key time for the exporter; the rest position is the node's own.
@@ -208,10 +225,6 @@ void bake_node(const NodeKeys& keys, size_t at, const source::Node& node, const 
     const bool corrected = !host.correction[at].IsIdentity();
     const bool key_position = keys.moves || corrected;
     const bool key_rotation = keys.turns || corrected;
-    if (key_position)
-        controller->position()->reserve_keys(controller->position()->keys().size() + times.size());
-    if (key_rotation)
-        controller->rotation()->reserve_keys(controller->rotation()->keys().size() + times.size());
     CurveCursor translation, rotation, scale; // the times increase
     for (TimeValue t : times)
     {
@@ -228,6 +241,42 @@ void bake_node(const NodeKeys& keys, size_t at, const source::Node& node, const 
         if (key_rotation)
             controller->rotation()->add_key(t, parts.rotation);
     }
+}
+
+// Below this many keys in all a clip is baked on the calling thread: starting threads would
+// cost more than they save.
+constexpr size_t kParallelBakeKeys = 4096;
+
+// Bakes the keys of every node in baked. Each node's keys depend on its own curves alone, so
+// nodes are baked on several threads when there is enough work, after everything that
+// allocates or reaches other nodes is done here. A clip with a node of another inherit type
+// is baked here alone: its poses are made once for all nodes, in one shared map.
+void bake_nodes(const std::vector<size_t>& baked, const std::vector<NodeKeys>& keys,
+                const std::vector<std::vector<TimeValue>>& times, const source::Description& description,
+                const NodeTable& table, const HostNodes& host, const AxisConversion& axes, double start,
+                size_t workers, OtherInheritance& other_inheritance)
+{
+    std::vector<TransformController*> controllers(baked.size());
+    size_t total = 0;
+    bool shared_poses = false;
+    for (size_t i = 0; i < baked.size(); ++i)
+    {
+        const size_t at = baked[i];
+        controllers[i] = prepare_node(keys[at], *host.node[at], !host.correction[at].IsIdentity(), times[at].size());
+        total += times[at].size();
+        shared_poses |= (keys[at].moves || keys[at].turns) && description.nodes[at].inherit != source::Inherit::normal;
+    }
+    if (shared_poses)
+        workers = 1;
+    else if (workers == 0)
+        workers = total < kParallelBakeKeys ? 1 : worker_count(baked.size());
+    run_tasks(baked.size(), workers,
+              [&](size_t i)
+              {
+                  const size_t at = baked[i];
+                  bake_node(keys[at], at, description.nodes[at], table.nodes()[at], host, axes, times[at], start,
+                            controllers[i], other_inheritance);
+              });
 }
 
 // The part of a clip an export takes, in the file's clock: all of it, or --range within it.
@@ -348,6 +397,7 @@ void import_clip(const source::Description& description, int index, const NodeTa
                   keys[at], times[at]);
     }
     times = carry_ancestor_motion(times, host.parent, mesh_bones);
+    std::vector<size_t> baked;
     for (size_t at = 0; at < count; ++at)
     {
         if (times[at].empty())
@@ -355,9 +405,10 @@ void import_clip(const source::Description& description, int index, const NodeTa
         if (!options.bake_clip)
             report.planned_keys[host.node[at]] = std::move(times[at]);
         else
-            bake_node(keys[at], at, description.nodes[at], table.nodes()[at], host, axes, times[at],
-                      span.start, other_inheritance);
+            baked.push_back(at);
     }
+    bake_nodes(baked, keys, times, description, table, host, axes, span.start, options.bake_workers,
+               other_inheritance);
 
     if (!lists.scaled.empty())
         report.warnings.push_back(clip_name + ": animated scale is not exported: " + joined(lists.scaled));

@@ -88,45 +88,60 @@ Matrix3 SceneNode::evaluate_world_tm(TimeValue t) const
 
 Matrix3 SceneNode::world_tm(TimeValue t) const
 {
+    const bool on_grid = t >= 0 && t % kGridStep == 0 && t / kGridStep < kGridSteps;
+    const size_t step = on_grid ? size_t(t / kGridStep) : 0;
+    Matrix3 world;
+    if (on_grid && grid_world_.find(step, world))
+        return world;
     // A node without children is no one's parent: its world transform is asked for once per
     // time (by the sampler, for the node itself), so holding it would only take memory.
     if (children_.empty())
         return parent_ ? local_tm(t) * parent_->world_tm(t) : Matrix3(1);
-    if (t >= 0 && t % kGridStep == 0 && t / kGridStep < kGridSteps)
+    if (on_grid && grid_world_.room() == 0)
+        grid_world_.make_room(std::max(step + 1, std::min(expected_grid_times_, size_t(kGridSteps))));
+    // A time past the range's room goes to the map below.
+    if (on_grid && step < grid_world_.room())
     {
-        const size_t step = size_t(t / kGridStep);
-        if (step < grid_known_.size() && grid_known_[step])
-            return grid_world_[step];
-        const Matrix3 world = parent_ ? local_tm(t) * parent_->world_tm(t) : Matrix3(1);
-        if (step >= grid_known_.size())
-        {
-            // Room for the whole range at once (pages are touched only as times are asked).
-            if (grid_world_.capacity() == 0)
-            {
-                const size_t room = std::max(step + 1, std::min(expected_grid_times_, size_t(kGridSteps)));
-                grid_known_.reserve(room);
-                grid_world_.reserve(room);
-            }
-            grid_known_.resize(step + 1, 0);
-            grid_world_.resize(step + 1);
-        }
-        grid_known_[step] = 1;
-        grid_world_[step] = world;
+        world = parent_ ? local_tm(t) * parent_->world_tm(t) : Matrix3(1);
+        grid_world_.put(step, world);
         return world;
     }
     auto at = world_cache_.find(t);
     if (at != world_cache_.end())
         return at->second;
-    const Matrix3 world = parent_ ? local_tm(t) * parent_->world_tm(t) : Matrix3(1);
+    world = parent_ ? local_tm(t) * parent_->world_tm(t) : Matrix3(1);
     world_cache_.emplace(t, world);
     return world;
+}
+
+bool SceneNode::make_grid_room(size_t count)
+{
+    // Later times are held in the map.
+    if (count > size_t(kGridSteps))
+        return false;
+    return grid_world_.make_room(count);
+}
+
+void SceneNode::put_local_on_grid(size_t first, size_t last)
+{
+    for (size_t step = first; step <= last; ++step)
+        grid_world_.write(step, parent_ ? local_tm(TimeValue(step) * kGridStep) : Matrix3(1));
+}
+
+void SceneNode::make_world_on_grid(size_t first, size_t last)
+{
+    for (size_t step = first; step <= last; ++step)
+    {
+        if (parent_)
+            grid_world_.write(step, grid_world_.read(step) * parent_->grid_world_.read(step));
+        grid_world_.mark(step);
+    }
 }
 
 void SceneNode::drop_cached_transforms()
 {
     world_cache_.clear();
-    grid_known_.clear();
-    grid_world_.clear();
+    grid_world_.release();
     for (SceneNode* child : children_)
         child->drop_cached_transforms();
 }

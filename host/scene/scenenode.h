@@ -12,12 +12,16 @@
 //
 // World transforms are cached per (node, time): the animation sampler asks for a bone and its
 // parent at every key time, and with the cache every ancestor is evaluated once per time. A
-// node without children is not cached: nothing asks for it as a parent.
-// Times on the sampler's grid (whole 1/30 s from 0) are held by step in an array, any other
-// time in a map. The scene tells every node how many grid times its range holds, so that the
-// array's room is taken once for the whole range instead of growing (and being copied) step by step.
+// node without children is not cached as it is asked: nothing asks for it as a parent.
+// Times on the sampler's grid (whole 1/30 s from 0) are held by step (gridtransforms.h), any
+// other time in a map. The scene tells every node how many grid times its range holds, so that
+// the room is taken once for the whole range; a step is touched only when it is filled.
+// Before an animation export the host may fill every node's grid steps at once, leaves too
+// (gridfill.h), with the same operations in the same order as the lazy cache, so the answers'
+// bits are the same either way.
 // Every edit goes through this class and drops the cached transforms of the node and its
 // descendants, so a cached value always equals direct evaluation.
+#include "host/scene/gridtransforms.h"
 #include "host/scene/scenecontrol.h"
 #include "hostsdk/inode.h"
 
@@ -66,6 +70,15 @@ public:
     // How many grid times from 0 the scene's range reaches: the size the cache is made with.
     void expect_grid_times(size_t count) { expected_grid_times_ = count; }
 
+    // The steps of a fill of the grid cache (gridfill.h). make_grid_room drops what the cache
+    // holds and takes room for steps 0 to count - 1 (false: no memory). put_local_on_grid
+    // writes local_tm at steps first to last, which needs the node's controller to itself;
+    // make_world_on_grid turns them into world transforms and marks them held, which needs
+    // the parent's steps done. Steps must lie inside the room.
+    bool make_grid_room(size_t count);
+    void put_local_on_grid(size_t first, size_t last);
+    void make_world_on_grid(size_t first, size_t last);
+
     int NumberOfChildren() override { return int(children_.size()); }
     INode* GetChildNode(int i) override;
     INode* GetParentNode() override { return parent_; }
@@ -90,8 +103,7 @@ private:
     Point3 rest_scale_{1.0f, 1.0f, 1.0f};
     std::unique_ptr<TransformController> controller_;
     std::unique_ptr<Object> object_;
-    mutable std::vector<Matrix3> grid_world_;       // by grid step
-    mutable std::vector<unsigned char> grid_known_; // which of grid_world_ hold a value
+    mutable GridTransforms grid_world_;
     mutable std::unordered_map<TimeValue, Matrix3> world_cache_;
     size_t expected_grid_times_ = 0;
 };
