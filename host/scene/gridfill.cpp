@@ -4,6 +4,7 @@
 #include "host/scene/workers.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 namespace
@@ -14,53 +15,110 @@ constexpr TimeValue kGridStep = 160;
 // Below this many transforms in all the fill runs on the calling thread.
 constexpr size_t kParallelFillTransforms = 8192;
 
-// The grid steps the range reaches, first to last; false when it reaches none.
-bool grid_steps(Interval range, size_t& first, size_t& last)
+// The grid steps a range reaches.
+struct GridSpan
+{
+    size_t first = 0;
+    size_t last = 0;
+    size_t count() const { return last - first + 1; }
+};
+
+// False when the range reaches no grid step.
+bool grid_span(Interval range, GridSpan& span)
 {
     if (range.End() < 0 || range.End() < range.Start())
         return false;
     const TimeValue start = std::max<TimeValue>(range.Start(), 0);
-    first = size_t((int64_t(start) + kGridStep - 1) / kGridStep);
-    last = size_t(range.End() / kGridStep);
-    return first <= last;
+    span.first = size_t((int64_t(start) + kGridStep - 1) / kGridStep);
+    span.last = size_t(range.End() / kGridStep);
+    return span.first <= span.last;
+}
+
+template <class Controller> void mark_keys(const Controller* controller, const GridSpan& span, unsigned char* asked)
+{
+    for (size_t k = 0; controller && k < controller->keys().size(); ++k)
+    {
+        const TimeValue t = controller->keys()[k].time;
+        if (t >= 0 && t % kGridStep == 0 && size_t(t / kGridStep) >= span.first && size_t(t / kGridStep) <= span.last)
+            asked[size_t(t / kGridStep) - span.first] = 1;
+    }
+}
+
+// The steps the animation sampler asks a node's world transform at, by step from span.first:
+// where it keys the node (the range's ends and the node's key times), and wherever a
+// descendant is asked for, which needs the node's. Sparse keys fill little.
+std::vector<std::vector<unsigned char>> asked_steps(const std::vector<SceneNode*>& nodes, const GridSpan& span)
+{
+    std::vector<std::vector<unsigned char>> asked(nodes.size(), std::vector<unsigned char>(span.count()));
+    std::unordered_map<const SceneNode*, size_t> index;
+    for (size_t n = 0; n < nodes.size(); ++n)
+        index.emplace(nodes[n], n);
+    for (size_t n = nodes.size(); n-- > 0;)
+    {
+        unsigned char* steps = asked[n].data();
+        steps[0] = steps[span.count() - 1] = 1;
+        if (const TransformController* controller = nodes[n]->controller())
+        {
+            mark_keys(controller->position(), span, steps);
+            mark_keys(controller->rotation(), span, steps);
+            mark_keys(controller->scale(), span, steps);
+        }
+        // Children come after their parents, so a node's own are all in when it is reached.
+        if (const SceneNode* parent = nodes[n]->parent())
+        {
+            unsigned char* above = asked[index.at(parent)].data();
+            for (size_t s = 0; s < span.count(); ++s)
+                above[s] |= steps[s];
+        }
+    }
+    return asked;
 }
 
 } // namespace
 
 bool fill_grid_world_transforms(Scene& scene, size_t workers, size_t memory_cap)
 {
-    size_t first = 0, last = 0;
-    if (!grid_steps(scene.GetAnimRange(), first, last))
+    GridSpan span;
+    if (!grid_span(scene.GetAnimRange(), span))
         return false;
     // Parents come before their children: a node is added under a parent that exists.
     std::vector<SceneNode*> nodes{&scene.root()};
     for (size_t i = 0; i < scene.node_count(); ++i)
         nodes.push_back(&scene.node(i));
-    const size_t steps = last + 1;
-    if (steps > memory_cap / sizeof(Matrix3) / nodes.size())
+    const size_t room = span.last + 1;
+    if (room > memory_cap / sizeof(Matrix3) / nodes.size())
         return false;
     for (SceneNode* node : nodes)
-        if (!node->make_grid_room(steps))
+        if (!node->make_grid_room(room))
         {
             for (SceneNode* made : nodes)
                 made->make_grid_room(0);
             return false;
         }
+    const std::vector<std::vector<unsigned char>> asked = asked_steps(nodes, span);
+    size_t transforms = 0;
+    for (const std::vector<unsigned char>& steps : asked)
+        transforms += size_t(std::count(steps.begin(), steps.end(), 1));
 
-    const size_t count = last - first + 1;
     if (workers == 0)
-        workers = count * nodes.size() < kParallelFillTransforms ? 1 : worker_count(nodes.size());
+        workers = transforms < kParallelFillTransforms ? 1 : worker_count(nodes.size());
     // A controller remembers where it last looked, so each node's local transforms are made by
-    // one thread; the products then go by time, each thread down the tree at its own times.
-    run_tasks(nodes.size(), workers, [&](size_t n) { nodes[n]->put_local_on_grid(first, last); });
-    const size_t chunks = std::min(workers, count);
-    run_tasks(chunks, workers,
-              [&](size_t c)
-              {
-                  const size_t from = first + count * c / chunks;
-                  const size_t to = first + count * (c + 1) / chunks;
-                  for (SceneNode* node : nodes)
-                      node->make_world_on_grid(from, to - 1);
-              });
+    // one thread; the products then go by time, each thread down the tree at its own steps.
+    const size_t chunks = std::min(workers, span.count());
+    auto locals = [&](size_t n)
+    {
+        for (size_t s = 0; s < span.count(); ++s)
+            if (asked[n][s])
+                nodes[n]->put_local_on_grid(span.first + s);
+    };
+    auto worlds = [&](size_t c)
+    {
+        const size_t from = span.count() * c / chunks, to = span.count() * (c + 1) / chunks;
+        for (size_t n = 0; n < nodes.size(); ++n)
+            for (size_t s = from; s < to; ++s)
+                if (asked[n][s])
+                    nodes[n]->make_world_on_grid(span.first + s);
+    };
+    run_phases({{nodes.size(), locals}, {chunks, worlds}}, workers);
     return true;
 }

@@ -122,20 +122,16 @@ bool SceneNode::make_grid_room(size_t count)
     return grid_world_.make_room(count);
 }
 
-void SceneNode::put_local_on_grid(size_t first, size_t last)
+void SceneNode::put_local_on_grid(size_t step)
 {
-    for (size_t step = first; step <= last; ++step)
-        grid_world_.write(step, parent_ ? local_tm(TimeValue(step) * kGridStep) : Matrix3(1));
+    grid_world_.write(step, parent_ ? local_tm(TimeValue(step) * kGridStep) : Matrix3(1));
 }
 
-void SceneNode::make_world_on_grid(size_t first, size_t last)
+void SceneNode::make_world_on_grid(size_t step)
 {
-    for (size_t step = first; step <= last; ++step)
-    {
-        if (parent_)
-            grid_world_.write(step, grid_world_.read(step) * parent_->grid_world_.read(step));
-        grid_world_.mark(step);
-    }
+    if (parent_)
+        grid_world_.write(step, grid_world_.read(step) * parent_->grid_world_.read(step));
+    grid_world_.mark(step);
 }
 
 void SceneNode::drop_cached_transforms()

@@ -72,12 +72,12 @@ public:
 
     // The steps of a fill of the grid cache (gridfill.h). make_grid_room drops what the cache
     // holds and takes room for steps 0 to count - 1 (false: no memory). put_local_on_grid
-    // writes local_tm at steps first to last, which needs the node's controller to itself;
-    // make_world_on_grid turns them into world transforms and marks them held, which needs
-    // the parent's steps done. Steps must lie inside the room.
+    // writes local_tm at a step, which needs the node's controller to itself;
+    // make_world_on_grid turns it into the world transform and marks it held, which needs the
+    // parent's step done. The step must lie inside the room.
     bool make_grid_room(size_t count);
-    void put_local_on_grid(size_t first, size_t last);
-    void make_world_on_grid(size_t first, size_t last);
+    void put_local_on_grid(size_t step);
+    void make_world_on_grid(size_t step);
 
     int NumberOfChildren() override { return int(children_.size()); }
     INode* GetChildNode(int i) override;
