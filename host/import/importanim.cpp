@@ -229,7 +229,8 @@ void bake_node(const NodeKeys& keys, size_t at, const source::Node& node, const 
     for (TimeValue t : times)
     {
         const double seconds = start + double(t) / TIME_TICKSPERSEC;
-        source::Vec3 p = keys.moves ? sample_vector(*curves.translation, seconds, &translation) : node.translation;
+        source::Vec3 p =
+            keys.moves ? sample_vector(*curves.translation, seconds, &translation) : node.translation;
         source::Quat q = keys.turns ? sample_rotation(*curves.rotation, seconds, &rotation) : node.rotation;
         source::Vec3 s = curves.scale ? sample_vector(*curves.scale, seconds, &scale) : node.scale;
         if (node.inherit != source::Inherit::normal)
@@ -262,9 +263,11 @@ void bake_nodes(const std::vector<size_t>& baked, const std::vector<NodeKeys>& k
     for (size_t i = 0; i < baked.size(); ++i)
     {
         const size_t at = baked[i];
-        controllers[i] = prepare_node(keys[at], *host.node[at], !host.correction[at].IsIdentity(), times[at].size());
+        controllers[i] =
+            prepare_node(keys[at], *host.node[at], !host.correction[at].IsIdentity(), times[at].size());
         total += times[at].size();
-        shared_poses |= (keys[at].moves || keys[at].turns) && description.nodes[at].inherit != source::Inherit::normal;
+        shared_poses |=
+            (keys[at].moves || keys[at].turns) && description.nodes[at].inherit != source::Inherit::normal;
     }
     if (shared_poses)
         workers = 1;
@@ -274,8 +277,8 @@ void bake_nodes(const std::vector<size_t>& baked, const std::vector<NodeKeys>& k
               [&](size_t i)
               {
                   const size_t at = baked[i];
-                  bake_node(keys[at], at, description.nodes[at], table.nodes()[at], host, axes, times[at], start,
-                            controllers[i], other_inheritance);
+                  bake_node(keys[at], at, description.nodes[at], table.nodes()[at], host, axes, times[at],
+                            start, controllers[i], other_inheritance);
               });
 }
 

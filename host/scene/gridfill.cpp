@@ -34,12 +34,14 @@ bool grid_span(Interval range, GridSpan& span)
     return span.first <= span.last;
 }
 
-template <class Controller> void mark_keys(const Controller* controller, const GridSpan& span, unsigned char* asked)
+template <class Controller>
+void mark_keys(const Controller* controller, const GridSpan& span, unsigned char* asked)
 {
     for (size_t k = 0; controller && k < controller->keys().size(); ++k)
     {
         const TimeValue t = controller->keys()[k].time;
-        if (t >= 0 && t % kGridStep == 0 && size_t(t / kGridStep) >= span.first && size_t(t / kGridStep) <= span.last)
+        if (t >= 0 && t % kGridStep == 0 && size_t(t / kGridStep) >= span.first &&
+            size_t(t / kGridStep) <= span.last)
             asked[size_t(t / kGridStep) - span.first] = 1;
     }
 }
@@ -47,7 +49,8 @@ template <class Controller> void mark_keys(const Controller* controller, const G
 // The steps the animation sampler asks a node's world transform at, by step from span.first:
 // where it keys the node (the range's ends and the node's key times), and wherever a
 // descendant is asked for, which needs the node's. Sparse keys fill little.
-std::vector<std::vector<unsigned char>> asked_steps(const std::vector<SceneNode*>& nodes, const GridSpan& span)
+std::vector<std::vector<unsigned char>> asked_steps(const std::vector<SceneNode*>& nodes,
+                                                    const GridSpan& span)
 {
     std::vector<std::vector<unsigned char>> asked(nodes.size(), std::vector<unsigned char>(span.count()));
     std::unordered_map<const SceneNode*, size_t> index;

@@ -9,10 +9,23 @@
 #include <optional>
 #include <thread>
 
+#include <sched.h>
+
 namespace
 {
 
 constexpr size_t kMostWorkers = 8;
+
+// The processors this process may run on: fewer than the machine has under taskset or a
+// container's limit, which the thread library's count does not see.
+size_t usable_processors()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return size_t(CPU_COUNT(&set));
+    return std::max<size_t>(1, std::thread::hardware_concurrency());
+}
 
 // What the threads of one run share: where each phase's next task is, and the first failure.
 class SharedRun
@@ -80,8 +93,7 @@ private:
 
 size_t worker_count(size_t tasks)
 {
-    const size_t cores = std::max<size_t>(1, std::thread::hardware_concurrency());
-    return std::max<size_t>(1, std::min({cores, kMostWorkers, tasks}));
+    return std::max<size_t>(1, std::min({usable_processors(), kMostWorkers, tasks}));
 }
 
 void run_phases(const std::vector<TaskList>& phases, size_t workers)

@@ -18,9 +18,9 @@
 #include <functional>
 #include <vector>
 
-// How many threads are worth starting for tasks tasks: the processor's count, held to a small
-// cap (the machine is often shared, and past it the threads' start-up outweighs their work),
-// never more than the tasks. At least 1.
+// How many threads are worth starting for tasks tasks: the processors this process may run on,
+// held to a small cap (the machine is often shared, and past it the threads' start-up
+// outweighs their work), never more than the tasks. At least 1.
 size_t worker_count(size_t tasks);
 
 struct TaskList

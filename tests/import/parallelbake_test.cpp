@@ -23,7 +23,7 @@ source::Description branching_clip()
     d.path = "branching.glb";
     d.format = source::Format::gltf;
     d.up = source::Up::z;
-    d.nodes = {node("Root", -1, {}),         node("Spine", 0, {0, 0, 1}), node("ArmL", 1, {1, 0, 0}),
+    d.nodes = {node("Root", -1, {}),        node("Spine", 0, {0, 0, 1}),  node("ArmL", 1, {1, 0, 0}),
                node("ArmR", 1, {-1, 0, 0}), node("HandR", 3, {-1, 0, 0}), node("Still", 0, {0, 2, 0})};
     source::Clip clip;
     clip.name = "Wander";
