@@ -43,26 +43,45 @@ void show_missing_controller(INode* node)
     platform::message_box(nullptr, text.chars(), "Error", platform::mb::ok);
 }
 
-// The key rule for grid time t of the node. A missing sub-controller (the special-case node
-// standing in when it is set) shows the message, sets *shown and makes t no key.
-bool is_key_time(INode* node, TimeValue t, TimeValue start, TimeValue end, bool* shown)
+// The key rule of one node. Its three sub-controllers (the special-case node's standing in for a
+// missing one, when it is set) are looked up once: the rule asks them at every grid time of
+// the range, and a node's controllers stay as they are while an export runs.
+class KeyRule
 {
-    for (int kind = subcontroller_position; kind <= subcontroller_scale; ++kind)
+public:
+    explicit KeyRule(INode* node) : node_(node)
     {
-        Control* control = get_transform_subcontroller(kind, node);
-        if (!control && special_case_node)
-            control = get_transform_subcontroller(kind, special_case_node);
-        if (!control)
+        for (int kind = subcontroller_position; kind <= subcontroller_scale; ++kind)
         {
-            show_missing_controller(node);
-            *shown = true;
-            return false;
+            Control* control = get_transform_subcontroller(kind, node);
+            if (!control && special_case_node)
+                control = get_transform_subcontroller(kind, special_case_node);
+            controls_[kind - subcontroller_position] = control;
         }
-        if (t == start || t == end || control->IsKeyAtTime(t, any_key))
-            return true;
     }
-    return false;
-}
+
+    // Whether grid time t is a key. A missing sub-controller shows the message, sets *shown
+    // and makes t no key.
+    bool is_key_time(TimeValue t, TimeValue start, TimeValue end, bool* shown) const
+    {
+        for (Control* control : controls_)
+        {
+            if (!control)
+            {
+                show_missing_controller(node_);
+                *shown = true;
+                return false;
+            }
+            if (t == start || t == end || control->IsKeyAtTime(t, any_key))
+                return true;
+        }
+        return false;
+    }
+
+private:
+    INode* node_;
+    Control* controls_[subcontroller_scale - subcontroller_position + 1];
+};
 
 // The grid of the range. The time runs in 64 bits so that a range ending near the largest
 // tick value still ends instead of wrapping round.
@@ -240,10 +259,11 @@ int write_key_list(ChunkStream& stream, BoneRecord* bone, Interface* host, Inver
     bool shown = false;
     bool times_kept = true;
     TimeValue previous = 0;
+    const KeyRule rule(node);
     for (int64_t g = 0; g < grid.size(); ++g)
     {
         const TimeValue t = grid.at(g);
-        if (!is_key_time(node, t, grid.start(), grid.end(), &shown))
+        if (!rule.is_key_time(t, grid.start(), grid.end(), &shown))
             continue;
         if (t != grid.start())
             out_of_memory |= durations.add(float(double(int64_t(t) - previous) / TIME_TICKSPERSEC)) < 0;
@@ -264,7 +284,7 @@ int write_key_list(ChunkStream& stream, BoneRecord* bone, Interface* host, Inver
     for (int64_t g = 0; g < passes; ++g)
     {
         const TimeValue t = replay ? key_times.data()[g] : grid.at(g);
-        if (!replay && !is_key_time(node, t, grid.start(), grid.end(), &shown))
+        if (!replay && !rule.is_key_time(t, grid.start(), grid.end(), &shown))
             continue;
         SampledKey key =
             sample_key(bone, (int64_t(t) - grid.start()) / grid.step(), t, from_bind_local, parent_inverses);
