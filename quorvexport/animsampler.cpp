@@ -9,10 +9,12 @@
 #include "hostsdk/inode.h"
 #include "hostsdk/interface.h"
 #include "platform/messagebox.h"
+#include "platform/workers.h"
 #include "quorvexport/exportmesh.h"
 #include "quorvexport/exportmessage.h"
 #include "quorvexport/exportstate.h"
 #include "quorvexport/payloadwriter.h"
+#include "quorvexport/sampledkey.h"
 
 #include <algorithm>
 #include <memory>
@@ -27,14 +29,6 @@ constexpr int32_t default_sample_step = TIME_TICKSPERSEC / 30;
 constexpr unsigned int any_key = KEYAT_POSITION | KEYAT_ROTATION | KEYAT_SCALE;
 
 constexpr int32_t key_record_bytes = 36;
-
-// One key as the file stores it.
-struct SampledKey
-{
-    float duration = 0.0f;
-    float rotation[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    float translation[3] = {0.0f, 0.0f, 0.0f};
-};
 
 void show_missing_controller(INode* node)
 {
@@ -191,27 +185,66 @@ int32_t animation_file_size_hint(const Array<ExportMesh*>& meshes, Interface* ho
 namespace
 {
 
+// What the host gives for the bone's key at time t: its node's world transform, and the
+// inverse of its bone parent's (the parent in the bone tree, which need not be the node's
+// parent in the scene), which is left alone for a root.
+struct KeyInputs
+{
+    Matrix3 world;
+    Matrix3 parent_inverse;
+};
+
+bool has_parent_node(const BoneRecord* bone)
+{
+    return bone->parent && bone->parent->node;
+}
+
+KeyInputs key_inputs(const BoneRecord* bone, int64_t g, TimeValue t, InverseWorlds& parent_inverses)
+{
+    KeyInputs inputs;
+    inputs.world = bone->node ? bone->node->GetNodeTM(t) : Matrix3(1);
+    if (has_parent_node(bone))
+        inputs.parent_inverse = parent_inverses.at(bone->parent->node, g, t);
+    return inputs;
+}
+
 // The bone's key at time t: its transform relative to its bone parent's, from its bind pose.
 SampledKey sample_key(const BoneRecord* bone, int64_t g, TimeValue t, const Matrix3& from_bind_local,
                       InverseWorlds& parent_inverses)
 {
-    Matrix3 tm = bone->node ? bone->node->GetNodeTM(t) : Matrix3(1);
-    // The parent in the bone tree, which need not be the node's parent in the scene.
-    if (bone->parent && bone->parent->node)
-        tm = tm * parent_inverses.at(bone->parent->node, g, t);
-    tm = tm * from_bind_local;
-    AffineParts parts;
-    decomp_affine(tm, &parts);
+    const KeyInputs inputs = key_inputs(bone, g, t, parent_inverses);
+    return key_from(inputs.world, has_parent_node(bone) ? &inputs.parent_inverse : nullptr, from_bind_local);
+}
 
-    SampledKey key;
-    key.rotation[0] = parts.q.x;
-    key.rotation[1] = parts.q.y;
-    key.rotation[2] = parts.q.z;
-    key.rotation[3] = parts.q.w;
-    key.translation[0] = parts.t.x;
-    key.translation[1] = parts.t.y;
-    key.translation[2] = parts.t.z;
-    return key;
+// Below this many keys a bone's keys are made on the exporter's thread alone.
+constexpr int parallel_keys = 256;
+// Threads beyond the exporter's for them: more would mostly wait on the host's answers.
+constexpr unsigned max_key_threads = 7;
+
+// The keys at the given times, the host asked for each on this thread first and the
+// arithmetic shared with the pool's threads: the same keys sample_key makes one at a time.
+// False (nothing made) when there is no memory for the host's answers.
+bool sample_keys_together(const BoneRecord* bone, const Grid& grid, const TimeValue* times, int count,
+                          const Matrix3& from_bind_local, InverseWorlds& parent_inverses,
+                          platform::WorkerPool& pool, std::unique_ptr<SampledKey[]>& keys)
+{
+    const bool parent = has_parent_node(bone);
+    std::unique_ptr<Matrix3[]> worlds(new (std::nothrow) Matrix3[size_t(count)]);
+    std::unique_ptr<Matrix3[]> inverses(parent ? new (std::nothrow) Matrix3[size_t(count)] : nullptr);
+    std::unique_ptr<SampledKey[]> made(new (std::nothrow) SampledKey[size_t(count)]);
+    if (!worlds || (parent && !inverses) || !made)
+        return false;
+    for (int i = 0; i < count; ++i)
+    {
+        const KeyInputs inputs = key_inputs(bone, (int64_t(times[i]) - grid.start()) / grid.step(), times[i],
+                                            parent_inverses);
+        worlds[i] = inputs.world;
+        if (parent)
+            inverses[i] = inputs.parent_inverse;
+    }
+    keys_from(pool, worlds.get(), inverses.get(), size_t(count), from_bind_local, made.get());
+    keys = std::move(made);
+    return true;
 }
 
 void write_keys(ChunkStream& stream, const Array<SampledKey>& keys)
@@ -231,7 +264,8 @@ void write_keys(ChunkStream& stream, const Array<SampledKey>& keys)
 
 // The bone's chunk 7. Returns 0, or 1 when its keys could not be held in memory (the chunk then
 // holds the keys that could).
-int write_key_list(ChunkStream& stream, BoneRecord* bone, Interface* host, InverseWorlds& parent_inverses)
+int write_key_list(ChunkStream& stream, BoneRecord* bone, Interface* host, InverseWorlds& parent_inverses,
+                   platform::WorkerPool* pool)
 {
     INode* node = bone->node;
     stream.chunk_begin(7);
@@ -280,7 +314,19 @@ int write_key_list(ChunkStream& stream, BoneRecord* bone, Interface* host, Inver
     Array<SampledKey> keys;
     keys.init(room, -1);
     const bool replay = times_kept && !shown;
-    const int64_t passes = replay ? key_times.count() : grid.size();
+    std::unique_ptr<SampledKey[]> made;
+    if (replay && pool && pool->threads() > 0 && key_times.count() >= parallel_keys &&
+        sample_keys_together(bone, grid, key_times.data(), key_times.count(), from_bind_local, parent_inverses,
+                             *pool, made))
+    {
+        for (int i = 0; i < key_times.count(); ++i)
+        {
+            SampledKey key = made[size_t(i)];
+            key.duration = i < durations.count() ? durations.data()[i] : last_duration;
+            out_of_memory |= keys.add(key) < 0;
+        }
+    }
+    const int64_t passes = made ? 0 : replay ? key_times.count() : grid.size();
     for (int64_t g = 0; g < passes; ++g)
     {
         const TimeValue t = replay ? key_times.data()[g] : grid.at(g);
@@ -309,7 +355,8 @@ namespace
 
 // The bone's chunk 7 and its children's chunks 8, parent_inverses holding the parent bone's
 // inverse world transforms.
-int write_bone_tree(ChunkStream& stream, BoneRecord* bone, Interface* host, InverseWorlds& parent_inverses)
+int write_bone_tree(ChunkStream& stream, BoneRecord* bone, Interface* host, InverseWorlds& parent_inverses,
+                    platform::WorkerPool* pool)
 {
     // A chunk counts its sub-chunks in 16 bits: the key list and the children must fit.
     int children = 0;
@@ -323,13 +370,13 @@ int write_bone_tree(ChunkStream& stream, BoneRecord* bone, Interface* host, Inve
     }
     // The key list's working arrays are gone before the children are visited, so a deep
     // tree holds one bone's keys at a time.
-    int status = write_key_list(stream, bone, host, parent_inverses);
+    int status = write_key_list(stream, bone, host, parent_inverses, pool);
     const Grid grid(host ? host->GetAnimRange() : Interval(0, -1), animation_sample_step());
     InverseWorlds inverses(bone, grid.size());
     for (BoneRecord* child = bone->first_child; child && status == 0; child = child->next_sibling)
     {
         stream.chunk_begin(8);
-        status = write_bone_tree(stream, child, host, inverses);
+        status = write_bone_tree(stream, child, host, inverses, pool);
         stream.chunk_end();
     }
     return status;
@@ -342,5 +389,10 @@ int ExportMesh::write_bone_animation(ChunkStream& stream, BoneRecord* bone, Inte
     if (!bone)
         return 0;
     InverseWorlds none(bone, 0);
-    return write_bone_tree(stream, bone, host, none);
+    // Threads for the arithmetic of long key lists; a short range would not pay for them.
+    const Grid grid(host ? host->GetAnimRange() : Interval(0, -1), animation_sample_step());
+    if (grid.size() < parallel_keys)
+        return write_bone_tree(stream, bone, host, none, nullptr);
+    platform::WorkerPool pool(platform::spare_processors(max_key_threads));
+    return write_bone_tree(stream, bone, host, none, &pool);
 }
