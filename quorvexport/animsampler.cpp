@@ -17,6 +17,7 @@
 #include "quorvexport/sampledkey.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <new>
 
@@ -221,29 +222,38 @@ constexpr int parallel_keys = 256;
 // Threads beyond the exporter's for them: more would mostly wait on the host's answers.
 constexpr unsigned max_key_threads = 7;
 
-// The keys at the given times, the host asked for each on this thread first and the
-// arithmetic shared with the pool's threads: the same keys sample_key makes one at a time.
-// False (nothing made) when there is no memory for the host's answers.
-bool sample_keys_together(const BoneRecord* bone, const Grid& grid, const TimeValue* times, int count,
-                          const Matrix3& from_bind_local, InverseWorlds& parent_inverses,
-                          platform::WorkerPool& pool, std::unique_ptr<SampledKey[]>& keys)
+// Room for count values that are copied in, not made first: a key list's inputs are
+// written once each, and zeroing them beforehand cost as much as the copies.
+template <class T> struct RawArray
 {
-    const bool parent = has_parent_node(bone);
-    std::unique_ptr<Matrix3[]> worlds(new (std::nothrow) Matrix3[size_t(count)]);
-    std::unique_ptr<Matrix3[]> inverses(parent ? new (std::nothrow) Matrix3[size_t(count)] : nullptr);
-    std::unique_ptr<SampledKey[]> made(new (std::nothrow) SampledKey[size_t(count)]);
-    if (!worlds || (parent && !inverses) || !made)
+    explicit RawArray(int count)
+        : values(count > 0 ? static_cast<T*>(std::malloc(sizeof(T) * size_t(count))) : nullptr)
+    {
+    }
+    ~RawArray() { std::free(values); }
+    RawArray(const RawArray&) = delete;
+    RawArray& operator=(const RawArray&) = delete;
+    T* values;
+};
+
+// The keys at the given times: the host asked for each on this thread first, the arithmetic
+// shared with the pool's threads; the same keys sample_key makes one at a time. False
+// (nothing made) when there is no memory for the host's answers.
+bool sample_keys_together(const BoneRecord* bone, const TimeValue* times, int count, const Matrix3& from_bind_local,
+                          platform::WorkerPool& pool, SampledKey* keys)
+{
+    INode* parent = has_parent_node(bone) ? bone->parent->node : nullptr;
+    RawArray<Matrix3> worlds(count);
+    RawArray<Matrix3> parent_worlds(parent ? count : 0);
+    if (!worlds.values || (parent && !parent_worlds.values))
         return false;
     for (int i = 0; i < count; ++i)
     {
-        const KeyInputs inputs = key_inputs(bone, (int64_t(times[i]) - grid.start()) / grid.step(), times[i],
-                                            parent_inverses);
-        worlds[i] = inputs.world;
+        worlds.values[i] = bone->node ? bone->node->GetNodeTM(times[i]) : Matrix3(1);
         if (parent)
-            inverses[i] = inputs.parent_inverse;
+            parent_worlds.values[i] = parent->GetNodeTM(times[i]);
     }
-    keys_from(pool, worlds.get(), inverses.get(), size_t(count), from_bind_local, made.get());
-    keys = std::move(made);
+    keys_from(pool, worlds.values, parent ? parent_worlds.values : nullptr, size_t(count), from_bind_local, keys);
     return true;
 }
 
@@ -314,19 +324,18 @@ int write_key_list(ChunkStream& stream, BoneRecord* bone, Interface* host, Inver
     Array<SampledKey> keys;
     keys.init(room, -1);
     const bool replay = times_kept && !shown;
-    std::unique_ptr<SampledKey[]> made;
-    if (replay && pool && pool->threads() > 0 && key_times.count() >= parallel_keys &&
-        sample_keys_together(bone, grid, key_times.data(), key_times.count(), from_bind_local, parent_inverses,
-                             *pool, made))
+    RawArray<SampledKey> made(replay && pool && pool->threads() > 0 && key_times.count() >= parallel_keys
+                                  ? key_times.count()
+                                  : 0);
+    const bool together = made.values && sample_keys_together(bone, key_times.data(), key_times.count(),
+                                                                from_bind_local, *pool, made.values);
+    for (int i = 0; together && i < key_times.count(); ++i)
     {
-        for (int i = 0; i < key_times.count(); ++i)
-        {
-            SampledKey key = made[size_t(i)];
-            key.duration = i < durations.count() ? durations.data()[i] : last_duration;
-            out_of_memory |= keys.add(key) < 0;
-        }
+        SampledKey key = made.values[i];
+        key.duration = i < durations.count() ? durations.data()[i] : last_duration;
+        out_of_memory |= keys.add(key) < 0;
     }
-    const int64_t passes = made ? 0 : replay ? key_times.count() : grid.size();
+    const int64_t passes = together ? 0 : replay ? key_times.count() : grid.size();
     for (int64_t g = 0; g < passes; ++g)
     {
         const TimeValue t = replay ? key_times.data()[g] : grid.at(g);

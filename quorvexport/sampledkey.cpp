@@ -15,7 +15,7 @@ constexpr size_t keys_per_part = 128;
 struct KeysJob
 {
     const Matrix3* worlds;
-    const Matrix3* parent_inverses;
+    const Matrix3* parent_worlds;
     size_t count;
     size_t part_size;
     const Matrix3* from_bind_local;
@@ -27,8 +27,15 @@ void make_part(void* context, size_t part)
     const KeysJob& job = *static_cast<const KeysJob*>(context);
     const size_t end = std::min(job.count, (part + 1) * job.part_size);
     for (size_t i = part * job.part_size; i < end; ++i)
-        job.keys[i] = key_from(job.worlds[i], job.parent_inverses ? &job.parent_inverses[i] : nullptr,
-                               *job.from_bind_local);
+    {
+        if (!job.parent_worlds)
+        {
+            job.keys[i] = key_from(job.worlds[i], nullptr, *job.from_bind_local);
+            continue;
+        }
+        const Matrix3 parent_inverse = Inverse(job.parent_worlds[i]);
+        job.keys[i] = key_from(job.worlds[i], &parent_inverse, *job.from_bind_local);
+    }
 }
 
 } // namespace
@@ -53,12 +60,12 @@ SampledKey key_from(const Matrix3& world, const Matrix3* parent_inverse, const M
     return key;
 }
 
-void keys_from(platform::WorkerPool& pool, const Matrix3* worlds, const Matrix3* parent_inverses, size_t count,
+void keys_from(platform::WorkerPool& pool, const Matrix3* worlds, const Matrix3* parent_worlds, size_t count,
                const Matrix3& from_bind_local, SampledKey* keys)
 {
     const size_t most_parts = std::max<size_t>(1, count / keys_per_part);
     // A few parts a thread, so that a thread the machine slows down holds up little.
     const size_t parts = std::min<size_t>(most_parts, 4 * (size_t(pool.threads()) + 1));
-    const KeysJob job{worlds, parent_inverses, count, (count + parts - 1) / parts, &from_bind_local, keys};
+    const KeysJob job{worlds, parent_worlds, count, (count + parts - 1) / parts, &from_bind_local, keys};
     pool.run(parts, make_part, const_cast<KeysJob*>(&job));
 }

@@ -24,7 +24,8 @@ struct SampledKey
 // a root, parent_inverse null) and to its bind local transform (from_bind_local, the inverse).
 SampledKey key_from(const Matrix3& world, const Matrix3* parent_inverse, const Matrix3& from_bind_local);
 
-// keys[i] = key_from(worlds[i], parent_inverses ? &parent_inverses[i] : null, from_bind_local)
-// for every i below count, the calls shared among the pool's threads and the caller's.
-void keys_from(platform::WorkerPool& pool, const Matrix3* worlds, const Matrix3* parent_inverses, size_t count,
+// keys[i] = key_from(worlds[i], the inverse of parent_worlds[i] (none when parent_worlds is
+// null), from_bind_local) for every i below count, shared among the pool's threads and the
+// caller's; the inverses are taken there too.
+void keys_from(platform::WorkerPool& pool, const Matrix3* worlds, const Matrix3* parent_worlds, size_t count,
                const Matrix3& from_bind_local, SampledKey* keys);
