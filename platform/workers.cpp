@@ -32,6 +32,8 @@ struct WorkerPool::State
     std::condition_variable start;   // a run begins, or the pool ends
     std::condition_variable settled; // a thread has left a run
     std::vector<std::thread> threads;
+    unsigned wanted = 0; // threads to start at the first run that needs them
+    bool started = false;
     bool ending = false;
     unsigned long long run = 0; // which run the threads are asked to join
 
@@ -79,19 +81,26 @@ struct WorkerPool::State
 
 WorkerPool::WorkerPool(unsigned threads) : state_(new State)
 {
+    state_->wanted = threads;
+}
+
+void WorkerPool::start_threads()
+{
+    state_->started = true;
     // Threads inherit the signal mask of the thread that starts them.
     sigset_t all, previous;
     sigfillset(&all);
     pthread_sigmask(SIG_BLOCK, &all, &previous);
     try
     {
-        for (unsigned i = 0; i < threads; ++i)
+        for (unsigned i = 0; i < state_->wanted; ++i)
             state_->threads.emplace_back([state = state_] { state->serve(); });
     }
     catch (const std::system_error&)
     {
         // Fewer threads than asked: the work is the same, only slower.
     }
+    state_->wanted = unsigned(state_->threads.size());
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
@@ -109,13 +118,15 @@ WorkerPool::~WorkerPool()
 
 unsigned WorkerPool::threads() const
 {
-    return unsigned(state_->threads.size());
+    return state_->wanted;
 }
 
 void WorkerPool::run(size_t parts, void (*work)(void* context, size_t part), void* context)
 {
     if (parts == 0)
         return;
+    if (parts > 1 && !state_->started)
+        start_threads();
     if (state_->threads.empty() || parts == 1)
     {
         for (size_t part = 0; part < parts; ++part)
@@ -139,6 +150,23 @@ void WorkerPool::run(size_t parts, void (*work)(void* context, size_t part), voi
     std::unique_lock<std::mutex> lock(state.mutex);
     state.finished += mine;
     state.settled.wait(lock, [&] { return state.finished == parts && state.active == 0; });
+}
+
+namespace
+{
+
+std::atomic<WorkerPool*> g_lent{nullptr};
+
+} // namespace
+
+WorkerPool* lent_pool()
+{
+    return g_lent.load();
+}
+
+void lend_pool(WorkerPool* pool)
+{
+    g_lent.store(pool);
 }
 
 } // namespace platform

@@ -402,6 +402,8 @@ int ExportMesh::write_bone_animation(ChunkStream& stream, BoneRecord* bone, Inte
     const Grid grid(host ? host->GetAnimRange() : Interval(0, -1), animation_sample_step());
     if (grid.size() < parallel_keys)
         return write_bone_tree(stream, bone, host, none, nullptr);
+    if (platform::WorkerPool* lent = platform::lent_pool())
+        return write_bone_tree(stream, bone, host, none, lent);
     platform::WorkerPool pool(platform::spare_processors(max_key_threads));
     return write_bone_tree(stream, bone, host, none, &pool);
 }

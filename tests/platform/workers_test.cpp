@@ -3,7 +3,9 @@
 #include "platform/workers.h"
 
 #include <atomic>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <vector>
 
 namespace
@@ -39,6 +41,27 @@ TEST(WorkerPool, EveryPartOnceInEveryRun)
                     ASSERT_EQ(tally.calls[part].load(), 1) << threads << " threads, part " << part;
             }
     }
+}
+
+// A pool costs no thread until a run needs one, so a small export starts none (and a fork
+// that follows it copies one thread only).
+TEST(WorkerPool, ThreadsStartWithTheFirstRunThatSharesWork)
+{
+    auto threads_now = [] {
+        return std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                             std::filesystem::directory_iterator());
+    };
+    const auto before = threads_now();
+    {
+        platform::WorkerPool pool(3);
+        Tally one(1);
+        pool.run(1, count_part, &one);
+        EXPECT_EQ(threads_now(), before);
+        Tally four(4);
+        pool.run(4, count_part, &four);
+        EXPECT_EQ(threads_now(), before + 3);
+    }
+    EXPECT_EQ(threads_now(), before);
 }
 
 TEST(WorkerPool, SpareProcessorsStayWithinTheCap)
