@@ -16,6 +16,7 @@
 #include "host/import/sceneloader.h"
 #include "host/scene/gridfill.h"
 #include "host/scene/sceneservices.h"
+#include "platform/workers.h"
 #include "quorvexport/quorvexport.h"
 
 #include <algorithm>
@@ -97,8 +98,11 @@ std::vector<double> time_stages(const std::string& path, const std::string& out)
     seconds[anim_stage] = seconds_of(
         [&]
         {
-            fill_grid_world_transforms(*scene);
+            platform::WorkerPool pool(platform::spare_processors(7));
+            platform::lend_pool(&pool);
+            fill_grid_world_transforms(*scene, &pool);
             export_scene(*scene, file_type_animation, out);
+            platform::lend_pool(nullptr);
         });
     return seconds;
 }

@@ -23,11 +23,6 @@ void store(const Rows in, Matrix3& out)
 
 } // namespace
 
-Matrix3::Matrix3()
-{
-    Zero();
-}
-
 Matrix3::Matrix3(int init)
 {
     if (init)

@@ -23,8 +23,9 @@ constexpr unsigned int MAT_IDENT = POS_IDENT | ROT_IDENT | SCL_IDENT;
 class HOSTSDK_API Matrix3
 {
 public:
-    // All zero, flags cleared.
-    Matrix3();
+    // All zero, flags cleared. Inline: arrays of matrices are made a key at a time, and a call
+    // into the library for each element cost more than the zeros.
+    Matrix3() : m{}, flags(0) {}
     // The identity when init is non-zero, all zero otherwise.
     explicit Matrix3(int init);
     Matrix3(const Point3& row0, const Point3& row1, const Point3& row2, const Point3& row3);

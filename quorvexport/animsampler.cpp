@@ -9,12 +9,15 @@
 #include "hostsdk/inode.h"
 #include "hostsdk/interface.h"
 #include "platform/messagebox.h"
+#include "platform/workers.h"
 #include "quorvexport/exportmesh.h"
 #include "quorvexport/exportmessage.h"
 #include "quorvexport/exportstate.h"
 #include "quorvexport/payloadwriter.h"
+#include "quorvexport/sampledkey.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <new>
 
@@ -28,14 +31,6 @@ constexpr unsigned int any_key = KEYAT_POSITION | KEYAT_ROTATION | KEYAT_SCALE;
 
 constexpr int32_t key_record_bytes = 36;
 
-// One key as the file stores it.
-struct SampledKey
-{
-    float duration = 0.0f;
-    float rotation[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    float translation[3] = {0.0f, 0.0f, 0.0f};
-};
-
 void show_missing_controller(INode* node)
 {
     String text("No Controller in:");
@@ -43,26 +38,45 @@ void show_missing_controller(INode* node)
     platform::message_box(nullptr, text.chars(), "Error", platform::mb::ok);
 }
 
-// The key rule for grid time t of the node. A missing sub-controller (the special-case node
-// standing in when it is set) shows the message, sets *shown and makes t no key.
-bool is_key_time(INode* node, TimeValue t, TimeValue start, TimeValue end, bool* shown)
+// The key rule of one node. Its three sub-controllers (the special-case node's standing in for a
+// missing one, when it is set) are looked up once: the rule asks them at every grid time of
+// the range, and a node's controllers stay as they are while an export runs.
+class KeyRule
 {
-    for (int kind = subcontroller_position; kind <= subcontroller_scale; ++kind)
+public:
+    explicit KeyRule(INode* node) : node_(node)
     {
-        Control* control = get_transform_subcontroller(kind, node);
-        if (!control && special_case_node)
-            control = get_transform_subcontroller(kind, special_case_node);
-        if (!control)
+        for (int kind = subcontroller_position; kind <= subcontroller_scale; ++kind)
         {
-            show_missing_controller(node);
-            *shown = true;
-            return false;
+            Control* control = get_transform_subcontroller(kind, node);
+            if (!control && special_case_node)
+                control = get_transform_subcontroller(kind, special_case_node);
+            controls_[kind - subcontroller_position] = control;
         }
-        if (t == start || t == end || control->IsKeyAtTime(t, any_key))
-            return true;
     }
-    return false;
-}
+
+    // Whether grid time t is a key. A missing sub-controller shows the message, sets *shown
+    // and makes t no key.
+    bool is_key_time(TimeValue t, TimeValue start, TimeValue end, bool* shown) const
+    {
+        for (Control* control : controls_)
+        {
+            if (!control)
+            {
+                show_missing_controller(node_);
+                *shown = true;
+                return false;
+            }
+            if (t == start || t == end || control->IsKeyAtTime(t, any_key))
+                return true;
+        }
+        return false;
+    }
+
+private:
+    INode* node_;
+    Control* controls_[subcontroller_scale - subcontroller_position + 1];
+};
 
 // The grid of the range. The time runs in 64 bits so that a range ending near the largest
 // tick value still ends instead of wrapping round.
@@ -172,27 +186,75 @@ int32_t animation_file_size_hint(const Array<ExportMesh*>& meshes, Interface* ho
 namespace
 {
 
+// What the host gives for the bone's key at time t: its node's world transform, and the
+// inverse of its bone parent's (the parent in the bone tree, which need not be the node's
+// parent in the scene), which is left alone for a root.
+struct KeyInputs
+{
+    Matrix3 world;
+    Matrix3 parent_inverse;
+};
+
+bool has_parent_node(const BoneRecord* bone)
+{
+    return bone->parent && bone->parent->node;
+}
+
+KeyInputs key_inputs(const BoneRecord* bone, int64_t g, TimeValue t, InverseWorlds& parent_inverses)
+{
+    KeyInputs inputs;
+    inputs.world = bone->node ? bone->node->GetNodeTM(t) : Matrix3(1);
+    if (has_parent_node(bone))
+        inputs.parent_inverse = parent_inverses.at(bone->parent->node, g, t);
+    return inputs;
+}
+
 // The bone's key at time t: its transform relative to its bone parent's, from its bind pose.
 SampledKey sample_key(const BoneRecord* bone, int64_t g, TimeValue t, const Matrix3& from_bind_local,
                       InverseWorlds& parent_inverses)
 {
-    Matrix3 tm = bone->node ? bone->node->GetNodeTM(t) : Matrix3(1);
-    // The parent in the bone tree, which need not be the node's parent in the scene.
-    if (bone->parent && bone->parent->node)
-        tm = tm * parent_inverses.at(bone->parent->node, g, t);
-    tm = tm * from_bind_local;
-    AffineParts parts;
-    decomp_affine(tm, &parts);
+    const KeyInputs inputs = key_inputs(bone, g, t, parent_inverses);
+    return key_from(inputs.world, has_parent_node(bone) ? &inputs.parent_inverse : nullptr, from_bind_local);
+}
 
-    SampledKey key;
-    key.rotation[0] = parts.q.x;
-    key.rotation[1] = parts.q.y;
-    key.rotation[2] = parts.q.z;
-    key.rotation[3] = parts.q.w;
-    key.translation[0] = parts.t.x;
-    key.translation[1] = parts.t.y;
-    key.translation[2] = parts.t.z;
-    return key;
+// Below this many keys a bone's keys are made on the exporter's thread alone.
+constexpr int parallel_keys = 256;
+// Threads beyond the exporter's for them: more would mostly wait on the host's answers.
+constexpr unsigned max_key_threads = 7;
+
+// Room for count values that are copied in, not made first: a key list's inputs are
+// written once each, and zeroing them beforehand cost as much as the copies.
+template <class T> struct RawArray
+{
+    explicit RawArray(int count)
+        : values(count > 0 ? static_cast<T*>(std::malloc(sizeof(T) * size_t(count))) : nullptr)
+    {
+    }
+    ~RawArray() { std::free(values); }
+    RawArray(const RawArray&) = delete;
+    RawArray& operator=(const RawArray&) = delete;
+    T* values;
+};
+
+// The keys at the given times: the host asked for each on this thread first, the arithmetic
+// shared with the pool's threads; the same keys sample_key makes one at a time. False
+// (nothing made) when there is no memory for the host's answers.
+bool sample_keys_together(const BoneRecord* bone, const TimeValue* times, int count, const Matrix3& from_bind_local,
+                          platform::WorkerPool& pool, SampledKey* keys)
+{
+    INode* parent = has_parent_node(bone) ? bone->parent->node : nullptr;
+    RawArray<Matrix3> worlds(count);
+    RawArray<Matrix3> parent_worlds(parent ? count : 0);
+    if (!worlds.values || (parent && !parent_worlds.values))
+        return false;
+    for (int i = 0; i < count; ++i)
+    {
+        worlds.values[i] = bone->node ? bone->node->GetNodeTM(times[i]) : Matrix3(1);
+        if (parent)
+            parent_worlds.values[i] = parent->GetNodeTM(times[i]);
+    }
+    keys_from(pool, worlds.values, parent ? parent_worlds.values : nullptr, size_t(count), from_bind_local, keys);
+    return true;
 }
 
 void write_keys(ChunkStream& stream, const Array<SampledKey>& keys)
@@ -212,7 +274,8 @@ void write_keys(ChunkStream& stream, const Array<SampledKey>& keys)
 
 // The bone's chunk 7. Returns 0, or 1 when its keys could not be held in memory (the chunk then
 // holds the keys that could).
-int write_key_list(ChunkStream& stream, BoneRecord* bone, Interface* host, InverseWorlds& parent_inverses)
+int write_key_list(ChunkStream& stream, BoneRecord* bone, Interface* host, InverseWorlds& parent_inverses,
+                   platform::WorkerPool* pool)
 {
     INode* node = bone->node;
     stream.chunk_begin(7);
@@ -240,10 +303,11 @@ int write_key_list(ChunkStream& stream, BoneRecord* bone, Interface* host, Inver
     bool shown = false;
     bool times_kept = true;
     TimeValue previous = 0;
+    const KeyRule rule(node);
     for (int64_t g = 0; g < grid.size(); ++g)
     {
         const TimeValue t = grid.at(g);
-        if (!is_key_time(node, t, grid.start(), grid.end(), &shown))
+        if (!rule.is_key_time(t, grid.start(), grid.end(), &shown))
             continue;
         if (t != grid.start())
             out_of_memory |= durations.add(float(double(int64_t(t) - previous) / TIME_TICKSPERSEC)) < 0;
@@ -260,11 +324,22 @@ int write_key_list(ChunkStream& stream, BoneRecord* bone, Interface* host, Inver
     Array<SampledKey> keys;
     keys.init(room, -1);
     const bool replay = times_kept && !shown;
-    const int64_t passes = replay ? key_times.count() : grid.size();
+    RawArray<SampledKey> made(replay && pool && pool->threads() > 0 && key_times.count() >= parallel_keys
+                                  ? key_times.count()
+                                  : 0);
+    const bool together = made.values && sample_keys_together(bone, key_times.data(), key_times.count(),
+                                                                from_bind_local, *pool, made.values);
+    for (int i = 0; together && i < key_times.count(); ++i)
+    {
+        SampledKey key = made.values[i];
+        key.duration = i < durations.count() ? durations.data()[i] : last_duration;
+        out_of_memory |= keys.add(key) < 0;
+    }
+    const int64_t passes = together ? 0 : replay ? key_times.count() : grid.size();
     for (int64_t g = 0; g < passes; ++g)
     {
         const TimeValue t = replay ? key_times.data()[g] : grid.at(g);
-        if (!replay && !is_key_time(node, t, grid.start(), grid.end(), &shown))
+        if (!replay && !rule.is_key_time(t, grid.start(), grid.end(), &shown))
             continue;
         SampledKey key =
             sample_key(bone, (int64_t(t) - grid.start()) / grid.step(), t, from_bind_local, parent_inverses);
@@ -289,7 +364,8 @@ namespace
 
 // The bone's chunk 7 and its children's chunks 8, parent_inverses holding the parent bone's
 // inverse world transforms.
-int write_bone_tree(ChunkStream& stream, BoneRecord* bone, Interface* host, InverseWorlds& parent_inverses)
+int write_bone_tree(ChunkStream& stream, BoneRecord* bone, Interface* host, InverseWorlds& parent_inverses,
+                    platform::WorkerPool* pool)
 {
     // A chunk counts its sub-chunks in 16 bits: the key list and the children must fit.
     int children = 0;
@@ -303,13 +379,13 @@ int write_bone_tree(ChunkStream& stream, BoneRecord* bone, Interface* host, Inve
     }
     // The key list's working arrays are gone before the children are visited, so a deep
     // tree holds one bone's keys at a time.
-    int status = write_key_list(stream, bone, host, parent_inverses);
+    int status = write_key_list(stream, bone, host, parent_inverses, pool);
     const Grid grid(host ? host->GetAnimRange() : Interval(0, -1), animation_sample_step());
     InverseWorlds inverses(bone, grid.size());
     for (BoneRecord* child = bone->first_child; child && status == 0; child = child->next_sibling)
     {
         stream.chunk_begin(8);
-        status = write_bone_tree(stream, child, host, inverses);
+        status = write_bone_tree(stream, child, host, inverses, pool);
         stream.chunk_end();
     }
     return status;
@@ -322,5 +398,12 @@ int ExportMesh::write_bone_animation(ChunkStream& stream, BoneRecord* bone, Inte
     if (!bone)
         return 0;
     InverseWorlds none(bone, 0);
-    return write_bone_tree(stream, bone, host, none);
+    // Threads for the arithmetic of long key lists; a short range would not pay for them.
+    const Grid grid(host ? host->GetAnimRange() : Interval(0, -1), animation_sample_step());
+    if (grid.size() < parallel_keys)
+        return write_bone_tree(stream, bone, host, none, nullptr);
+    if (platform::WorkerPool* lent = platform::lent_pool())
+        return write_bone_tree(stream, bone, host, none, lent);
+    platform::WorkerPool pool(platform::spare_processors(max_key_threads));
+    return write_bone_tree(stream, bone, host, none, &pool);
 }

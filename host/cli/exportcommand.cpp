@@ -20,6 +20,7 @@
 #include "platform/outputfile.h"
 #include "platform/terminaldriver.h"
 #include "platform/window.h"
+#include "platform/workers.h"
 
 #include <algorithm>
 #include <cctype>
@@ -65,6 +66,16 @@ public:
 
 private:
     platform::WindowHandle window_;
+};
+
+// The pool lent to the exporter while an export runs (platform/workers.h).
+class PoolLoan
+{
+public:
+    explicit PoolLoan(platform::WorkerPool& pool) { platform::lend_pool(&pool); }
+    ~PoolLoan() { platform::lend_pool(nullptr); }
+    PoolLoan(const PoolLoan&) = delete;
+    PoolLoan& operator=(const PoolLoan&) = delete;
 };
 
 } // namespace
@@ -151,9 +162,13 @@ std::string export_with_module(const PluginModule& module, Scene& scene, const E
     scene.set_main_window(window.handle());
     SceneServices services(scene.frame_rate());
 
-    // The animation sampler asks for every bone at every grid time: made at once, on a few threads.
+    // An animation export shares one set of threads: the grid fill's (the sampler asks for
+    // every bone at every key time), then the exporter's. They start only when some work is
+    // shared, and end with the export.
+    platform::WorkerPool pool(request.type == ExportType::animation ? platform::spare_processors(7) : 0);
+    const PoolLoan loan(pool);
     if (request.type == ExportType::animation)
-        fill_grid_world_transforms(scene);
+        fill_grid_world_transforms(scene, &pool);
     ExporterPtr exporter = module.create_exporter();
     DebugCapture capture(request.verbose);
     platform::report_save_failure(platform::error_success);

@@ -1,5 +1,6 @@
 #include "host/cli/filesummary.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
@@ -16,8 +17,9 @@ struct Chunk
     uint16_t id;
 };
 
-// The bytes a summary reads: a string in memory, or a file read a few bytes where they are
-// needed (the headers and counts), so that a large file just written is not read back whole.
+// The bytes a summary reads: a string in memory, or a file read a window at a time where the
+// headers and counts are, so that a large file just written is not read back whole, while the
+// headers of a many-boned file, a few bytes apart, do not cost a read each.
 class Bytes
 {
 public:
@@ -34,13 +36,28 @@ public:
             std::memcpy(out, text_->data() + at, n);
             return true;
         }
-        return pread(fd_, out, n, off_t(at)) == ssize_t(n);
+        if (n > window_size)
+            return pread(fd_, out, n, off_t(at)) == ssize_t(n);
+        if (at < window_start_ || at + n > window_start_ + window_filled_)
+        {
+            const ssize_t got = pread(fd_, window_, std::min(window_size, size_ - at), off_t(at));
+            window_start_ = at;
+            window_filled_ = got > 0 ? size_t(got) : 0;
+            if (window_filled_ < n)
+                return false;
+        }
+        std::memcpy(out, window_ + (at - window_start_), n);
+        return true;
     }
 
 private:
+    static constexpr size_t window_size = 16384;
     const std::string* text_ = nullptr;
     int fd_ = -1;
     size_t size_;
+    mutable char window_[window_size];
+    mutable size_t window_start_ = 0;
+    mutable size_t window_filled_ = 0;
 };
 
 // Little-endian files on a little-endian machine; 0 where the bytes cannot be read, which no

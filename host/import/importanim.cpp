@@ -4,8 +4,8 @@
 #include "host/import/curvesample.h"
 #include "host/import/sceneerror.h"
 #include "host/import/sourcepose.h"
+#include "host/scene/poolrun.h"
 #include "host/scene/scene.h"
-#include "host/scene/workers.h"
 #include "hostsdk/decomp.h"
 
 #include <algorithm>
@@ -247,6 +247,7 @@ void bake_node(const NodeKeys& keys, size_t at, const source::Node& node, const 
 // Below this many keys in all a clip is baked on the calling thread: starting threads would
 // cost more than they save.
 constexpr size_t kParallelBakeKeys = 4096;
+constexpr unsigned kMostBakeThreads = 7;
 
 // Bakes the keys of every node in baked. Each node's keys depend on its own curves alone, so
 // nodes are baked on several threads when there is enough work, after everything that
@@ -255,7 +256,7 @@ constexpr size_t kParallelBakeKeys = 4096;
 void bake_nodes(const std::vector<size_t>& baked, const std::vector<NodeKeys>& keys,
                 const std::vector<std::vector<TimeValue>>& times, const source::Description& description,
                 const NodeTable& table, const HostNodes& host, const AxisConversion& axes, double start,
-                size_t workers, OtherInheritance& other_inheritance)
+                int threads, OtherInheritance& other_inheritance)
 {
     std::vector<TransformController*> controllers(baked.size());
     size_t total = 0;
@@ -270,16 +271,19 @@ void bake_nodes(const std::vector<size_t>& baked, const std::vector<NodeKeys>& k
             (keys[at].moves || keys[at].turns) && description.nodes[at].inherit != source::Inherit::normal;
     }
     if (shared_poses)
-        workers = 1;
-    else if (workers == 0)
-        workers = total < kParallelBakeKeys ? 1 : worker_count(baked.size());
-    run_tasks(baked.size(), workers,
-              [&](size_t i)
-              {
-                  const size_t at = baked[i];
-                  bake_node(keys[at], at, description.nodes[at], table.nodes()[at], host, axes, times[at],
-                            start, controllers[i], other_inheritance);
-              });
+        threads = 0;
+    else if (threads < 0)
+        threads = total < kParallelBakeKeys
+                      ? 0
+                      : int(std::min<size_t>(platform::spare_processors(kMostBakeThreads), baked.size() - 1));
+    platform::WorkerPool pool{unsigned(threads)};
+    auto bake = [&](size_t i)
+    {
+        const size_t at = baked[i];
+        bake_node(keys[at], at, description.nodes[at], table.nodes()[at], host, axes, times[at], start,
+                  controllers[i], other_inheritance);
+    };
+    run_parts(&pool, baked.size(), bake);
 }
 
 // The part of a clip an export takes, in the file's clock: all of it, or --range within it.
@@ -410,7 +414,7 @@ void import_clip(const source::Description& description, int index, const NodeTa
         else
             baked.push_back(at);
     }
-    bake_nodes(baked, keys, times, description, table, host, axes, span.start, options.bake_workers,
+    bake_nodes(baked, keys, times, description, table, host, axes, span.start, options.bake_threads,
                other_inheritance);
 
     if (!lists.scaled.empty())

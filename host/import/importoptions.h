@@ -25,9 +25,9 @@ struct ImportOptions
     // Sample the chosen clip into keys. An export of the mesh alone clears it: the clip's
     // range and summary are read all the same, but no key is made.
     bool bake_clip = true;
-    // The threads the clip's nodes are baked on: 0 as many as pay for themselves (workers.h),
-    // 1 the calling thread alone. The keys are the same either way.
-    size_t bake_workers = 0;
+    // The threads the clip's nodes are baked on besides the calling thread: -1 as many as pay
+    // for themselves, 0 none. The keys are the same either way.
+    int bake_threads = -1;
     // The memory and time limits of the FBX and COLLADA reader's own process (--max-memory,
     // --timeout).
     SuperviseLimits reader_limits;

@@ -1,7 +1,7 @@
 #include "host/scene/gridfill.h"
 
+#include "host/scene/poolrun.h"
 #include "host/scene/scene.h"
-#include "host/scene/workers.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -11,9 +11,6 @@ namespace
 {
 
 constexpr TimeValue kGridStep = 160;
-
-// Below this many transforms in all the fill runs on the calling thread.
-constexpr size_t kParallelFillTransforms = 8192;
 
 // The grid steps a range reaches.
 struct GridSpan
@@ -79,7 +76,7 @@ std::vector<std::vector<unsigned char>> asked_steps(const std::vector<SceneNode*
 
 } // namespace
 
-bool fill_grid_world_transforms(Scene& scene, size_t workers, size_t memory_cap)
+bool fill_grid_world_transforms(Scene& scene, platform::WorkerPool* pool, const GridFillLimits& limits)
 {
     GridSpan span;
     if (!grid_span(scene.GetAnimRange(), span))
@@ -89,7 +86,7 @@ bool fill_grid_world_transforms(Scene& scene, size_t workers, size_t memory_cap)
     for (size_t i = 0; i < scene.node_count(); ++i)
         nodes.push_back(&scene.node(i));
     const size_t room = span.last + 1;
-    if (room > memory_cap / sizeof(Matrix3) / nodes.size())
+    if (room > limits.memory_cap / sizeof(Matrix3) / nodes.size())
         return false;
     for (SceneNode* node : nodes)
         if (!node->make_grid_room(room))
@@ -103,17 +100,18 @@ bool fill_grid_world_transforms(Scene& scene, size_t workers, size_t memory_cap)
     for (const std::vector<unsigned char>& steps : asked)
         transforms += size_t(std::count(steps.begin(), steps.end(), 1));
 
-    if (workers == 0)
-        workers = transforms < kParallelFillTransforms ? 1 : worker_count(nodes.size());
+    if (transforms < limits.parallel_from)
+        pool = nullptr;
     // A controller remembers where it last looked, so each node's local transforms are made by
     // one thread; the products then go by time, each thread down the tree at its own steps.
-    const size_t chunks = std::min(workers, span.count());
     auto locals = [&](size_t n)
     {
         for (size_t s = 0; s < span.count(); ++s)
             if (asked[n][s])
                 nodes[n]->put_local_on_grid(span.first + s);
     };
+    run_parts(pool, nodes.size(), locals);
+    const size_t chunks = std::min<size_t>(pool ? pool->threads() + 1 : 1, span.count());
     auto worlds = [&](size_t c)
     {
         const size_t from = span.count() * c / chunks, to = span.count() * (c + 1) / chunks;
@@ -122,6 +120,6 @@ bool fill_grid_world_transforms(Scene& scene, size_t workers, size_t memory_cap)
                 if (asked[n][s])
                     nodes[n]->make_world_on_grid(span.first + s);
     };
-    run_phases({{nodes.size(), locals}, {chunks, worlds}}, workers);
+    run_parts(pool, chunks, worlds);
     return true;
 }

@@ -1,16 +1,25 @@
 #pragma once
 // Every node's world transform at every grid time of the scene's range (whole 1/30 s from 0),
 // made at once before an animation export, which asks for each bone at each of them. The
-// answers are the very bits the lazy cache would give (scenenode.h); they are made on a few
-// threads when there are enough of them to pay for the threads.
+// answers are the very bits the lazy cache would give (scenenode.h); they are made on the
+// pool's threads (null: the calling thread's alone) when there are enough of them to pay.
 //
 // Nothing is filled when the range holds no grid time, or when the transforms would take more
-// than memory_cap bytes: the lazy cache answers as before.
+// than limits.memory_cap bytes: the lazy cache answers as before.
 #include <cstddef>
 
 class Scene;
+namespace platform
+{
+class WorkerPool;
+}
 
-inline constexpr size_t kGridFillMemoryCap = size_t(64) << 20;
+struct GridFillLimits
+{
+    size_t memory_cap = size_t(64) << 20;
+    // Fewer transforms than this are made on the calling thread: threads would cost more.
+    size_t parallel_from = 8192;
+};
 
-// Returns true when the transforms were filled. workers 0: as many as worker_count gives.
-bool fill_grid_world_transforms(Scene& scene, size_t workers = 0, size_t memory_cap = kGridFillMemoryCap);
+// Returns true when the transforms were filled.
+bool fill_grid_world_transforms(Scene& scene, platform::WorkerPool* pool, const GridFillLimits& limits = {});

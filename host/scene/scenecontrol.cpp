@@ -50,13 +50,6 @@ size_t KeyController<Value, KeyKind>::first_key_from(TimeValue time) const
 }
 
 template <class Value, unsigned int KeyKind>
-bool KeyController<Value, KeyKind>::has_key_at(TimeValue time) const
-{
-    const size_t at = first_key_from(time);
-    return at < keys_.size() && keys_[at].time == time;
-}
-
-template <class Value, unsigned int KeyKind>
 Value KeyController<Value, KeyKind>::value_at(TimeValue time, const Value& rest) const
 {
     if (keys_.empty())

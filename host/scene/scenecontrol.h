@@ -33,7 +33,18 @@ public:
     // Room for this many keys in all, for a caller that knows how many it will add.
     void reserve_keys(size_t count) { keys_.reserve(count); }
     const std::vector<Key>& keys() const { return keys_; }
-    bool has_key_at(TimeValue time) const;
+    // Asked at every grid time for every part of every bone, mostly of parts without keys or
+    // between two keys the last answer found: those answers come without a call.
+    bool has_key_at(TimeValue time) const
+    {
+        const size_t n = keys_.size();
+        if (n == 0)
+            return false;
+        if (hint_ < n && keys_[hint_].time > time && (hint_ == 0 || keys_[hint_ - 1].time < time))
+            return false;
+        const size_t at = first_key_from(time);
+        return at < n && keys_[at].time == time;
+    }
     // The value at time, or rest when there are no keys.
     Value value_at(TimeValue time, const Value& rest) const;
 

@@ -62,7 +62,7 @@ TEST(FileSummary, CountsAnimationBonesAndKeys)
     EXPECT_FALSE(summarise_animation_file(file.substr(0, file.size() - 1)));
 }
 
-// The line printed after an export reads the file on disk a few bytes at a time; a file cut
+// The line printed after an export reads the file on disk a piece at a time; a file cut
 // short (or missing) still gets its size, and never a count read past its end.
 TEST(FileSummary, DescribesTheFileOnDiskWithoutTrustingItsSizes)
 {
@@ -71,6 +71,11 @@ TEST(FileSummary, DescribesTheFileOnDiskWithoutTrustingItsSizes)
     const std::string file = chunk(0, chunk(8, keys + chunk(8, chunk(7, count(0), 0), 1), 2), 1);
     quorv_test::write_file(dir.file("whole.vna"), file);
     quorv_test::write_file(dir.file("cut.vna"), file.substr(0, file.size() - 1));
+    // A key list longer than what is read at a time, so the second bone's header lies beyond it.
+    const std::string long_keys = chunk(7, count(1000) + std::string(36000, '\0'), 0);
+    const std::string long_file =
+        chunk(0, chunk(8, long_keys + chunk(8, chunk(7, count(3) + std::string(108, '\0'), 0), 1), 2), 1);
+    quorv_test::write_file(dir.file("long.vna"), long_file);
     struct Case
     {
         const char* name;
@@ -80,6 +85,7 @@ TEST(FileSummary, DescribesTheFileOnDiskWithoutTrustingItsSizes)
     const Case cases[] = {
         {"whole.vna", true, std::to_string(file.size()) + " bytes: 2 bones, 2 keys"},
         {"cut.vna", true, std::to_string(file.size() - 1) + " bytes"},
+        {"long.vna", true, "36,156 bytes: 2 bones, 1,003 keys"},
         {"whole.vna", false,
          std::to_string(file.size()) + " bytes: 0 meshes, 0 vertices, 0 triangles, 0 bones"},
         {"missing.vna", true, "0 bytes"},

@@ -3,6 +3,7 @@
 // range, leaves and a node without keys included.
 #include "host/import/importscene.h"
 #include "host/scene/gridfill.h"
+#include "platform/workers.h"
 #include "support/sourcebuild.h"
 
 #include <gtest/gtest.h>
@@ -50,10 +51,10 @@ source::Description branching_clip()
     return d;
 }
 
-std::unique_ptr<Scene> baked_on(size_t workers)
+std::unique_ptr<Scene> baked_on(int threads)
 {
     ImportOptions options;
-    options.bake_workers = workers;
+    options.bake_threads = threads;
     ImportReport report;
     return present_scene(branching_clip(), options, report);
 }
@@ -70,8 +71,8 @@ bool same_bits(const Matrix3& a, const Matrix3& b)
 
 TEST(ParallelBake, KeysAndFilledWorldTransformsEqualTheSerialOnes)
 {
-    auto parallel = baked_on(4);
-    auto serial = baked_on(1);
+    auto parallel = baked_on(3);
+    auto serial = baked_on(0);
     ASSERT_EQ(parallel->node_count(), serial->node_count());
     for (size_t n = 0; n < serial->node_count(); ++n)
     {
@@ -88,7 +89,10 @@ TEST(ParallelBake, KeysAndFilledWorldTransformsEqualTheSerialOnes)
     for (const Interval& range : ranges)
     {
         parallel->set_animation_range(range.Start(), range.End());
-        ASSERT_TRUE(fill_grid_world_transforms(*parallel, 4));
+        platform::WorkerPool pool(3);
+        GridFillLimits always_shared;
+        always_shared.parallel_from = 0;
+        ASSERT_TRUE(fill_grid_world_transforms(*parallel, &pool, always_shared));
         for (TimeValue t = range.Start() / 160 * 160; t <= range.End() + 160; t += 80)
             for (size_t n = 0; n < serial->node_count(); ++n)
                 EXPECT_TRUE(same_bits(parallel->node(n).GetNodeTM(t), serial->node(n).GetNodeTM(t)))
@@ -98,8 +102,10 @@ TEST(ParallelBake, KeysAndFilledWorldTransformsEqualTheSerialOnes)
 
 TEST(ParallelBake, AFillPastTheMemoryCapLeavesTheLazyCache)
 {
-    auto scene = baked_on(1);
-    EXPECT_FALSE(fill_grid_world_transforms(*scene, 2, 1024));
+    auto scene = baked_on(0);
+    GridFillLimits small;
+    small.memory_cap = 1024;
+    EXPECT_FALSE(fill_grid_world_transforms(*scene, nullptr, small));
     const Matrix3 direct = scene->node(4).evaluate_world_tm(800);
     EXPECT_TRUE(same_bits(scene->node(4).GetNodeTM(800), direct));
 }
