@@ -61,7 +61,8 @@ std::unique_ptr<Scene> baked_on(int threads)
 
 template <class Key> bool same_keys(const std::vector<Key>& a, const std::vector<Key>& b)
 {
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(Key)) == 0;
+    return a.size() == b.size() &&
+           (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(Key)) == 0);
 }
 
 bool same_bits(const Matrix3& a, const Matrix3& b)
