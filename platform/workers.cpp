@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <csignal>
 #include <mutex>
@@ -36,6 +37,10 @@ struct WorkerPool::State
     bool started = false;
     bool ending = false;
     unsigned long long run = 0; // which run the threads are asked to join
+    // The same, for a thread that looks before it sleeps: runs tend to follow one another
+    // closely, and waking a sleeping thread costs tens of microseconds.
+    std::atomic<unsigned long long> posted{0};
+    std::atomic<bool> posted_end{false};
 
     // The run under way, written only while no thread is in one (active == 0).
     void (*work)(void*, size_t) = nullptr;
@@ -44,6 +49,26 @@ struct WorkerPool::State
     std::atomic<size_t> next{0};
     size_t finished = 0;
     unsigned active = 0; // pool threads inside the run
+    std::atomic<bool> settled_now{false}; // finished == parts && active == 0, for a look without the lock
+
+    // A while of looking for the next run before sleeping (about 100 microseconds).
+    void linger(unsigned long long seen) const
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(100);
+        for (unsigned n = 0; posted.load(std::memory_order_relaxed) == seen && !posted_end.load(); ++n)
+        {
+            pause();
+            if (n % 64 == 63 && std::chrono::steady_clock::now() > until)
+                return;
+        }
+    }
+
+    static void pause()
+    {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    }
 
     // Takes parts until none is left; the count this thread finished.
     size_t take_parts()
@@ -62,6 +87,7 @@ struct WorkerPool::State
         unsigned long long seen = 0;
         for (;;)
         {
+            linger(seen);
             {
                 std::unique_lock<std::mutex> lock(mutex);
                 start.wait(lock, [&] { return ending || run != seen; });
@@ -74,6 +100,7 @@ struct WorkerPool::State
             std::lock_guard<std::mutex> lock(mutex);
             finished += count;
             --active;
+            settled_now.store(finished == parts && active == 0);
             settled.notify_all();
         }
     }
@@ -109,6 +136,7 @@ WorkerPool::~WorkerPool()
     {
         std::lock_guard<std::mutex> lock(state_->mutex);
         state_->ending = true;
+        state_->posted_end.store(true);
     }
     state_->start.notify_all();
     for (std::thread& thread : state_->threads)
@@ -143,12 +171,26 @@ void WorkerPool::run(size_t parts, void (*work)(void* context, size_t part), voi
         state.parts = parts;
         state.next.store(0);
         state.finished = 0;
+        state.settled_now.store(false);
         ++state.run;
+        state.posted.store(state.run);
     }
     state.start.notify_all();
     const size_t mine = state.take_parts();
+    {
+        std::lock_guard<std::mutex> lock(state.mutex);
+        state.finished += mine;
+        state.settled_now.store(state.finished == parts && state.active == 0);
+    }
+    // The last parts are usually a few microseconds from done: look before sleeping.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(100);
+    for (unsigned n = 0; !state.settled_now.load(); ++n)
+    {
+        State::pause();
+        if (n % 64 == 63 && std::chrono::steady_clock::now() > until)
+            break;
+    }
     std::unique_lock<std::mutex> lock(state.mutex);
-    state.finished += mine;
     state.settled.wait(lock, [&] { return state.finished == parts && state.active == 0; });
 }
 
