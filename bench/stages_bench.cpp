@@ -98,7 +98,7 @@ std::vector<double> time_stages(const std::string& path, const std::string& out)
     seconds[anim_stage] = seconds_of(
         [&]
         {
-            platform::WorkerPool pool(platform::spare_processors(7));
+            platform::WorkerPool pool(platform::spare_processors(platform::default_spare_threads));
             platform::lend_pool(&pool);
             fill_grid_world_transforms(*scene, &pool);
             export_scene(*scene, file_type_animation, out);

@@ -13,6 +13,10 @@ namespace platform
 // process may run on, at most `most`.
 PLATFORM_API unsigned spare_processors(unsigned most);
 
+// The most a pool adds by default: past eight threads in all, the loops that share their work
+// here mostly wait on the part that does not share.
+inline constexpr unsigned default_spare_threads = 7;
+
 class PLATFORM_API WorkerPool
 {
 public:
@@ -44,5 +48,15 @@ private:
 // outlive the loan, and is ended (its threads joined) before the process forks.
 PLATFORM_API WorkerPool* lent_pool();
 PLATFORM_API void lend_pool(WorkerPool* pool); // null ends the loan
+
+// Lends a pool while it lives.
+class PoolLoan
+{
+public:
+    explicit PoolLoan(WorkerPool& pool) { lend_pool(&pool); }
+    ~PoolLoan() { lend_pool(nullptr); }
+    PoolLoan(const PoolLoan&) = delete;
+    PoolLoan& operator=(const PoolLoan&) = delete;
+};
 
 } // namespace platform

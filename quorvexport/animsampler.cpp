@@ -219,8 +219,7 @@ SampledKey sample_key(const BoneRecord* bone, int64_t g, TimeValue t, const Matr
 
 // Below this many keys a bone's keys are made on the exporter's thread alone.
 constexpr int parallel_keys = 256;
-// Threads beyond the exporter's for them: more would mostly wait on the host's answers.
-constexpr unsigned max_key_threads = 7;
+
 
 // Room for count values that are copied in, not made first: a key list's inputs are
 // written once each, and zeroing them beforehand cost as much as the copies.
@@ -404,6 +403,6 @@ int ExportMesh::write_bone_animation(ChunkStream& stream, BoneRecord* bone, Inte
         return write_bone_tree(stream, bone, host, none, nullptr);
     if (platform::WorkerPool* lent = platform::lent_pool())
         return write_bone_tree(stream, bone, host, none, lent);
-    platform::WorkerPool pool(platform::spare_processors(max_key_threads));
+    platform::WorkerPool pool(platform::spare_processors(platform::default_spare_threads));
     return write_bone_tree(stream, bone, host, none, &pool);
 }

@@ -7,6 +7,7 @@
 #include "host/cli/messages.h"
 #include "host/cli/pluginloader.h"
 #include "host/cli/skeletonexport.h"
+#include "platform/workers.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -108,6 +109,14 @@ std::string joined(const std::vector<std::string>& words)
     return text;
 }
 
+// One job's share of the threads: the processors quorv may run on, at most eight, split
+// among the jobs that run at once.
+unsigned threads_per_job(int jobs)
+{
+    const unsigned all = platform::spare_processors(platform::default_spare_threads) + 1;
+    return std::max(1u, all / unsigned(jobs));
+}
+
 // Everything is built before the fork: the child only calls what is safe after it.
 void start(Job& job, const std::string& program, const Settings& settings)
 {
@@ -118,6 +127,9 @@ void start(Job& job, const std::string& program, const Settings& settings)
         throw CommandError(exit_export, "cannot make a temporary file for the output of " + job.scene);
     std::vector<std::string> words{program, "export"};
     words.insert(words.end(), settings.forwarded.begin(), settings.forwarded.end());
+    // Side by side, the jobs share the processors instead of each taking all of them.
+    if (settings.threads == 0 && settings.jobs > 1)
+        words.insert(words.end(), {"--threads", std::to_string(threads_per_job(settings.jobs))});
     // Quiet, for the table says what was written; but --verbose asked to see everything.
     if (!settings.verbose)
         words.push_back("--quiet");

@@ -34,6 +34,7 @@ constexpr KnownOption export_options[] = {
     {"--depfile", true},
     {"-j", true},
     {"--jobs", true},
+    {"--threads", true},
     {"--type", true},
     {"--stats", false},
     {"--special-case", false},
@@ -185,15 +186,29 @@ ExportType parse_type(const std::string& value)
     throw usage_error("--type " + value + ": expected mesh, animation or both");
 }
 
+// A whole number from low to high, or 0 for anything else (low is at least 1).
+int whole_number_within(const std::string& value, long low, long high)
+{
+    char* end = nullptr;
+    const long n = std::strtol(value.c_str(), &end, 10);
+    return !value.empty() && *end == '\0' && n >= low && n <= high ? static_cast<int>(n) : 0;
+}
+
+// --threads N: one export's threads, its own included.
+int parse_threads(const std::string& value)
+{
+    if (const int threads = whole_number_within(value, 1, 256))
+        return threads;
+    throw usage_error("--threads " + value + ": give a whole number from 1 to 256");
+}
+
 // -j N: a whole number of processes, at least one; more than the machine could ever run side
 // by side is a slip of the keyboard.
 int parse_jobs(const std::string& value)
 {
-    char* end = nullptr;
-    const long jobs = std::strtol(value.c_str(), &end, 10);
-    if (value.empty() || *end != '\0' || jobs < 1 || jobs > 1024)
-        throw usage_error("-j " + value + ": expected a number of processes from 1 to 1024");
-    return static_cast<int>(jobs);
+    if (const int jobs = whole_number_within(value, 1, 1024))
+        return jobs;
+    throw usage_error("-j " + value + ": expected a number of processes from 1 to 1024");
 }
 
 unsigned parse_seconds(const std::string& option, const std::string& value)
@@ -352,6 +367,8 @@ Settings parse_command(const std::string& command, Command kind, const KnownOpti
             settings.output_folder = value;
         else if (name == "--jobs")
             settings.jobs = parse_jobs(value);
+        else if (name == "--threads")
+            settings.threads = parse_threads(value);
         else if (name == "--type")
         {
             settings.type = parse_type(value);
@@ -559,6 +576,9 @@ std::string usage_text(const std::string& topic)
                "                       file is named by making the last letter \"a\": x.vn3 gives x.vna\n"
                "  -d, --output-dir DIR export every SCENE into DIR/STEM.vn3 (or .vna), a table at the end\n"
                "  -j, --jobs N         with -d: N exports side by side, each in a process (default 1)\n"
+               "  --threads N          threads one export may use for a long clip, its own included\n"
+               "                       (default: one a processor quorv may run on, at most 8; with\n"
+               "                       -j, shared among the jobs; 1: no other thread)\n"
                "  --depfile FILE       after the export, write FILE for Make or Ninja: the files\n"
                "                       written, depending on the scene and every file it names\n"
                "  --type TYPE          mesh, animation or both: the choice in the options dialog;\n"

@@ -38,6 +38,7 @@ struct Settings
     std::vector<std::string> scenes; // export: every scene given (several with -d only)
     std::string output_folder;       // export -d: the folder of a batch; empty: one scene, -o
     int jobs = 0;                    // -j: the batch's processes; 0: not given (1 with -d)
+    int threads = 0;                 // --threads: one export's threads, its own included; 0: not given
     ExportType type = ExportType::mesh;
     bool type_given = false;        // --type was given; else the output's extension decides
     bool stats = false;             // tick "Display Stats"

@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -66,16 +67,6 @@ public:
 
 private:
     platform::WindowHandle window_;
-};
-
-// The pool lent to the exporter while an export runs (platform/workers.h).
-class PoolLoan
-{
-public:
-    explicit PoolLoan(platform::WorkerPool& pool) { platform::lend_pool(&pool); }
-    ~PoolLoan() { platform::lend_pool(nullptr); }
-    PoolLoan(const PoolLoan&) = delete;
-    PoolLoan& operator=(const PoolLoan&) = delete;
 };
 
 } // namespace
@@ -163,12 +154,21 @@ std::string export_with_module(const PluginModule& module, Scene& scene, const E
     SceneServices services(scene.frame_rate());
 
     // An animation export shares one set of threads: the grid fill's (the sampler asks for
-    // every bone at every key time), then the exporter's. They start only when some work is
-    // shared, and end with the export.
-    platform::WorkerPool pool(request.type == ExportType::animation ? platform::spare_processors(7) : 0);
-    const PoolLoan loan(pool);
+    // every bone at every key time), then the exporter's; the run's, when it lent one
+    // (skeletonexport.cpp), else the export's own. They start only when some work is shared.
+    std::optional<platform::WorkerPool> own_pool;
+    std::optional<platform::PoolLoan> loan;
+    platform::WorkerPool* pool = platform::lent_pool();
+    if (!pool)
+    {
+        own_pool.emplace(request.type == ExportType::animation
+                             ? platform::spare_processors(platform::default_spare_threads)
+                             : 0);
+        loan.emplace(*own_pool);
+        pool = &*own_pool;
+    }
     if (request.type == ExportType::animation)
-        fill_grid_world_transforms(scene, &pool);
+        fill_grid_world_transforms(scene, pool);
     ExporterPtr exporter = module.create_exporter();
     DebugCapture capture(request.verbose);
     platform::report_save_failure(platform::error_success);

@@ -13,6 +13,7 @@
 #include "host/import/reportlines.h"
 #include "host/import/sceneinfo.h"
 #include "host/import/scenesource.h"
+#include "platform/workers.h"
 
 #include <algorithm>
 #include <cctype>
@@ -263,6 +264,12 @@ int export_every_skeleton(const Settings& settings)
         if (!settings.quiet)
             print_note(settings.scene + ": " + note);
     note_clip_choice(settings, *source);
+
+    // One set of threads for the run's long loops (the clip bake, the grid fill, the exporter's
+    // key arithmetic), made after every read: a reader's child is forked from one thread.
+    platform::WorkerPool pool(settings.threads > 0 ? unsigned(settings.threads - 1)
+                                                   : platform::spare_processors(platform::default_spare_threads));
+    const platform::PoolLoan loan(pool);
 
     SaidOnce warnings, notes;
     int largest = exit_ok;

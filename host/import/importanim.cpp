@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <set>
 
 namespace
@@ -247,7 +248,6 @@ void bake_node(const NodeKeys& keys, size_t at, const source::Node& node, const 
 // Below this many keys in all a clip is baked on the calling thread: starting threads would
 // cost more than they save.
 constexpr size_t kParallelBakeKeys = 4096;
-constexpr unsigned kMostBakeThreads = 7;
 
 // Bakes the keys of every node in baked. Each node's keys depend on its own curves alone, so
 // nodes are baked on several threads when there is enough work, after everything that
@@ -270,20 +270,22 @@ void bake_nodes(const std::vector<size_t>& baked, const std::vector<NodeKeys>& k
         shared_poses |=
             (keys[at].moves || keys[at].turns) && description.nodes[at].inherit != source::Inherit::normal;
     }
-    if (shared_poses)
+    // Automatic: the threads the host lent for the run (--threads), else a few of the bake's own.
+    platform::WorkerPool* lent = threads < 0 ? platform::lent_pool() : nullptr;
+    if (shared_poses || (threads < 0 && total < kParallelBakeKeys))
         threads = 0;
-    else if (threads < 0)
-        threads = total < kParallelBakeKeys
-                      ? 0
-                      : int(std::min<size_t>(platform::spare_processors(kMostBakeThreads), baked.size() - 1));
-    platform::WorkerPool pool{unsigned(threads)};
+    else if (threads < 0 && !lent)
+        threads = int(std::min<size_t>(platform::spare_processors(platform::default_spare_threads), baked.size() - 1));
+    std::optional<platform::WorkerPool> own;
+    if (threads >= 0)
+        own.emplace(unsigned(threads));
     auto bake = [&](size_t i)
     {
         const size_t at = baked[i];
         bake_node(keys[at], at, description.nodes[at], table.nodes()[at], host, axes, times[at], start,
                   controllers[i], other_inheritance);
     };
-    run_parts(&pool, baked.size(), bake);
+    run_parts(own ? &*own : lent, baked.size(), bake);
 }
 
 // The part of a clip an export takes, in the file's clock: all of it, or --range within it.

@@ -172,6 +172,7 @@ TEST(CliBatch, WhatWouldFailTheWholeBatchIsRefusedBeforeAnyWork)
         {{"export", scene, "-d", "{out}", "-j", "0"},
          1,
          "-j 0: expected a number of processes from 1 to 1024"},
+        {{"export", scene, "-d", "{out}", "--threads", "0"}, 1, "--threads 0: give a whole number from 1 to 256"},
         {{"export", scene, "-d", "{out}", "--interactive"},
          1,
          "--interactive: a batch (-d OUTDIR) asks nobody"},
