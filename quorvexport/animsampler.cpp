@@ -97,6 +97,33 @@ private:
     int32_t step_;
 };
 
+// Room for count values that are written before they are read, not made first: zeroing a
+// key list's inputs, or a parent's inverses at every grid time of which a few are asked,
+// cost as much as the work.
+template <class T> class RawArray
+{
+public:
+    RawArray() = default;
+    explicit RawArray(int64_t count) { make(count); }
+    ~RawArray() { std::free(values_); }
+    RawArray(const RawArray&) = delete;
+    RawArray& operator=(const RawArray&) = delete;
+
+    // False (and no room) when there is no memory; no room either for a count of 0.
+    bool make(int64_t count)
+    {
+        std::free(values_);
+        values_ = count > 0 ? static_cast<T*>(std::malloc(sizeof(T) * size_t(count))) : nullptr;
+        return values_ != nullptr;
+    }
+    void clear() { make(0); }
+    T* values() const { return values_; }
+    T& operator[](int64_t i) const { return values_[i]; }
+
+private:
+    T* values_ = nullptr;
+};
+
 // The inverse of a bone's world transform at each grid time, for its child bones: each child's
 // key at t needs it, and with several children it is made once per time instead of once per
 // child. Made as the first child asks for a time; empty (every child makes its own) for a
@@ -111,10 +138,9 @@ public:
             ++children;
         if (children < 2 || !bone->node || grid_size <= 0 || grid_size > max_steps)
             return;
-        inverses_.reset(new (std::nothrow) Matrix3[size_t(grid_size)]);
         known_.reset(new (std::nothrow) bool[size_t(grid_size)]());
-        if (!inverses_ || !known_)
-            inverses_.reset(), known_.reset();
+        if (!inverses_.make(grid_size) || !known_)
+            inverses_.clear(), known_.reset();
         node_ = bone->node;
     }
 
@@ -135,7 +161,7 @@ private:
     // About half an hour at 30 a second: 3.4 MB for each branching bone on the way down.
     static constexpr int64_t max_steps = int64_t(1) << 16;
     INode* node_ = nullptr;
-    std::unique_ptr<Matrix3[]> inverses_;
+    RawArray<Matrix3> inverses_; // written where known_ is set
     std::unique_ptr<bool[]> known_;
 };
 
@@ -221,20 +247,6 @@ SampledKey sample_key(const BoneRecord* bone, int64_t g, TimeValue t, const Matr
 constexpr int parallel_keys = 256;
 
 
-// Room for count values that are copied in, not made first: a key list's inputs are
-// written once each, and zeroing them beforehand cost as much as the copies.
-template <class T> struct RawArray
-{
-    explicit RawArray(int count)
-        : values(count > 0 ? static_cast<T*>(std::malloc(sizeof(T) * size_t(count))) : nullptr)
-    {
-    }
-    ~RawArray() { std::free(values); }
-    RawArray(const RawArray&) = delete;
-    RawArray& operator=(const RawArray&) = delete;
-    T* values;
-};
-
 // The keys at the given times: the host asked for each on this thread first, the arithmetic
 // shared with the pool's threads; the same keys sample_key makes one at a time. False
 // (nothing made) when there is no memory for the host's answers.
@@ -244,15 +256,15 @@ bool sample_keys_together(const BoneRecord* bone, const TimeValue* times, int co
     INode* parent = has_parent_node(bone) ? bone->parent->node : nullptr;
     RawArray<Matrix3> worlds(count);
     RawArray<Matrix3> parent_worlds(parent ? count : 0);
-    if (!worlds.values || (parent && !parent_worlds.values))
+    if (!worlds.values() || (parent && !parent_worlds.values()))
         return false;
     for (int i = 0; i < count; ++i)
     {
-        worlds.values[i] = bone->node ? bone->node->GetNodeTM(times[i]) : Matrix3(1);
+        worlds[i] = bone->node ? bone->node->GetNodeTM(times[i]) : Matrix3(1);
         if (parent)
-            parent_worlds.values[i] = parent->GetNodeTM(times[i]);
+            parent_worlds[i] = parent->GetNodeTM(times[i]);
     }
-    keys_from(pool, worlds.values, parent ? parent_worlds.values : nullptr, size_t(count), from_bind_local, keys);
+    keys_from(pool, worlds.values(), parent_worlds.values(), size_t(count), from_bind_local, keys);
     return true;
 }
 
@@ -326,11 +338,11 @@ int write_key_list(ChunkStream& stream, BoneRecord* bone, Interface* host, Inver
     RawArray<SampledKey> made(replay && pool && pool->threads() > 0 && key_times.count() >= parallel_keys
                                   ? key_times.count()
                                   : 0);
-    const bool together = made.values && sample_keys_together(bone, key_times.data(), key_times.count(),
-                                                                from_bind_local, *pool, made.values);
+    const bool together = made.values() && sample_keys_together(bone, key_times.data(), key_times.count(),
+                                                                  from_bind_local, *pool, made.values());
     for (int i = 0; together && i < key_times.count(); ++i)
     {
-        SampledKey key = made.values[i];
+        SampledKey key = made[i];
         key.duration = i < durations.count() ? durations.data()[i] : last_duration;
         out_of_memory |= keys.add(key) < 0;
     }

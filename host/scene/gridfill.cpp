@@ -88,6 +88,14 @@ bool fill_grid_world_transforms(Scene& scene, platform::WorkerPool* pool, const 
     const size_t room = span.last + 1;
     if (room > limits.memory_cap / sizeof(Matrix3) / nodes.size())
         return false;
+    const std::vector<std::vector<unsigned char>> asked = asked_steps(nodes, span);
+    size_t transforms = 0;
+    for (const std::vector<unsigned char>& steps : asked)
+        transforms += size_t(std::count(steps.begin(), steps.end(), 1));
+    // Too few to share among threads: the sampler's own questions make them as cheaply (a
+    // skeleton keyed at the range's ends alone asks two a bone).
+    if (transforms < limits.parallel_from)
+        return false;
     for (SceneNode* node : nodes)
         if (!node->make_grid_room(room))
         {
@@ -95,13 +103,7 @@ bool fill_grid_world_transforms(Scene& scene, platform::WorkerPool* pool, const 
                 made->make_grid_room(0);
             return false;
         }
-    const std::vector<std::vector<unsigned char>> asked = asked_steps(nodes, span);
-    size_t transforms = 0;
-    for (const std::vector<unsigned char>& steps : asked)
-        transforms += size_t(std::count(steps.begin(), steps.end(), 1));
 
-    if (transforms < limits.parallel_from)
-        pool = nullptr;
     // A controller remembers where it last looked, so each node's local transforms are made by
     // one thread; the products then go by time, each thread down the tree at its own steps.
     auto locals = [&](size_t n)
