@@ -9,6 +9,7 @@
 #include <set>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -31,7 +32,10 @@ size_t split_vertex_count(const SceneMesh& mesh)
 {
     if (!mesh.has_texture_faces || mesh.texture_faces.size() != mesh.faces.size())
         return mesh.vertices.size();
-    std::set<std::pair<unsigned, unsigned>> pairs;
+    // Every corner's vertex with its texture coordinate, sorted and made unique: texture
+    // vertices of equal value count as one coordinate, as the exporter compares values.
+    std::vector<std::tuple<unsigned, float, float>> corners;
+    corners.reserve(mesh.faces.size() * 3);
     std::vector<bool> used(mesh.vertices.size(), false);
     for (size_t f = 0; f < mesh.faces.size(); ++f)
         for (int c = 0; c < 3; ++c)
@@ -39,14 +43,13 @@ size_t split_vertex_count(const SceneMesh& mesh)
             const unsigned v = mesh.faces[f].v[c];
             if (v < used.size())
                 used[v] = true;
-            if (mesh.texture_faces[f].t[c] < mesh.texture_vertices.size())
-                pairs.insert({v, mesh.texture_faces[f].t[c]});
+            const unsigned t = mesh.texture_faces[f].t[c];
+            if (t < mesh.texture_vertices.size())
+                corners.emplace_back(v, mesh.texture_vertices[t].x, mesh.texture_vertices[t].y);
         }
-    // Texture vertices of equal value count as one coordinate, as the exporter compares values.
-    std::set<std::tuple<unsigned, float, float>> values;
-    for (const auto& [v, t] : pairs)
-        values.insert({v, mesh.texture_vertices[t].x, mesh.texture_vertices[t].y});
-    return values.size() + size_t(std::count(used.begin(), used.end(), false));
+    std::sort(corners.begin(), corners.end());
+    const size_t values = size_t(std::unique(corners.begin(), corners.end()) - corners.begin());
+    return values + size_t(std::count(used.begin(), used.end(), false));
 }
 
 size_t material_count(const SceneMesh& mesh)
