@@ -13,15 +13,18 @@
 #include "host/import/reportlines.h"
 #include "host/import/sceneinfo.h"
 #include "host/import/scenesource.h"
+#include "host/import/supervise.h"
 #include "platform/workers.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <unistd.h>
 
@@ -235,7 +238,24 @@ std::string report_beside(const std::string& report, const std::string& output, 
 int export_every_skeleton(const Settings& settings)
 {
     std::vector<std::string> graft_notes;
+    // With one file to read, the module loads while a reader's child reads it (none does for
+    // glTF and JSON, read in this process): the child is made before the module is loaded. A
+    // module that cannot be loaded is told once the scene has been read, as it would be after.
+    std::optional<PluginModule> module;
+    std::exception_ptr module_failure;
+    if (settings.skeleton_scene.empty() && !settings.list_outputs)
+        do_while_next_read([&] {
+            try
+            {
+                module.emplace(module_path(settings.module));
+            }
+            catch (...)
+            {
+                module_failure = std::current_exception();
+            }
+        });
     const std::unique_ptr<SceneSource> source = open_scene_source(settings, graft_notes);
+    do_while_next_read(nullptr);
     const std::vector<std::string>& roots = source->skeletons();
     const std::vector<std::string> outputs = skeleton_outputs(settings.output, roots);
     const std::vector<PlannedExport> planned =
@@ -252,8 +272,11 @@ int export_every_skeleton(const Settings& settings)
         return exit_ok;
     }
 
-    const PluginModule module(module_path(settings.module));
-    check_output_extension(module, settings.output,
+    if (module_failure)
+        std::rethrow_exception(module_failure);
+    if (!module)
+        module.emplace(module_path(settings.module));
+    check_output_extension(*module, settings.output,
                            settings.type == ExportType::animation ? ExportType::animation : ExportType::mesh);
     const bool several = planned.size() > 1;
     for (const PlannedExport& p : planned)
@@ -289,11 +312,11 @@ int export_every_skeleton(const Settings& settings)
 
         try
         {
-            const std::string written = export_with_module(module, *loaded.scene, request_for(settings, p));
+            const std::string written = export_with_module(*module, *loaded.scene, request_for(settings, p));
             record_written(written);
             written_files.push_back(written);
             if (!measured.report.empty())
-                write_rigid_report(measured, module, loaded, written);
+                write_rigid_report(measured, *module, loaded, written);
             if (!settings.quiet)
                 std::printf("wrote %s (%s)\n", written.c_str(),
                             describe_written_file(written, p.type == ExportType::animation).c_str());

@@ -57,3 +57,8 @@ private:
 std::string run_supervised(const std::string& reader, const std::string& file,
                            const std::function<std::string()>& read, const SuperviseLimits& limits,
                            std::string* diagnostics = nullptr);
+
+// Work for the host to do while the next supervised reader runs, once its child is made and
+// before its result is awaited (the plug-in module's loading): done once, by the next read
+// only, and it must not throw. Null takes back work not yet done.
+void do_while_next_read(std::function<void()> work);

@@ -105,6 +105,36 @@ TEST(RealAssetRefusals, OnlyAFileThatNeedsAssimpNeedsItsReader)
     }
 }
 
+// The exporter module loads while the reader's child reads the file; which fault is told
+// stays as if it loaded after: a file that cannot be read first, else the missing module.
+TEST(RealAssetRefusals, AModuleLoadedWhileTheReaderRunsIsJudgedAfterTheRead)
+{
+    if (quorv_test::testdata_dir().empty())
+        GTEST_SKIP() << "no shared test data beside this clone (../shared/testdata)";
+    quorv_test::TempDir dir;
+    const std::string damaged = dir.file("damaged.dae");
+    quorv_test::write_file(damaged, "<COLLADA/>");
+    const std::string missing = dir.file("none.dle");
+    struct Case
+    {
+        std::string scene;
+        int status;
+        std::string names;
+    };
+    const Case cases[] = {
+        {damaged, 2, damaged + ": "},
+        {quorv_test::testdata_dir() + "/ozz/pab/skeleton.dae", 6, missing + ": no such file"},
+    };
+    for (const Case& c : cases)
+    {
+        const quorv_test::QuorvRun run = quorv_test::run_quorv(
+            {"export", c.scene, "-o", dir.file("character.vna"), "--module", missing});
+        EXPECT_EQ(run.status, c.status) << run.err;
+        EXPECT_NE(run.err.find(c.names), std::string::npos) << run.err;
+        EXPECT_EQ(quorv_test::folder_entries(dir.path()), (std::vector<std::string>{"damaged.dae"}));
+    }
+}
+
 } // namespace
 
 // The damaged copies of shared characters (bad/SOURCE.txt says what each once did): each is
