@@ -1,5 +1,6 @@
 #include "host/import/importskin.h"
 
+#include "host/import/flatindex.h"
 #include "host/import/skinbinds.h"
 #include "host/import/weldrecord.h"
 #include "host/scene/physique.h"
@@ -119,6 +120,7 @@ public:
         placements_.clear();
         for (const auto& [joint, placement] : placements)
             placements_.emplace(joint, Placement{placement, Inverse(placement)});
+        last_joint_ = -1;
         weld_index_.clear();
     }
 
@@ -126,6 +128,7 @@ public:
     std::vector<unsigned> add(const source::Primitive& p, unsigned material)
     {
         const std::vector<int> best = heaviest_joints(p);
+        weld_index_.reserve(welded.size() + p.positions.size());
         std::vector<unsigned> vertex_of(p.positions.size());
         for (size_t v = 0; v < p.positions.size(); ++v)
             vertex_of[v] = weld(p, v, best[v]);
@@ -154,16 +157,15 @@ private:
         const int joint = unbound ? root : plan_->joints[size_t(rank)];
         if (unbound)
             ++unweighted;
-        const Placement& place = placements_.at(joint);
+        const Placement& place = placement_of(joint);
         const Point3 position = axes_.point(to_point3(p.positions[v])) * place.matrix;
         const WeldKey key{float_bits(position.x), float_bits(position.y), float_bits(position.z), joint};
-        auto found = weld_index_.try_emplace(key, unsigned(welded.size())).first;
-        if (found->second == welded.size())
+        const unsigned found = weld_index_.find_or_add(key, unsigned(welded.size()));
+        if (found == welded.size())
             welded.push_back({position, joint, -1});
         if (!p.normals.empty())
-            add_normal(welded[found->second],
-                       transform_normal(place.inverse, axes_.point(to_point3(p.normals[v]))));
-        return found->second;
+            add_normal(welded[found], transform_normal(place.inverse, axes_.point(to_point3(p.normals[v]))));
+        return found;
     }
 
     void add_normal(WeldedVertex& vertex, const Point3& normal)
@@ -192,10 +194,10 @@ private:
             // them; corners of a primitive without any share (0, 0).
             const source::Vec2 uv = p.uvs.empty() ? source::Vec2{} : p.uvs[v];
             const uint64_t key = uint64_t(float_bits(uv.x)) << 32 | float_bits(uv.y);
-            auto found = uv_index_.try_emplace(key, unsigned(mesh.texture_vertices.size())).first;
-            if (found->second == mesh.texture_vertices.size())
+            const unsigned found = uv_index_.find_or_add(key, unsigned(mesh.texture_vertices.size()));
+            if (found == mesh.texture_vertices.size())
                 mesh.texture_vertices.push_back(UVVert(uv.x, uv.y, 0.0f));
-            texture_face.t[c] = found->second;
+            texture_face.t[c] = found;
         }
         face.setMatID(MtlID(material));
         mesh.faces.push_back(face);
@@ -207,11 +209,24 @@ private:
         Matrix3 matrix;
         Matrix3 inverse;
     };
+
+    // Neighbouring vertices mostly follow one joint: the last one found is looked at first.
+    const Placement& placement_of(int joint)
+    {
+        if (joint != last_joint_)
+        {
+            last_place_ = &placements_.at(joint);
+            last_joint_ = joint;
+        }
+        return *last_place_;
+    }
     const SkinPlan* plan_ = nullptr;
     const AxisConversion& axes_;
     std::unordered_map<int, Placement> placements_; // by joint
-    std::unordered_map<WeldKey, unsigned, WeldHash> weld_index_;
-    std::unordered_map<uint64_t, unsigned, UvHash> uv_index_;
+    int last_joint_ = -1;
+    const Placement* last_place_ = nullptr;
+    FlatIndex<WeldKey, WeldHash> weld_index_;
+    FlatIndex<uint64_t, UvHash> uv_index_;
 };
 
 std::unique_ptr<PhysiqueModifier> bind_vertices(Welder& welder, const Binds& binds, const HostNodes& host,

@@ -1,0 +1,64 @@
+#pragma once
+// Keys numbered in the order they are first seen, in one open-addressed table: a welder meets
+// every corner of a mesh, and a node-based map made an allocation for every new one.
+#include <cstddef>
+#include <vector>
+
+template <class Key, class Hash> class FlatIndex
+{
+public:
+    // The number the key was given, or `next` for a key not seen before (which then has it).
+    unsigned find_or_add(const Key& key, unsigned next)
+    {
+        if (2 * (used_ + 1) > slots_.size())
+            grow();
+        const size_t mask = slots_.size() - 1;
+        for (size_t at = Hash()(key) & mask;; at = (at + 1) & mask)
+        {
+            Slot& slot = slots_[at];
+            if (slot.value == empty)
+            {
+                slot = {key, next};
+                ++used_;
+                return next;
+            }
+            if (slot.key == key)
+                return slot.value;
+        }
+    }
+
+    // Room for this many keys without growing.
+    void reserve(size_t keys)
+    {
+        while (2 * keys > slots_.size())
+            grow();
+    }
+
+    void clear()
+    {
+        for (Slot& slot : slots_)
+            slot.value = empty;
+        used_ = 0;
+    }
+
+private:
+    static constexpr unsigned empty = ~0u;
+    struct Slot
+    {
+        Key key{};
+        unsigned value = empty;
+    };
+
+    void grow()
+    {
+        std::vector<Slot> old = std::move(slots_);
+        slots_.assign(old.empty() ? 64 : 2 * old.size(), Slot{});
+        used_ = 0;
+        for (const Slot& slot : old)
+            if (slot.value != empty)
+                find_or_add(slot.key, slot.value);
+    }
+
+    std::vector<Slot> slots_;
+    size_t used_ = 0;
+};
