@@ -34,10 +34,10 @@ public:
             grow();
     }
 
+    // Forgets every key, and the room: the next keys may be far fewer.
     void clear()
     {
-        for (Slot& slot : slots_)
-            slot.value = empty;
+        slots_.clear();
         used_ = 0;
     }
 

@@ -121,6 +121,7 @@ public:
         for (const auto& [joint, placement] : placements)
             placements_.emplace(joint, Placement{placement, Inverse(placement)});
         last_joint_ = -1;
+        part_start_ = welded.size();
         weld_index_.clear();
     }
 
@@ -128,7 +129,7 @@ public:
     std::vector<unsigned> add(const source::Primitive& p, unsigned material)
     {
         const std::vector<int> best = heaviest_joints(p);
-        weld_index_.reserve(welded.size() + p.positions.size());
+        weld_index_.reserve(welded.size() - part_start_ + p.positions.size());
         std::vector<unsigned> vertex_of(p.positions.size());
         for (size_t v = 0; v < p.positions.size(); ++v)
             vertex_of[v] = weld(p, v, best[v]);
@@ -225,6 +226,7 @@ private:
     std::unordered_map<int, Placement> placements_; // by joint
     int last_joint_ = -1;
     const Placement* last_place_ = nullptr;
+    size_t part_start_ = 0; // the first welded vertex of the part: the ones weld_index_ holds
     FlatIndex<WeldKey, WeldHash> weld_index_;
     FlatIndex<uint64_t, UvHash> uv_index_;
 };
