@@ -3,9 +3,11 @@
 #include "platform/workers.h"
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <thread>
 #include <vector>
 
 namespace
@@ -61,6 +63,9 @@ TEST(WorkerPool, ThreadsStartWithTheFirstRunThatSharesWork)
         pool.run(4, count_part, &four);
         EXPECT_EQ(threads_now(), before + 3);
     }
+    // A joined thread may stay listed in /proc for a moment after it has ended.
+    for (int wait = 0; wait < 100 && threads_now() != before; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(threads_now(), before);
 }
 
