@@ -99,10 +99,9 @@ std::vector<double> time_stages(const std::string& path, const std::string& out)
         [&]
         {
             platform::WorkerPool pool(platform::spare_processors(platform::default_spare_threads));
-            platform::lend_pool(&pool);
+            const platform::PoolLoan loan(pool);
             fill_grid_world_transforms(*scene, &pool);
             export_scene(*scene, file_type_animation, out);
-            platform::lend_pool(nullptr);
         });
     return seconds;
 }

@@ -1,5 +1,6 @@
 #include "host/import/bonematch.h"
 
+#include "host/import/curvesample.h"
 #include "host/import/importaxes.h"
 #include "host/import/importnodes.h"
 #include "host/import/importskin.h"
@@ -26,16 +27,6 @@ std::vector<bool> with_ancestors(const source::Description& d, std::vector<bool>
         if (flagged[n] && d.nodes[n].parent >= 0)
             flagged[size_t(d.nodes[n].parent)] = true;
     return flagged;
-}
-
-std::vector<bool> animated_nodes(const source::Description& d)
-{
-    std::vector<bool> animated(d.nodes.size(), false);
-    for (const source::Clip& clip : d.clips)
-        for (const source::Curve& curve : clip.curves)
-            if (curve.node >= 0 && size_t(curve.node) < animated.size())
-                animated[size_t(curve.node)] = true;
-    return animated;
 }
 
 std::string under_words(const source::Description& d, int parent)

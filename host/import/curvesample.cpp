@@ -183,3 +183,13 @@ bool leaves_rest(const source::Curve& curve, const source::Quat& rest)
     }
     return false;
 }
+
+std::vector<bool> animated_nodes(const source::Description& description)
+{
+    std::vector<bool> animated(description.nodes.size(), false);
+    for (const source::Clip& clip : description.clips)
+        for (const source::Curve& curve : clip.curves)
+            if (curve.node >= 0 && size_t(curve.node) < animated.size())
+                animated[size_t(curve.node)] = true;
+    return animated;
+}

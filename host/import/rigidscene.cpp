@@ -1,5 +1,6 @@
 #include "host/import/rigidscene.h"
 
+#include "host/import/curvesample.h"
 #include "host/import/rigidbind.h"
 
 #include <algorithm>
@@ -11,11 +12,7 @@ namespace
 // For each node, whether a clip moves it or a node above it (nodes come parents first).
 std::vector<bool> moving_nodes(const source::Description& d)
 {
-    std::vector<bool> moves(d.nodes.size(), false);
-    for (const source::Clip& clip : d.clips)
-        for (const source::Curve& curve : clip.curves)
-            if (curve.node >= 0 && size_t(curve.node) < moves.size())
-                moves[size_t(curve.node)] = true;
+    std::vector<bool> moves = animated_nodes(d);
     for (size_t n = 0; n < d.nodes.size(); ++n)
         if (d.nodes[n].parent >= 0 && moves[size_t(d.nodes[n].parent)])
             moves[n] = true;

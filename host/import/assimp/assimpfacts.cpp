@@ -162,10 +162,7 @@ void warn_unhonoured(const fbx::Facts& facts, source::Description& out)
 {
     // Assimp keys a clip from the curves, the pre- and post-rotation folded in, but without a
     // node's pivots and offsets: such a node is named with what it loses.
-    std::vector<bool> animated(out.nodes.size(), false);
-    for (const source::Clip& clip : out.clips)
-        for (const source::Curve& curve : clip.curves)
-            animated[size_t(curve.node)] = true;
+    const std::vector<bool> animated = animated_nodes(out);
     std::vector<std::string> pivoted, unknown, spheric;
     for (size_t i = 0; i < out.nodes.size(); ++i)
     {
