@@ -7,6 +7,7 @@
 #include "host/cli/toolcommands.h"
 #include "host/cli/unitoptions.h"
 #include "host/import/clipselect.h"
+#include "host/import/keyerror.h"
 #include "host/import/sceneloader.h"
 #include "platform/messagebox.h"
 
@@ -48,6 +49,7 @@ constexpr KnownOption export_options[] = {
     {"--separate-meshes", false},
     {"--mesh", true},
     {"--source-keys", false},
+    {"--key-error", true},
     {"--units", true},
     {"--scale", true},
     {"-v", false},
@@ -71,7 +73,7 @@ constexpr KnownOption info_options[] = {
     {"--max-input-size", true}, {"--max-memory", true}, {"--timeout", true},
     {"--preview", true},        {"--frames", true},     {"--size", true},
     {"--units", true},          {"--scale", true},      {"--skeleton", true},    {"--allow-missing-bones", false},
-    {"--separate-meshes", false}, {"--mesh", true},
+    {"--separate-meshes", false}, {"--mesh", true}, {"--key-error", true},
     {"-h", false},              {"--help", false},
 };
 // clang-format on
@@ -395,6 +397,12 @@ Settings parse_command(const std::string& command, Command kind, const KnownOpti
             settings.import.keep_axes = true;
         else if (name == "--source-keys")
             settings.import.source_keys = true;
+        else if (name == "--key-error")
+        {
+            if (const std::string wrong = parse_key_error(value, settings.import); !wrong.empty())
+                throw usage_error("--key-error: " + wrong);
+            settings.key_error_given = true;
+        }
         else if (name == "--no-props")
             settings.import.props = false;
         else if (name == "--separate-meshes")
@@ -470,6 +478,9 @@ Settings parse_command(const std::string& command, Command kind, const KnownOpti
     if (kind == Command::info && !settings.preview.empty())
         check_sheet_size("info --preview", settings.frames + 1, settings);
 
+    if (settings.key_error_given && settings.import.source_keys)
+        throw usage_error("--key-error: --source-keys presents the source's own keys, which are not reduced; "
+                          "give one of them");
     // A JSON scene says every answer itself: it has no clips, axes or source keys to choose.
     for (const std::string& scene : settings.scenes)
     {
@@ -480,6 +491,7 @@ Settings parse_command(const std::string& command, Command kind, const KnownOpti
                              : settings.import.has_range              ? "--range"
                              : settings.import.keep_axes              ? "--keep-axes"
                              : settings.import.source_keys            ? "--source-keys"
+                             : settings.key_error_given               ? "--key-error"
                              : !settings.import.mesh_patterns.empty() ? "--mesh"
                              : !settings.import.merge_meshes          ? "--separate-meshes"
                              : !settings.skeleton_scene.empty()       ? "--skeleton"
@@ -606,6 +618,10 @@ std::string usage_text(const std::string& topic)
                "                       named in a note) instead of refusing\n"
                "  --keep-axes          keep the source's axes (no Y-up to Z-up conversion)\n"
                "  --source-keys        keep the source's key times instead of baking 30 Hz keys\n"
+               "  --key-error E        keep only the baked keys needed to hold every vertex within E\n"
+               "                       of the full bake as the engine plays it: E in output units,\n"
+               "                       or E% of the character's height; default 0.05%; 0 keeps\n"
+               "                       every key (not with --source-keys or JSON)\n"
                "  --no-props           leave out meshes without a skin that hang under a joint (by\n"
                "                       default each is bound to its joint, a sword to its hand)\n"
                "  --separate-meshes    one mesh record per mesh node, each with its own copy of the\n"
@@ -641,7 +657,7 @@ std::string usage_text(const std::string& topic)
                "confirmed abort, or its heap notice), 4 export failed, 5 output cannot be written,\n"
                "6 module cannot be loaded\n";
     if (topic == "info")
-        return "usage: quorv info SCENE [--clip NAME|INDEX] [--keep-axes] [--source-keys]\n"
+        return "usage: quorv info SCENE [--clip NAME|INDEX] [--keep-axes] [--source-keys] [--key-error E]\n"
                "                  [--units m|cm|mm|inch|ft] [--scale F] [--skeleton CHARACTER]\n"
                "                  [--separate-meshes] [--mesh PATTERN]...\n"
                "                  [--max-input-size N] [--max-memory N] [--timeout SECONDS]\n"

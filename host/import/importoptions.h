@@ -3,6 +3,8 @@
 #include "host/import/supervise.h"
 #include "hostsdk/hosttypes.h"
 
+#include "host/scene/keyreduce.h"
+
 #include <map>
 #include <memory>
 #include <string>
@@ -22,6 +24,11 @@ struct ImportOptions
     double range_end = 0;
     bool keep_axes = false;   // present the source's axes as they are (no Y-up to Z-up turn)
     bool source_keys = false; // keep the source's own key times instead of baking the 30 Hz grid
+    // --key-error: how far the key reduction of a baked clip may move any vertex
+    // (host/scene/keyreduce.h), in output units, or with key_error_percent in percent of the
+    // character's height; 0 keeps every baked key. The default is docs/importing.md's.
+    double key_error = 0.05;
+    bool key_error_percent = true;
     // Sample the chosen clip into keys. An export of the mesh alone clears it: the clip's
     // range and summary are read all the same, but no key is made.
     bool bake_clip = true;
@@ -84,6 +91,9 @@ struct ImportReport
     // times each animated node's keys would have, so that a report can count them.
     bool keys_baked = true;
     std::map<const SceneNode*, std::vector<TimeValue>> planned_keys;
+    // What the key reduction did (ImportOptions::key_error), when it ran.
+    bool keys_reduced = false;
+    KeyReduction key_reduction;
     // The root joint's name of every skeleton of the file, in order (skeletons.h), whichever
     // ImportOptions::skeleton presented.
     std::vector<std::string> skeletons;

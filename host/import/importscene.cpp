@@ -5,6 +5,7 @@
 #include "host/import/importaxes.h"
 #include "host/import/importnodes.h"
 #include "host/import/importskin.h"
+#include "host/import/keyerror.h"
 #include "host/import/importunits.h"
 #include "host/import/meshselect.h"
 #include "host/import/props.h"
@@ -125,14 +126,17 @@ std::unique_ptr<Scene> present_in_unit(const source::Description& description,
 
     auto scene = std::make_unique<Scene>();
     const HostNodes host = create_host_nodes(table, parent, pinned, *scene);
+    const bool reduce = reduces_keys(options) && clip >= 0;
     std::vector<std::vector<int>> mesh_bones;
     for (const SkinPlan& plan : plans)
         mesh_bones.push_back(
-            build_skin(description, plan, table, host, axes, options.stand_in_mesh, *scene, report));
+            build_skin(description, plan, table, host, axes, options.stand_in_mesh, *scene, report, reduce));
     report_unskinned(description, report);
 
     describe_clips(description, clip, report);
     import_clip(description, clip, table, host, mesh_bones, axes, options, *scene, report);
+    if (reduce)
+        reduce_clip_keys(options, *scene, report);
     merge_report_lines(report.notes);
     merge_report_lines(report.warnings);
     return scene;
