@@ -299,6 +299,7 @@ Settings parse_command(const std::string& command, Command kind, const KnownOpti
 {
     Settings settings;
     settings.command = kind;
+    use_default_key_error(settings.import);
     std::vector<std::string> positional;
     SingleValued single_valued;
     bool options_ended = false; // after "--" every word is a file name

@@ -26,9 +26,10 @@ struct ImportOptions
     bool source_keys = false; // keep the source's own key times instead of baking the 30 Hz grid
     // --key-error: how far the key reduction of a baked clip may move any vertex
     // (host/scene/keyreduce.h), in output units, or with key_error_percent in percent of the
-    // character's height; 0 keeps every baked key. The default is docs/importing.md's.
-    double key_error = 0.05;
-    bool key_error_percent = true;
+    // character's height; 0 (the default here) keeps every baked key. The command line's
+    // default is use_default_key_error's (keyerror.h).
+    double key_error = 0;
+    bool key_error_percent = false;
     // Sample the chosen clip into keys. An export of the mesh alone clears it: the clip's
     // range and summary are read all the same, but no key is made.
     bool bake_clip = true;

@@ -6,6 +6,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+void use_default_key_error(ImportOptions& options)
+{
+    options.key_error = 0.05;
+    options.key_error_percent = true;
+}
+
 std::string parse_key_error(const std::string& text, ImportOptions& options)
 {
     const bool percent = !text.empty() && text.back() == '%';
@@ -40,6 +46,7 @@ void reduce_clip_keys(const ImportOptions& options, Scene& scene, ImportReport& 
         return;
     report.key_reduction = reduce_baked_keys(scene, error);
     report.keys_reduced = true;
+    report.notes.push_back(key_reduction_line(report));
 }
 
 std::string key_reduction_line(const ImportReport& report)
@@ -47,9 +54,10 @@ std::string key_reduction_line(const ImportReport& report)
     if (!report.keys_reduced)
         return {};
     const KeyReduction& r = report.key_reduction;
-    char text[160];
+    char text[200];
     std::snprintf(text, sizeof text,
-                  "keys: kept %zu of %zu bone keys (%.1f%%), every vertex within %.3g (asked %.3g)", r.kept,
+                  "keys reduced: %zu of %zu bone keys kept (%.1f%%), every vertex within %.3g of the full bake "
+                  "(--key-error %.3g)", r.kept,
                   r.total, r.total ? 100.0 * double(r.kept) / double(r.total) : 100.0, r.worst, r.stated);
     return text;
 }
