@@ -31,7 +31,7 @@ TEST(RealAssetMotionGraft, LocomotionsOnTheManFitHisMeshFileAndPoseAsTheMotionDo
     // otherwise ("Bip01 L Finger0Nub"): extra motion, left out by name.
     const auto run =
         quorv_test::run_quorv({"export", folder + "locomotions.fbx", "--skeleton", folder + "skeleton.fbx",
-                               "-o", dir.file("man.vna"), "--clip", "all", "--allow-missing-bones"});
+                               "-o", dir.file("man.vna"), "--clip", "all", "--allow-missing-bones", "--key-error", "0"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.err.find("Bip01 Footsteps"), std::string::npos) << run.err;
     const auto check = quorv_test::run_quorv({"check", dir.file("man.vn3"), dir.file("man_jog.vna"),
