@@ -8,6 +8,8 @@
 # character (../shared/testdata, when present) and the glTF ones rewritten by gltfpack
 # (default, -cc, -noq). Each is exported with --type both --clip all, once baked at 30 Hz and
 # once with --source-keys; what quorv prints (and its exit status) is kept beside the files.
+# QUORV_EXTRA_OPTIONS adds options to every baked export (for example "--key-error 0", which
+# makes a build that reduces keys write the bytes of one that does not).
 set -uo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -54,6 +56,8 @@ for scene in "${list[@]}"; do
         mkdir -p "$dir"
         extra=()
         [ $mode = source ] && extra=(--source-keys)
+        # shellcheck disable=SC2206 # split into words on purpose
+        [ $mode = baked ] && [ "${scene##*.}" != json ] && extra=(${QUORV_EXTRA_OPTIONS:-})
         [ "${scene##*.}" = json ] && args=() || args=(--clip all "${extra[@]}")
         (cd "$dir" && "$quorv" export "$scene" -o out.vn3 --type both "${args[@]}" >log.txt 2>&1
             status=$?

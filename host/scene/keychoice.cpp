@@ -1,6 +1,7 @@
 #include "host/scene/keychoice.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -14,23 +15,22 @@ struct Previous
     LocalPose pose;
 };
 
-// The worst error over the grid samples shown after `from` and up to `to`, played from `a`
-// (held when there is none) to the pose at `to`.
+// The worst error over the grid samples shown after `a` and up to `to_ms`, played from `a`
+// (held when there is none) to the pose at `to_ms`; the count stops once it passes `limit`.
 double span_error(const PlayedTrack& full, const Previous& a, int to_ms, const LocalPose& to_pose,
-                  double reach)
+                  double reach, double limit)
 {
     double worst = 0;
     const int step = full.sample_ms(0);
     // Samples shown in (a.ms, to_ms]: j + 1 > a.ms / step, up to the last sample.
-    size_t j = a.exists ? size_t(a.ms / step) : 0;
-    for (; j < full.size() && full.sample_ms(j) <= to_ms; ++j)
+    for (size_t j = a.exists ? size_t(a.ms / step) : 0; j < full.size() && full.sample_ms(j) <= to_ms; ++j)
     {
         const int at = full.sample_ms(j);
-        if (a.exists && at <= a.ms)
-            continue;
         const LocalPose shown =
             a.exists ? blend_poses(a.pose, to_pose, double(at - a.ms) / double(to_ms - a.ms)) : to_pose;
         worst = std::max(worst, pose_error(shown, full.sample(j), reach));
+        if (worst > limit)
+            break;
     }
     return worst;
 }
@@ -43,68 +43,120 @@ struct Gap
     LocalPose pose;
 };
 
-Gap try_gap(const PlayedTrack& full, const Previous& previous, int from, int steps, double reach)
+Gap try_gap(const PlayedTrack& full, const Previous& previous, int from, int steps, double reach,
+            double limit)
 {
     Gap gap;
     gap.ms = previous.ms + played_gap_ms(steps);
     gap.pose = full.played_full(gap.ms);
-    gap.error = span_error(full, previous, gap.ms, gap.pose, reach);
+    gap.error = span_error(full, previous, gap.ms, gap.pose, reach, limit);
     // Reaching the last sample fixes the last key too: one step after, the bake's last pose.
-    if (size_t(from + steps) + 1 == full.size())
+    if (gap.error <= limit && size_t(from + steps) + 1 == full.size())
     {
         Previous here{true, gap.ms, gap.pose};
         const int last_ms = gap.ms + played_gap_ms(1);
-        gap.error = std::max(gap.error, span_error(full, here, last_ms, full.played_full(last_ms), reach));
+        gap.error =
+            std::max(gap.error, span_error(full, here, last_ms, full.played_full(last_ms), reach, limit));
     }
     return gap;
 }
 
-KeyChoice choose_greedily(const PlayedTrack& full, double reach, double budget, int max_gap)
+// A key taken: where it is, the gap after it (which fixes its play time and pose), and whether
+// it plays at a sample's time.
+struct Taken
 {
-    KeyChoice choice;
+    int grid = 0;
+    int steps = 0;
+    Gap gap;
+    bool on_sample = false;
+};
+
+// The longest gap from `from` within the budget, at most `room` steps; 0 when even one step
+// is over it.
+int longest_gap(const PlayedTrack& full, const Previous& previous, int from, int room, double reach,
+                double budget, Gap& best)
+{
+    best = try_gap(full, previous, from, 1, reach, budget);
+    if (best.error > budget)
+        return 0;
+    // Doubling until a gap fails or reaches the room, then halving between.
+    int good = 1, bad = 0;
+    for (int steps = 2; good < room;)
+    {
+        steps = std::min(steps, room);
+        Gap gap = try_gap(full, previous, from, steps, reach, budget);
+        if (gap.error > budget)
+        {
+            bad = steps;
+            break;
+        }
+        good = steps, best = gap;
+        steps *= 2;
+    }
+    while (bad > good + 1)
+    {
+        const int mid = good + (bad - good) / 2;
+        Gap gap = try_gap(full, previous, from, mid, reach, budget);
+        if (gap.error <= budget)
+            good = mid, best = gap;
+        else
+            bad = mid;
+    }
+    return good;
+}
+
+// Keys chosen one gap at a time. Gaps of one or two steps add exactly 33 ms a step, so they
+// keep a key that plays at a sample's time on one; a longer gap adds a millisecond more per
+// three steps and moves every later key off the samples, and then even a gap of one step cuts
+// the corner of the full bake's playback at the sample between. Where that leaves no gap
+// within the budget, the keys since the last one on a sample are taken back and made again
+// with gaps of at most two steps (of one step at worst, which costs nothing) up to the place
+// that failed; long gaps are tried again after it. `short_only` keeps every gap short.
+KeyChoice choose_greedily(const PlayedTrack& full, double reach, double budget, int max_gap, bool short_only)
+{
     const int last = int(full.size()) - 1;
-    Previous previous;
+    const int step_ms = full.sample_ms(0);
+    std::vector<Taken> taken;
+    int short_until = short_only ? last : 0; // gaps stay short below this grid position
     int from = 0;
     while (from < last)
     {
-        const int room = max_gap > 0 ? std::min(max_gap, last - from) : last - from;
-        // Doubling until a gap fails or reaches the end, then halving between.
-        int good = 1;
-        Gap best = try_gap(full, previous, from, 1, reach);
-        int bad = 0;
-        for (int steps = 2; good < room;)
+        const Previous previous =
+            taken.empty() ? Previous{} : Previous{true, taken.back().gap.ms, taken.back().gap.pose};
+        const bool short_gaps = from < short_until;
+        int room = max_gap > 0 ? std::min(max_gap, last - from) : last - from;
+        if (short_gaps)
+            room = std::min(room, 2);
+        Gap best;
+        int steps = longest_gap(full, previous, from, room, reach, budget, best);
+        if (steps == 0 && !short_gaps)
         {
-            steps = std::min(steps, room);
-            Gap gap = try_gap(full, previous, from, steps, reach);
-            if (gap.error <= budget)
-            {
-                good = steps, best = gap;
-                steps *= 2;
-            }
-            else
-            {
-                bad = steps;
-                break;
-            }
+            // Back to the last key on a sample (or the start), short gaps up to here.
+            while (!taken.empty() && !taken.back().on_sample)
+                taken.pop_back();
+            short_until = from + 1;
+            from = taken.empty() ? 0 : taken.back().grid + taken.back().steps;
+            continue;
         }
-        while (bad > good + 1)
+        if (steps == 0)
         {
-            const int mid = good + (bad - good) / 2;
-            Gap gap = try_gap(full, previous, from, mid, reach);
-            if (gap.error <= budget)
-                good = mid, best = gap;
-            else
-                bad = mid;
+            // One step from a key on a sample shows the very samples: nothing but rounding.
+            steps = 1;
+            best = try_gap(full, previous, from, 1, reach, HUGE_VAL);
         }
-        choice.grid.push_back(from);
-        choice.poses.push_back(best.pose);
-        choice.ms.push_back(best.ms);
-        choice.error = std::max(choice.error, best.error);
-        previous = {true, best.ms, best.pose};
-        from += good;
+        taken.push_back({from, steps, best, best.ms % step_ms == 0});
+        from += steps;
+    }
+    KeyChoice choice;
+    for (const Taken& key : taken)
+    {
+        choice.grid.push_back(key.grid);
+        choice.poses.push_back(key.gap.pose);
+        choice.ms.push_back(key.gap.ms);
+        choice.error = std::max(choice.error, key.gap.error);
     }
     // The last sample: one step after the key before it (or the only key of a single sample).
-    const int last_ms = previous.ms + played_gap_ms(1);
+    const int last_ms = (taken.empty() ? 0 : taken.back().gap.ms) + played_gap_ms(1);
     choice.grid.push_back(last);
     choice.poses.push_back(full.played_full(last_ms));
     choice.ms.push_back(last_ms);
@@ -115,14 +167,9 @@ KeyChoice choose_greedily(const PlayedTrack& full, double reach, double budget, 
 
 KeyChoice choose_keys(const PlayedTrack& full, double reach, double budget, int max_gap)
 {
-    // A gap of three steps or more puts the later keys off the full bake's play times (it adds
-    // a millisecond per three steps), and then even a gap of one step between two keys cuts the
-    // corner of the full bake's playback at the sample between. Gaps of one or two steps add
-    // exactly 33 ms a step: every key stays on a sample, a gap of one step costs nothing, and
-    // in busy motion that often keeps fewer keys. Both are tried; the lighter one that fits wins.
-    KeyChoice free = choose_greedily(full, reach, budget, max_gap);
-    KeyChoice aligned = choose_greedily(full, reach, budget, max_gap > 0 && max_gap < 2 ? max_gap : 2);
-    if (free.error <= budget && free.grid.size() <= aligned.grid.size())
-        return free;
-    return aligned;
+    // Short gaps throughout often keep fewer keys in busy motion, long ones across still
+    // stretches: both are made, and the lighter wins.
+    KeyChoice mixed = choose_greedily(full, reach, budget, max_gap, false);
+    KeyChoice short_gaps = choose_greedily(full, reach, budget, max_gap, true);
+    return mixed.grid.size() <= short_gaps.grid.size() ? mixed : short_gaps;
 }

@@ -4,11 +4,13 @@
 // The keys are chosen from the start, one gap at a time: a gap of n grid steps after a key
 // fixes that key's play time (keyplayback.h), hence its pose (the full bake as played then),
 // and the playback between it and the key before. The gap is the longest that keeps every grid
-// sample it covers within the budget, found by doubling and then halving the step (a gap of
-// one step is always taken). The same is done with gaps of at most two steps, which always
-// fits the budget (keychoice.cpp says why), and the lighter choice within it is kept. The
-// first and last grid samples are always kept, as the exporter keys them anyway; the last presents the bake's
-// last pose, which the full bake also holds from then on.
+// sample it covers within the budget, found by doubling and then halving the step. A long gap
+// moves the later keys off the samples' play times, where busy motion may leave no gap within
+// the budget: the keys since the last one on a sample are then made again with short gaps
+// (keychoice.cpp says why those always fit). The same is done with short gaps throughout, and
+// the lighter choice is kept. The first and last grid samples are always kept, as the
+// exporter keys them anyway; the last presents the bake's last pose, which the full bake also
+// holds from then on.
 #include "host/scene/keyplayback.h"
 
 #include <vector>
@@ -22,5 +24,6 @@ struct KeyChoice
 };
 
 // Keys of `full` (at least one sample) within `budget` for a vertex at most `reach` from the
-// bone. `max_gap` caps a gap in grid steps (0: none).
+// bone (the error reached is at most the budget, but for rounding where the budget is 0).
+// `max_gap` caps a gap in grid steps (0: none).
 KeyChoice choose_keys(const PlayedTrack& full, double reach, double budget, int max_gap = 0);
