@@ -26,9 +26,10 @@ double span_error(const PlayedTrack& full, const Previous& a, int to_ms, const L
     for (size_t j = a.exists ? size_t(a.ms / step) : 0; j < full.size() && full.sample_ms(j) <= to_ms; ++j)
     {
         const int at = full.sample_ms(j);
-        const LocalPose shown =
-            a.exists ? blend_poses(a.pose, to_pose, double(at - a.ms) / double(to_ms - a.ms)) : to_pose;
-        worst = std::max(worst, pose_error(shown, full.sample(j), reach));
+        worst = std::max(worst, a.exists && at < to_ms
+                                    ? blend_error(a.pose, to_pose, double(at - a.ms) / double(to_ms - a.ms),
+                                                  full.sample(j), reach)
+                                    : pose_error(to_pose, full.sample(j), reach));
         if (worst > limit)
             break;
     }
@@ -73,10 +74,21 @@ struct Taken
 
 // The longest gap from `from` within the budget, at most `room` steps; 0 when even one step
 // is over it.
-int longest_gap(const PlayedTrack& full, const Previous& previous, int from, int room, double reach,
-                double budget, Gap& best)
+int longest_gap(const PlayedTrack& full, const Previous& previous, bool on_sample, int from, int room,
+                double reach, double budget, Gap& best)
 {
-    best = try_gap(full, previous, from, 1, reach, budget);
+    // From a key on a sample's time (or the start) one step shows the very next sample: no
+    // need to measure it.
+    if (on_sample)
+    {
+        best.ms = previous.ms + played_gap_ms(1);
+        best.pose = full.played_full(best.ms);
+        best.error = 0;
+        if (size_t(from) + 2 == full.size())
+            best = try_gap(full, previous, from, 1, reach, budget);
+    }
+    else
+        best = try_gap(full, previous, from, 1, reach, budget);
     if (best.error > budget)
         return 0;
     // Doubling until a gap fails or reaches the room, then halving between.
@@ -111,9 +123,15 @@ int longest_gap(const PlayedTrack& full, const Previous& previous, int from, int
 // the corner of the full bake's playback at the sample between. Where that leaves no gap
 // within the budget, the keys since the last one on a sample are taken back and made again
 // with gaps of at most two steps (of one step at worst, which costs nothing) up to the place
-// that failed; long gaps are tried again after it. `short_only` keeps every gap short.
-KeyChoice choose_greedily(const PlayedTrack& full, double reach, double budget, int max_gap, bool short_only)
+// that failed; long gaps are tried again after it. `short_only` keeps every gap short. With a
+// `rival`, the choice gives up (and returns no keys) once it has clearly more keys than the
+// rival up to the same place.
+KeyChoice choose_greedily(const PlayedTrack& full, double reach, double budget, int max_gap, bool short_only,
+                          const KeyChoice* rival = nullptr)
 {
+    // How far behind the rival a choice may fall before it gives up: a rollback may take a
+    // few keys more for a while.
+    constexpr size_t kBehind = 8;
     const int last = int(full.size()) - 1;
     const int step_ms = full.sample_ms(0);
     std::vector<Taken> taken;
@@ -128,7 +146,8 @@ KeyChoice choose_greedily(const PlayedTrack& full, double reach, double budget, 
         if (short_gaps)
             room = std::min(room, 2);
         Gap best;
-        int steps = longest_gap(full, previous, from, room, reach, budget, best);
+        const bool on_sample = taken.empty() || taken.back().on_sample;
+        int steps = longest_gap(full, previous, on_sample, from, room, reach, budget, best);
         if (steps == 0 && !short_gaps)
         {
             // Back to the last key on a sample (or the start), short gaps up to here.
@@ -146,6 +165,10 @@ KeyChoice choose_greedily(const PlayedTrack& full, double reach, double budget, 
         }
         taken.push_back({from, steps, best, best.ms % step_ms == 0});
         from += steps;
+        if (rival && taken.size() > kBehind &&
+            taken.size() - kBehind >
+                size_t(std::lower_bound(rival->grid.begin(), rival->grid.end(), from) - rival->grid.begin()))
+            return {};
     }
     KeyChoice choice;
     for (const Taken& key : taken)
@@ -165,11 +188,13 @@ KeyChoice choose_greedily(const PlayedTrack& full, double reach, double budget, 
 
 } // namespace
 
-KeyChoice choose_keys(const PlayedTrack& full, double reach, double budget, int max_gap)
+KeyChoice choose_keys(const PlayedTrack& full, double reach, double budget, int max_gap, KeyGaps gaps)
 {
+    if (gaps != KeyGaps::lighter)
+        return choose_greedily(full, reach, budget, max_gap, gaps == KeyGaps::short_only);
     // Short gaps throughout often keep fewer keys in busy motion, long ones across still
-    // stretches: both are made, and the lighter wins.
-    KeyChoice mixed = choose_greedily(full, reach, budget, max_gap, false);
+    // stretches: both are made (the short ones first, which cost little), and the lighter wins.
     KeyChoice short_gaps = choose_greedily(full, reach, budget, max_gap, true);
-    return mixed.grid.size() <= short_gaps.grid.size() ? mixed : short_gaps;
+    KeyChoice mixed = choose_greedily(full, reach, budget, max_gap, false, &short_gaps);
+    return !mixed.grid.empty() && mixed.grid.size() <= short_gaps.grid.size() ? mixed : short_gaps;
 }

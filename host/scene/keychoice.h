@@ -23,7 +23,17 @@ struct KeyChoice
     double error = 0;             // the largest pose_error over every grid sample
 };
 
+// The gaps a choice may take: long ones where they fit (taken back where busy motion
+// follows), or short ones (one or two steps) throughout.
+enum class KeyGaps
+{
+    mixed,
+    short_only,
+    lighter, // both, keeping the one with fewer keys
+};
+
 // Keys of `full` (at least one sample) within `budget` for a vertex at most `reach` from the
 // bone (the error reached is at most the budget, but for rounding where the budget is 0).
 // `max_gap` caps a gap in grid steps (0: none).
-KeyChoice choose_keys(const PlayedTrack& full, double reach, double budget, int max_gap = 0);
+KeyChoice choose_keys(const PlayedTrack& full, double reach, double budget, int max_gap = 0,
+                      KeyGaps gaps = KeyGaps::lighter);

@@ -3,16 +3,20 @@
 #include "host/scene/keybudget.h"
 #include "host/scene/keychoice.h"
 #include "host/scene/physique.h"
+#include "host/scene/poolrun.h"
 #include "host/scene/scene.h"
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <unordered_map>
 
 namespace
 {
 
 constexpr TimeValue kGridStep = 160;
+// Below this many samples of reduced bones in all the keys are chosen on the calling thread.
+constexpr size_t kParallelSamples = 8192;
 
 std::vector<PhysiqueModifier*> skins_of(Scene& scene)
 {
@@ -57,10 +61,11 @@ bool holds_full_bake(const SceneNode& node, size_t samples)
     return keyed && on_full_grid(c->position(), samples) && on_full_grid(c->rotation(), samples);
 }
 
-// The node's local parts at every grid time, from its keys or its rest values.
-std::vector<LocalPose> grid_poses(const SceneNode& node, size_t samples)
+// The node's local parts at every grid time, from its keys or its rest values, into `poses`
+// (a thread's own, reused: fresh pages for every bone would cost more than the choice).
+void grid_poses(const SceneNode& node, size_t samples, std::vector<LocalPose>& poses)
 {
-    std::vector<LocalPose> poses(samples);
+    poses.resize(samples);
     const TransformController* c = node.controller();
     const bool moves = c->position() && !c->position()->keys().empty();
     const bool turns = c->rotation() && !c->rotation()->keys().empty();
@@ -71,7 +76,6 @@ std::vector<LocalPose> grid_poses(const SceneNode& node, size_t samples)
         poses[j].position = {p.x, p.y, p.z};
         poses[j].rotation = {q.x, q.y, q.z, q.w};
     }
-    return poses;
 }
 
 void present_keys(SceneNode& node, const KeyChoice& choice)
@@ -175,25 +179,53 @@ KeyReduction reduce_baked_keys(Scene& scene, double max_error)
     const std::vector<double> reach = dependent_reach(tree);
     const std::vector<int> depth = reduced_depth(tree);
     std::vector<double> spent(nodes.size(), 0.0);
+    // A node's budget waits for its parent's keys; the nodes of one level of the tree are
+    // chosen together, on the pool's threads.
+    // What a node that keeps its keys spends is its parent's: it adds nothing of its own.
+    std::vector<int> level(nodes.size(), 0);
+    std::vector<std::vector<size_t>> levels(1), kept_as_baked(1);
     for (size_t n = 1; n < nodes.size(); ++n)
     {
-        const double above = tree[n].parent >= 0 ? spent[size_t(tree[n].parent)] : 0.0;
-        spent[n] = above;
+        level[n] = level[size_t(tree[n].parent)] + 1;
+        if (levels.size() <= size_t(level[n]))
+            levels.resize(size_t(level[n]) + 1), kept_as_baked.resize(size_t(level[n]) + 1);
         if (bone[n] && full[n])
             result.total += samples;
         if (!tree[n].reduced)
-        {
-
             result.kept += bone[n] && full[n] ? samples : 0;
-            continue;
+        (tree[n].reduced ? levels : kept_as_baked)[size_t(level[n])].push_back(n);
+    }
+    size_t reduced = 0;
+    for (const std::vector<size_t>& at : levels)
+        reduced += at.size();
+    platform::WorkerPool* pool = platform::lent_pool();
+    std::optional<platform::WorkerPool> own;
+    if (!pool && reduced * samples >= kParallelSamples)
+        pool = &own.emplace(platform::spare_processors(platform::default_spare_threads));
+    for (size_t l = 1; l < levels.size(); ++l)
+    {
+        for (size_t n : kept_as_baked[l])
+            spent[n] = spent[size_t(tree[n].parent)];
+        const std::vector<size_t>& at = levels[l];
+        std::vector<KeyChoice> choices(at.size());
+        auto choose = [&](size_t part)
+        {
+            const size_t n = at[part];
+            const double above = spent[size_t(tree[n].parent)];
+            thread_local std::vector<LocalPose> poses;
+            grid_poses(*nodes[n], samples, poses);
+            const PlayedTrack played(poses);
+            choices[part] = choose_keys(played, reach[n], node_budget(max_error, above, depth[n]));
+        };
+        run_parts(pool, choices.size(), choose);
+        for (size_t i = 0; i < at.size(); ++i)
+        {
+            const size_t n = at[i];
+            const KeyChoice& choice = choices[i];
+            spent[n] = spent[size_t(tree[n].parent)] + choice.error;
+            result.kept += choice.grid.size();
+            present_keys(*nodes[n], choice);
         }
-        const std::vector<LocalPose> poses = grid_poses(*nodes[n], samples);
-        const PlayedTrack played(poses);
-        const KeyChoice choice = choose_keys(played, reach[n], node_budget(max_error, above, depth[n]));
-        spent[n] = above + choice.error;
-
-        result.kept += choice.grid.size();
-        present_keys(*nodes[n], choice);
     }
     for (size_t n = 1; n < nodes.size(); ++n)
         if (bone[n])
