@@ -2,7 +2,7 @@
 
 #include "host/cli/inputlimit.h"
 #include "host/cli/scenefailure.h"
-#include "host/import/motiongraft.h"
+#include "host/import/reshape/motiongraft.h"
 #include "host/import/sceneloader.h"
 
 namespace

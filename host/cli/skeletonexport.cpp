@@ -9,11 +9,11 @@
 #include "host/cli/reportoption.h"
 #include "host/cli/scenefailure.h"
 #include "host/cli/skeletonoutputs.h"
-#include "host/import/clipselect.h"
-#include "host/import/reportlines.h"
-#include "host/import/sceneinfo.h"
+#include "host/import/assimp/supervise.h"
+#include "host/import/present/reportlines.h"
+#include "host/import/reshape/clipselect.h"
 #include "host/import/scenesource.h"
-#include "host/import/supervise.h"
+#include "host/tools/sceneinfo.h"
 #include "platform/workers.h"
 
 #include <algorithm>

@@ -2,9 +2,9 @@
 
 #include "host/import/assimp/assimploader.h"
 #include "host/import/gltf/gltfreader.h"
-#include "host/import/importscene.h"
 #include "host/import/json/jsonscene.h"
-#include "host/import/weldrecord.h"
+#include "host/import/present/importscene.h"
+#include "host/import/present/weldrecord.h"
 
 #include <algorithm>
 #include <cctype>

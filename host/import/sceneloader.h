@@ -1,8 +1,8 @@
 #pragma once
 // Reads a scene file by its extension: our JSON scene format, or glTF, FBX and COLLADA
 // through the Assimp reader and the shared import steps. Both give the same scene model.
-#include "host/import/description.h"
-#include "host/import/importoptions.h"
+#include "host/import/description/description.h"
+#include "host/import/description/importoptions.h"
 #include "host/import/json/jsonscene.h" // SceneError
 #include "host/scene/scene.h"
 

@@ -1,8 +1,8 @@
 #include "host/import/scenesource.h"
 
-#include "host/import/importscene.h"
-#include "host/import/skeletons.h"
-#include "host/import/weldrecord.h"
+#include "host/import/present/importscene.h"
+#include "host/import/present/skeletons.h"
+#include "host/import/present/weldrecord.h"
 
 SceneSource::SceneSource(const std::string& path, const ImportOptions& options) : path_(path)
 {

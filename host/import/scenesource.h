@@ -2,7 +2,7 @@
 // A scene file read once and presented as often as an export asks: once per skeleton, for a
 // file pair holds one skeleton (skeletons.h). Reading is the costly part (and for FBX and
 // COLLADA a child process), so the description is kept and each presentation starts from it.
-#include "host/import/description.h"
+#include "host/import/description/description.h"
 #include "host/import/sceneloader.h"
 
 #include <memory>

@@ -1,7 +1,7 @@
 // The third-party characters of the shared test data through the glTF reader, as they are and
 // as gltfpack writes them back (quantized, compressed, or neither).
+#include "host/import/description/sceneerror.h"
 #include "host/import/gltf/gltfreader.h"
-#include "host/import/sceneerror.h"
 #include "support/tempdir.h"
 
 #include <gtest/gtest.h>

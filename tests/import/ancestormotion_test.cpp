@@ -2,7 +2,7 @@
 //   0 Stage -- 1 Hips -- 2 Spine -- 3 Arm -- 4 Hand
 // (entries in the host's parent order). Stage and Hips are no bones; each case says which
 // entries are keyed, and which bones each mesh has.
-#include "host/import/ancestormotion.h"
+#include "host/import/reshape/ancestormotion.h"
 
 #include <gtest/gtest.h>
 

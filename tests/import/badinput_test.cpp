@@ -1,6 +1,6 @@
 // Files the importer refuses: each gives one line naming the file and what is wrong.
-#include "host/import/sceneinfo.h"
 #include "host/import/sceneloader.h"
+#include "host/tools/sceneinfo.h"
 #include "support/tempdir.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // A bake samples each curve at increasing times and lets the sampler start where it last fell;
 // wherever the times go, the values are those of a search from scratch, bit for bit.
-#include "host/import/curvesample.h"
+#include "host/import/description/curvesample.h"
 
 #include <gtest/gtest.h>
 

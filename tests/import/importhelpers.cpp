@@ -1,6 +1,6 @@
 #include "importhelpers.h"
 
-#include "host/import/sceneinfo.h"
+#include "host/tools/sceneinfo.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 // are not finite. The character is a glTF file, read both by our reader (joints by index) and
 // by the Assimp reader, which gives joints by name only, as it does for FBX and COLLADA.
 #include "host/import/assimp/assimploader.h"
-#include "host/import/importscene.h"
+#include "host/import/present/importscene.h"
 #include "host/import/sceneloader.h"
 #include "importhelpers.h"
 #include "support/headtriangle.h"

@@ -3,11 +3,11 @@
 // unit, and every mismatch either refused with the names or, with --allow-missing-bones, named
 // in a note. The grafted description is judged by the source's own evaluation: each bone of
 // the character must stand where the motion file alone puts it.
-#include "host/import/bonematch.h"
-#include "host/import/motiongraft.h"
-#include "host/import/sceneerror.h"
-#include "host/import/sourcemath.h"
-#include "host/import/sourcepose.h"
+#include "host/import/description/sceneerror.h"
+#include "host/import/description/sourcemath.h"
+#include "host/import/description/sourcepose.h"
+#include "host/import/reshape/bonematch.h"
+#include "host/import/reshape/motiongraft.h"
 
 #include "support/sourcebuild.h"
 

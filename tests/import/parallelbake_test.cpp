@@ -1,7 +1,7 @@
 // Baking a clip and filling the grid of world transforms on several threads give the very
 // bits the calling thread alone gives: keys, and world transforms at every grid time of a
 // range, leaves and a node without keys included.
-#include "host/import/importscene.h"
+#include "host/import/present/importscene.h"
 #include "host/scene/gridfill.h"
 #include "platform/workers.h"
 #include "support/sourcebuild.h"

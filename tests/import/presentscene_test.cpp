@@ -1,6 +1,6 @@
 // The shared import steps on small hand-built descriptions, where a fault shows at once: the
 // bind-shape placement, a joint whose parent is not a joint, and the weld's order.
-#include "host/import/importscene.h"
+#include "host/import/present/importscene.h"
 #include "importhelpers.h"
 #include "support/sourcebuild.h"
 

@@ -1,8 +1,8 @@
 // The text of `quorv info`.
-#include "host/import/sceneinfo.h"
 #include "host/import/sceneloader.h"
 #include "host/scene/physique.h"
 #include "host/scene/scenecontrol.h"
+#include "host/tools/sceneinfo.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

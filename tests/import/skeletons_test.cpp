@@ -2,10 +2,10 @@
 // (as Assimp gives a node's meshes one skin) is split into one skinned mesh per skeleton, and
 // each skeleton is presented on its own; primitives within one skeleton stay together.
 #include "host/import/assimp/assimploader.h"
-#include "host/import/importscene.h"
-#include "host/import/sceneerror.h"
-#include "host/import/sceneinfo.h"
-#include "host/import/skeletons.h"
+#include "host/import/description/sceneerror.h"
+#include "host/import/present/importscene.h"
+#include "host/import/present/skeletons.h"
+#include "host/tools/sceneinfo.h"
 #include "importhelpers.h"
 #include "support/sourcebuild.h"
 #include "support/splitcharacters.h"

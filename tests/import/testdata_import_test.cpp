@@ -1,7 +1,7 @@
 // The third-party characters of the shared test data through the importer: counts, the
 // bind pose, the rest pose against Assimp's own skinning, and the refusals.
-#include "host/import/sceneinfo.h"
 #include "host/import/sceneloader.h"
+#include "host/tools/sceneinfo.h"
 #include "importhelpers.h"
 #include "support/colladaoffsets.h"
 #include "support/tempdir.h"

@@ -1,7 +1,7 @@
 // The project's sample character through the importer: bones, welding, texture topology,
 // materials, the 30 Hz baking of its 24 Hz walk, the choice of clip and the axis turn.
-#include "host/import/sceneinfo.h"
 #include "host/import/sceneloader.h"
+#include "host/tools/sceneinfo.h"
 #include "importhelpers.h"
 #include "support/tempdir.h"
 

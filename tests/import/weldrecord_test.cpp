@@ -1,7 +1,7 @@
 // What the import records of its source when asked: where each source vertex was welded, and
 // each welded vertex's bone and offset, the way the rigid-skinning report finds it again.
-#include "host/import/importscene.h"
-#include "host/import/weldrecord.h"
+#include "host/import/present/importscene.h"
+#include "host/import/present/weldrecord.h"
 #include "importhelpers.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "../gltf/gltfbuilder.h"
 #include "sourcecompare.h"
 
-#include "host/import/importunits.h"
+#include "host/import/reshape/importunits.h"
 #include "host/import/sceneloader.h"
 #include "host/tools/writtenfile.h"
 #include "support/tempdir.h"

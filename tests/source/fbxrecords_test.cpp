@@ -1,9 +1,9 @@
-// FBX's own records (host/import/assimp/fbxrecords.h) and the facts the Assimp reader takes
+// FBX's own records (host/import/fbx/fbxrecords.h) and the facts the Assimp reader takes
 // from them (fbxfacts.h): both encodings on files small enough to read, and a binary file cut
 // at every length and damaged at every byte, refused or read without a read outside it.
-#include "host/import/assimp/fbxfacts.h"
-#include "host/import/assimp/fbxrecords.h"
-#include "host/import/sceneerror.h"
+#include "host/import/description/sceneerror.h"
+#include "host/import/fbx/fbxfacts.h"
+#include "host/import/fbx/fbxrecords.h"
 #include "support/tempdir.h"
 
 #include <gtest/gtest.h>

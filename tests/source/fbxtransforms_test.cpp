@@ -2,8 +2,8 @@
 // work out by hand: a mesh node turned a quarter about X, whose geometric transform (5 up its
 // Z, a quarter about Z) moves its triangle and not its child.
 #include "host/import/assimp/assimploader.h"
-#include "host/import/sourcemath.h"
-#include "host/import/sourcepose.h"
+#include "host/import/description/sourcemath.h"
+#include "host/import/description/sourcepose.h"
 #include "support/tempdir.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // What an import tells the user is said once per subject, and no mesh is left out silently.
-#include "host/import/importscene.h"
-#include "host/import/reportlines.h"
+#include "host/import/present/importscene.h"
+#include "host/import/present/reportlines.h"
 
 #include <gtest/gtest.h>
 

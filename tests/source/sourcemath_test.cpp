@@ -1,7 +1,7 @@
 // source::decompose undoes source::compose: every branch of the rotation's reading (a half
 // turn about each axis takes the branches where the trace is not positive), and refuses what
 // has no rigid reading.
-#include "host/import/sourcemath.h"
+#include "host/import/description/sourcemath.h"
 
 #include <gtest/gtest.h>
 

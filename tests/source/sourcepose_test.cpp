@@ -1,7 +1,7 @@
 // The source's own evaluation: curves of each interpolation, node transforms and linear blend
 // skinning on a two-joint description small enough to work out by hand.
-#include "host/import/sourcemath.h"
-#include "host/import/sourcepose.h"
+#include "host/import/description/sourcemath.h"
+#include "host/import/description/sourcepose.h"
 
 #include <gtest/gtest.h>
 

@@ -8,9 +8,9 @@
 #include "ufbxreference.h"
 
 #include "host/import/assimp/assimploader.h"
-#include "host/import/importaxes.h"
-#include "host/import/sourcemath.h"
-#include "host/import/sourcepose.h"
+#include "host/import/description/sourcemath.h"
+#include "host/import/description/sourcepose.h"
+#include "host/import/present/importaxes.h"
 #include "host/tools/pose.h"
 #include "host/tools/writtenfile.h"
 #include "hostsdk/decomp.h"

@@ -1,6 +1,6 @@
 #include "ufbxreference.h"
 
-#include "host/import/sourcepose.h"
+#include "host/import/description/sourcepose.h"
 #include "support/tempdir.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 // file's own unit and axes), with the helpers the reference tests share: reading a reference,
 // the source's skinned vertices at a time, and the distance between two point sets whose
 // vertex orders differ (Assimp splits and joins vertices; the exporter welds them).
-#include "host/import/description.h"
+#include "host/import/description/description.h"
 
 #include <string>
 #include <vector>

@@ -1,5 +1,5 @@
-#include "host/import/descriptionwire.h"
-#include "host/import/sceneerror.h"
+#include "host/import/description/descriptionwire.h"
+#include "host/import/description/sceneerror.h"
 
 #include <gtest/gtest.h>
 

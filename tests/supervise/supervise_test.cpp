@@ -1,8 +1,8 @@
 #include "host/import/assimp/assimploader.h"
-#include "host/import/descriptionwire.h"
-#include "host/import/sceneerror.h"
-#include "host/import/supervise.h"
-#include "host/import/superviseresult.h"
+#include "host/import/assimp/supervise.h"
+#include "host/import/assimp/superviseresult.h"
+#include "host/import/description/descriptionwire.h"
+#include "host/import/description/sceneerror.h"
 
 #include "support/tempdir.h"
 

@@ -1,9 +1,9 @@
 #include "host/import/assimp/assimploader.h"
 
 #include "host/import/assimp/assimpreader.h"
-#include "host/import/companionfile.h"
-#include "host/import/descriptionwire.h"
-#include "host/import/sceneerror.h"
+#include "host/import/description/companionfile.h"
+#include "host/import/description/descriptionwire.h"
+#include "host/import/description/sceneerror.h"
 
 #include <cstdlib>
 #include <dlfcn.h>

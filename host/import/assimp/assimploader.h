@@ -2,8 +2,8 @@
 // The host's side of the Assimp reader (assimpreader.h): libquorvassimp.so, loaded from the
 // folder of the running program the first time a scene needs it, and kept loaded. A scene
 // that needs no Assimp never loads it, nor libassimp behind it.
-#include "host/import/description.h"
-#include "host/import/supervise.h"
+#include "host/import/assimp/supervise.h"
+#include "host/import/description/description.h"
 
 #include <string>
 
