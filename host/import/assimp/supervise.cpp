@@ -164,9 +164,6 @@ std::string judge_result(const std::string& reader, const std::string& file, sup
 // read (long ended by then), or by the system when the host ends.
 std::vector<pid_t> g_unreaped;
 
-// What the host does while the next reader runs (do_while_next_read).
-std::function<void()> g_while_reading;
-
 void reap_earlier_readers()
 {
     for (const pid_t child : g_unreaped)
@@ -196,14 +193,9 @@ void require_single_thread()
         throw std::logic_error("run_supervised: called while other threads run; fork before any starts");
 }
 
-void do_while_next_read(std::function<void()> work)
-{
-    g_while_reading = std::move(work);
-}
-
 std::string run_supervised(const std::string& reader, const std::string& file,
                            const std::function<std::string()>& read, const SuperviseLimits& limits,
-                           std::string* diagnostics)
+                           std::string* diagnostics, const std::function<void()>& meanwhile)
 {
     require_single_thread();
     reap_earlier_readers();
@@ -247,11 +239,8 @@ std::string run_supervised(const std::string& reader, const std::string& file,
     {
         Forwarding forwarding(child);
         sigprocmask(SIG_SETMASK, &previous, nullptr);
-        if (std::function<void()> work = std::move(g_while_reading))
-        {
-            g_while_reading = nullptr;
-            work();
-        }
+        if (meanwhile)
+            meanwhile();
         got = supervised::collect(result_pipe[0], diagnostics_pipe[0], limits.timeout_seconds);
         if (got.timed_out)
             kill(child, SIGKILL);

@@ -16,19 +16,11 @@
 // Limits: the child's address space (RLIMIT_AS; off in sanitizer builds, whose shadow memory
 // such a limit kills at start) and the wall-clock time it may take. SIGINT and SIGTERM sent to
 // the host while the child runs are passed on to it, and the host then ends by the same signal.
-#include <cstdint>
+#include "host/import/description/superviselimits.h"
+
 #include <functional>
 #include <stdexcept>
 #include <string>
-
-inline constexpr uint64_t default_max_reader_memory = uint64_t(8) << 30; // 8 GiB
-inline constexpr unsigned default_reader_timeout_seconds = 300;
-
-struct SuperviseLimits
-{
-    uint64_t max_memory_bytes = default_max_reader_memory;     // 0: no limit (`--max-memory 0`)
-    unsigned timeout_seconds = default_reader_timeout_seconds; // 0: no limit
-};
 
 // True where the memory limit can be applied (not under AddressSanitizer).
 bool reader_memory_limit_supported();
@@ -54,11 +46,9 @@ private:
 // longer than N s"), `reader` being "FBX" and `file` FILE. Exit status 3 becomes
 // ReaderExitStatus. What the child wrote on standard error is kept in `diagnostics`
 // (when given; at most 64 KiB) instead of reaching the user's terminal.
+//
+// `meanwhile` is work of the caller's to do while the reader runs, once its child is made and
+// before its result is awaited (the plug-in module's loading); it must not throw.
 std::string run_supervised(const std::string& reader, const std::string& file,
                            const std::function<std::string()>& read, const SuperviseLimits& limits,
-                           std::string* diagnostics = nullptr);
-
-// Work for the host to do while the next supervised reader runs, once its child is made and
-// before its result is awaited (the plug-in module's loading): done once, by the next read
-// only, and it must not throw. Null takes back work not yet done.
-void do_while_next_read(std::function<void()> work);
+                           std::string* diagnostics = nullptr, const std::function<void()>& meanwhile = {});

@@ -1,6 +1,6 @@
 #pragma once
 // What the command line asks of an importer, and what an importer tells the user back.
-#include "host/import/assimp/supervise.h"
+#include "host/import/description/superviselimits.h"
 #include "hostsdk/hosttypes.h"
 
 #include <map>

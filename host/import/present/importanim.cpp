@@ -28,12 +28,6 @@ std::string joined(const std::vector<std::string>& names)
     return text;
 }
 
-bool all_digits(const std::string& s)
-{
-    return !s.empty() && s.size() < 10 &&
-           std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); });
-}
-
 TimeValue to_ticks(double seconds)
 {
     return TimeValue(std::llround(seconds * TIME_TICKSPERSEC));
@@ -319,30 +313,6 @@ ClipSpan clip_span(const source::Description& description, const source::Clip& c
 }
 
 } // namespace
-
-int choose_clip(const source::Description& description, const std::string& clip)
-{
-    const size_t count = description.clips.size();
-    if (clip.empty())
-        return count ? 0 : -1;
-    // "name:" and "index:" say how to read the rest; a bare word is a name first.
-    const bool forced_name = clip.rfind("name:", 0) == 0;
-    const bool forced_index = clip.rfind("index:", 0) == 0;
-    const std::string word = forced_name ? clip.substr(5) : forced_index ? clip.substr(6) : clip;
-    for (size_t i = 0; !forced_index && i < count; ++i)
-        if (word == description.clips[i].name)
-            return int(i);
-    if (!forced_name && all_digits(word) && std::stoul(word) < count)
-        return int(std::stoul(word));
-    std::string known;
-    for (size_t i = 0; i < count; ++i)
-        known += std::string(i ? ", " : "") + "'" + description.clips[i].name + "'";
-    throw SceneError(description.path + ": no clip '" + clip + "' (" +
-                     (count
-                          ? "the clips are " + known + ", or an index from 0 to " + std::to_string(count - 1)
-                          : std::string("the file has no clips")) +
-                     ")");
-}
 
 void describe_clips(const source::Description& description, int chosen, ImportReport& report)
 {

@@ -19,12 +19,6 @@
 
 class Scene;
 
-// The index of the clip options ask for (a name, else a decimal index; "name:TEXT" and
-// "index:N" read it as that alone; empty: the first),
-// or -1 when the scene has no clip and none was asked for. Throws SceneError naming the file
-// when the clip does not exist.
-int choose_clip(const source::Description& description, const std::string& clip);
-
 // A summary of every clip, for the report.
 void describe_clips(const source::Description& description, int chosen, ImportReport& report);
 

@@ -11,10 +11,8 @@
 #include "host/import/present/skinbinds.h"
 #include "host/import/present/skinmerge.h"
 #include "host/import/present/weldrecord.h"
+#include "host/import/reshape/clipselect.h"
 #include "host/import/reshape/importunits.h"
-#include "host/import/reshape/meshselect.h"
-#include "host/import/reshape/props.h"
-#include "host/import/reshape/rigidscene.h"
 
 #include <memory>
 
@@ -140,38 +138,22 @@ std::unique_ptr<Scene> present_in_unit(const source::Description& description,
 
 } // namespace
 
-std::shared_ptr<source::Description> presented_description(const source::Description& description,
-                                                           const ImportOptions& options,
-                                                           std::vector<std::string>& notes)
-{
-    const double factor = output_length_factor(description, options);
-    const bool select = !options.mesh_patterns.empty();
-    const bool rigid = is_rigid_scene(description);
-    if (factor == 1.0 && !select && !rigid && !(options.props && has_props(description)))
-        return nullptr;
-    // Props and rigid parts are presented through skins of their own (props.h, rigidscene.h),
-    // made on the same copy: the file's description stays as read, for the next presentation.
-    auto presented = std::make_shared<source::Description>(description);
-    if (select)
-        select_meshes(*presented, options.mesh_patterns);
-    if (factor != 1.0)
-        scale_lengths(*presented, factor);
-    if (is_rigid_scene(*presented))
-        bind_rigid_parts(*presented, notes);
-    if (options.props && has_props(*presented))
-        bind_props(*presented, notes);
-    return presented;
-}
-
 std::unique_ptr<Scene> present_scene(const source::Description& description, const ImportOptions& options,
                                      ImportReport& report)
 {
+    std::vector<std::string> notes;
+    const std::shared_ptr<source::Description> presented = presented_description(description, options, notes);
+    return present_scene(description, Reshaped{presented, std::move(notes)}, options, report);
+}
+
+std::unique_ptr<Scene> present_scene(const source::Description& description, const Reshaped& reshaped,
+                                     const ImportOptions& options, ImportReport& report)
+{
+    report.notes.insert(report.notes.end(), reshaped.notes.begin(), reshaped.notes.end());
     // Every format in one length unit: the description scaled once, and presented as any
     // other; the kept source (for the rigid-skinning report) is the scaled one, so that
     // both sides of a comparison speak the same unit.
-    std::shared_ptr<source::Description> presented =
-        presented_description(description, options, report.notes);
-    if (!presented)
+    if (!reshaped.description)
         return present_in_unit(description, nullptr, options, report);
-    return present_in_unit(*presented, presented, options, report);
+    return present_in_unit(*reshaped.description, reshaped.description, options, report);
 }

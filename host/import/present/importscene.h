@@ -5,6 +5,7 @@
 // through the same steps.
 #include "host/import/description/description.h"
 #include "host/import/description/importoptions.h"
+#include "host/import/reshape/presenteddescription.h"
 #include "host/scene/scene.h"
 
 #include <memory>
@@ -13,10 +14,8 @@
 std::unique_ptr<Scene> present_scene(const source::Description& description, const ImportOptions& options,
                                      ImportReport& report);
 
-// The description as presented: the meshes --mesh chose, lengths in the output unit, rigid
-// parts and props bound to skins of their own; null where the description is presented as
-// read. What was done goes into `notes`. Throws SceneError for a --mesh pattern that matches
-// nothing.
-std::shared_ptr<source::Description> presented_description(const source::Description& description,
-                                                          const ImportOptions& options,
-                                                          std::vector<std::string>& notes);
+// The same, of a description the reshaping steps made already (presented_description, done
+// once for a source presented once per skeleton): `reshaped` is what they gave for this
+// description under these options.
+std::unique_ptr<Scene> present_scene(const source::Description& description, const Reshaped& reshaped,
+                                     const ImportOptions& options, ImportReport& report);

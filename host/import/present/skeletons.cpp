@@ -1,7 +1,7 @@
 #include "host/import/present/skeletons.h"
 
 #include "host/import/present/importaxes.h"
-#include "host/import/present/importscene.h"
+#include "host/import/present/importskin.h"
 
 #include <algorithm>
 
@@ -44,9 +44,18 @@ std::vector<std::string> skeleton_names(const source::Description& description)
     return names;
 }
 
-std::vector<std::string> skeleton_names(const source::Description& description, const ImportOptions& options)
+std::vector<bool> skeleton_bones(const source::Description& description)
 {
-    std::vector<std::string> unused;
-    const std::shared_ptr<source::Description> presented = presented_description(description, options, unused);
-    return skeleton_names(presented ? *presented : description);
+    const NodeTable table(description, AxisConversion(false));
+    ImportReport unused;
+    std::vector<bool> bone(description.nodes.size(), false);
+    for (const SkinPlan& plan : plan_skins(description, table, unused))
+        for (int joint : plan.joints)
+            for (int n = joint; n >= 0 && !bone[size_t(n)]; n = description.nodes[size_t(n)].parent)
+            {
+                bone[size_t(n)] = true;
+                if (n == plan.skeleton_root)
+                    break;
+            }
+    return bone;
 }

@@ -9,7 +9,7 @@
 // order of their first skinned mesh in the file.
 #include "host/import/description/description.h"
 #include "host/import/present/importnodes.h"
-#include "host/import/present/importskin.h"
+#include "host/import/present/skinplan.h"
 
 #include <string>
 #include <vector>
@@ -26,6 +26,7 @@ std::vector<Skeleton> group_skeletons(const std::vector<SkinPlan>& plans, const 
 // The root joint's name of each skeleton of a description, in order; empty for a scene
 // without a skinned mesh. Cheap next to presenting the scene: nothing is welded or baked.
 std::vector<std::string> skeleton_names(const source::Description& description);
-// The same of the description as these options present it (the meshes chosen, rigid parts
-// and props bound: importscene.h).
-std::vector<std::string> skeleton_names(const source::Description& description, const ImportOptions& options);
+
+// Which of a description's nodes its export writes as bones: every joint of a skin, and every
+// node between a joint and its skeleton's root (the bone walk's rule, importskin.h).
+std::vector<bool> skeleton_bones(const source::Description& description);

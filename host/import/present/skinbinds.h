@@ -6,7 +6,7 @@
 #include "host/import/description/description.h"
 #include "host/import/present/importaxes.h"
 #include "host/import/present/importnodes.h"
-#include "host/import/present/importskin.h"
+#include "host/import/present/skinplan.h"
 
 #include <unordered_map>
 #include <vector>

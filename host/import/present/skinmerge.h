@@ -5,7 +5,7 @@
 // only. The first plan in file order holds the others (SkinPlan::merged) and is placed as it
 // would be alone, under a node that holds the whole skeleton.
 #include "host/import/present/importnodes.h"
-#include "host/import/present/importskin.h"
+#include "host/import/present/skinplan.h"
 
 #include <string>
 #include <vector>

@@ -2,9 +2,6 @@
 
 #include "host/import/description/curvesample.h"
 #include "host/import/description/sceneerror.h"
-#include "host/import/present/importaxes.h"
-#include "host/import/present/importnodes.h"
-#include "host/import/present/importskin.h"
 
 namespace
 {
@@ -129,25 +126,9 @@ void match_from_root(const Side& character, const Side& motion, int root, int mo
 
 } // namespace
 
-std::vector<bool> skeleton_bones(const source::Description& description)
+BoneMatch match_bones(const source::Description& character, const std::vector<bool>& bones,
+                      const source::Description& motion)
 {
-    const NodeTable table(description, AxisConversion(false));
-    ImportReport unused;
-    std::vector<bool> bone(description.nodes.size(), false);
-    for (const SkinPlan& plan : plan_skins(description, table, unused))
-        for (int joint : plan.joints)
-            for (int n = joint; n >= 0 && !bone[size_t(n)]; n = description.nodes[size_t(n)].parent)
-            {
-                bone[size_t(n)] = true;
-                if (n == plan.skeleton_root)
-                    break;
-            }
-    return bone;
-}
-
-BoneMatch match_bones(const source::Description& character, const source::Description& motion)
-{
-    const std::vector<bool> bones = skeleton_bones(character);
     const std::vector<bool> animated = animated_nodes(motion);
     const Side c_side{character, children_of(character), with_ancestors(character, bones)};
     const Side m_side{motion, children_of(motion), with_ancestors(motion, animated)};

@@ -37,8 +37,7 @@ struct BoneMatch
 // Throws SceneError naming the file: a character without a skinned mesh (no skeleton), a
 // motion file without any of the skeletons' roots or with one of them twice, a name twice
 // under one parent. A second skeleton whose root the motion lacks is missing bone for bone.
-BoneMatch match_bones(const source::Description& character, const source::Description& motion);
-
-// Which of a description's nodes its export writes as bones: every joint of a skin, and every
-// node between a joint and its skeleton's root (the bone walk's rule, importskin.h).
-std::vector<bool> skeleton_bones(const source::Description& description);
+// `character_bones` are the nodes the character's export writes as bones (skeleton_bones,
+// host/import/present/skeletons.h): which they are is the presentation's to say.
+BoneMatch match_bones(const source::Description& character, const std::vector<bool>& character_bones,
+                      const source::Description& motion);

@@ -26,3 +26,9 @@ bool is_clip_pattern(const std::string& word);
 
 // Whether `text` matches a wildcard: * any run of bytes, ? one byte (case-sensitive).
 bool glob_match(const char* pattern, const char* text);
+
+// The index of the clip options ask for (a name, else a decimal index; "name:TEXT" and
+// "index:N" read it as that alone; empty: the first),
+// or -1 when the scene has no clip and none was asked for. Throws SceneError naming the file
+// when the clip does not exist.
+int choose_clip(const source::Description& description, const std::string& clip);

@@ -161,14 +161,15 @@ source::Clip grafted_clip(const source::Clip& clip, const std::vector<int>& moti
 
 } // namespace
 
-source::Description graft_motion(const source::Description& character, const source::Description& motion,
+source::Description graft_motion(const source::Description& character,
+                                 const std::vector<bool>& character_bones, const source::Description& motion,
                                  bool allow_missing_bones, std::vector<std::string>& notes)
 {
     std::string frame_note;
     const source::Description converted = motion_in_frame_of(motion, character, frame_note);
     if (!frame_note.empty())
         notes.push_back(frame_note);
-    const BoneMatch match = match_bones(character, converted);
+    const BoneMatch match = match_bones(character, character_bones, converted);
     const size_t bones = match.matched_bones + match.missing.size();
     notes.insert(notes.begin(), "on " + character.path +
                                     "'s skeleton: " + std::to_string(match.matched_bones) + " of " +

@@ -21,5 +21,7 @@
 // Throws SceneError for a match that cannot be made (bonematch.h, motionframe.h), and, unless
 // allow_missing_bones, for missing or extra bones, listing them (at most a few names, then a
 // count). `notes` gets how many bones were matched, what was converted and what was left out.
-source::Description graft_motion(const source::Description& character, const source::Description& motion,
+// `character_bones`: the nodes the character's export writes as bones (match_bones).
+source::Description graft_motion(const source::Description& character,
+                                 const std::vector<bool>& character_bones, const source::Description& motion,
                                  bool allow_missing_bones, std::vector<std::string>& notes);
