@@ -3,7 +3,7 @@
 // generated glTF shows it under both key rules; the shared characters' own clips are held to
 // their sources at mid-clip times.
 #include "../cli/runquorv.h"
-#include "../gltf/gltfbuilder.h"
+#include "../host/import/gltf/gltfbuilder.h"
 #include "sourcecompare.h"
 
 #include "host/import/reshape/importunits.h"

@@ -10,7 +10,7 @@ namespace source
 void evaluate(const Curve& curve, double time, float* out)
 {
     // The importer's own sampler: the export and this reference read a curve alike, and the
-    // reference is held to meshes another evaluator made (tests/source).
+    // reference is held to meshes another evaluator made (tests/host/import/assimp).
     if (curve.path == Path::rotation)
     {
         const Quat q = sample_rotation(curve, time);
