@@ -1,7 +1,5 @@
 #include "host/cli/infocommand.h"
 
-#include "host/import/keyerror.h"
-
 #include "host/cli/exitcodes.h"
 #include "host/cli/exportcommand.h"
 #include "host/cli/exportoutput.h"
@@ -11,9 +9,9 @@
 #include "host/cli/skeletonoutputs.h"
 #include "host/cli/sourcepreviewoption.h"
 #include "host/import/json/jsonscene.h"
-#include "host/import/keyerror.h"
-#include "host/import/sceneinfo.h"
+#include "host/import/present/keyerror.h"
 #include "host/import/sceneloader.h"
+#include "host/tools/sceneinfo.h"
 
 #include <cstdio>
 #include <filesystem>

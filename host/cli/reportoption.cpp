@@ -2,7 +2,7 @@
 
 #include "host/cli/exitcodes.h"
 #include "host/cli/exportcommand.h"
-#include "host/import/weldrecord.h"
+#include "host/import/present/weldrecord.h"
 #include "host/tools/reportformat.h"
 #include "host/tools/rigidreport.h"
 #include "host/tools/writtenfile.h"
@@ -133,7 +133,7 @@ void write_rigid_report(const Settings& settings, const PluginModule& module, Lo
                                              reduced);
     if (reduced)
     {
-        const KeyReduction& keys = loaded.report.key_reduction;
+        const auto& keys = loaded.report.key_reduction;
         report.keys = {true, keys.stated, keys.worst, keys.kept, keys.total};
     }
     // A mesh measured from a temporary export is named by what the user has: none.
