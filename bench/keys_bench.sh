@@ -106,9 +106,23 @@ for scene in "${scenes[@]}"; do
     rm -rf "$work/full" "$work/reduced" "$work"/t0* "$work"/t1*
 done
 awk -v s="$total_ratio" -v n="$count" 'BEGIN { printf "mean size ratio (key-error 0 / default) over %d scenes: %.2f\n", n, s / n }'
+# gltfpack's own file of the same character, and the part of it its animations take: the
+# bytes of the buffer views their samplers read.
 for scene in "$data/raylib/greenman/greenman.glb" "$data/khronos/CesiumMan/CesiumMan.gltf"; do
     [ -f "$scene" ] && command -v gltfpack >/dev/null || continue
     gltfpack -i "$scene" -o "$work/packed.glb" >/dev/null 2>&1
-    echo "$(basename "$scene"): gltfpack -i X -o Y.glb writes $(wc -c <"$work/packed.glb") bytes (mesh, motion and all)"
+    python3 - "$work/packed.glb" "$(basename "$scene")" <<'PY'
+import json, struct, sys
+data = open(sys.argv[1], "rb").read()
+length = struct.unpack_from("<I", data, 12)[0]
+doc = json.loads(data[20:20 + length])
+views = set()
+for animation in doc.get("animations", []):
+    for sampler in animation["samplers"]:
+        for accessor in (sampler["input"], sampler["output"]):
+            views.add(doc["accessors"][accessor]["bufferView"])
+motion = sum(doc["bufferViews"][v]["byteLength"] for v in views)
+print(f"{sys.argv[2]}: gltfpack -i X -o Y.glb writes {len(data)} bytes, {motion} of them its animations' data")
+PY
 done
 echo "time: the default's median wall time over --key-error 0's, $runs paired runs each"
