@@ -186,6 +186,21 @@ KeyChoice choose_greedily(const PlayedTrack& full, double reach, double budget, 
     return choice;
 }
 
+// True when the short gaps hold two steps for a while: the motion is quiet there, and a longer
+// gap may fit. Where every other gap is one step, a long one would not.
+bool has_quiet_run(const KeyChoice& choice)
+{
+    constexpr size_t kRun = 4; // gaps of two steps in a row
+    size_t run = 0;
+    for (size_t k = 1; k < choice.grid.size(); ++k)
+    {
+        run = choice.grid[k] - choice.grid[k - 1] == 2 ? run + 1 : 0;
+        if (run >= kRun)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 KeyChoice choose_keys(const PlayedTrack& full, double reach, double budget, int max_gap, KeyGaps gaps)
@@ -195,6 +210,8 @@ KeyChoice choose_keys(const PlayedTrack& full, double reach, double budget, int 
     // Short gaps throughout often keep fewer keys in busy motion, long ones across still
     // stretches: both are made (the short ones first, which cost little), and the lighter wins.
     KeyChoice short_gaps = choose_greedily(full, reach, budget, max_gap, true);
+    if (!has_quiet_run(short_gaps))
+        return short_gaps;
     KeyChoice mixed = choose_greedily(full, reach, budget, max_gap, false, &short_gaps);
     return !mixed.grid.empty() && mixed.grid.size() <= short_gaps.grid.size() ? mixed : short_gaps;
 }

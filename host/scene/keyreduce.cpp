@@ -8,15 +8,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 #include <unordered_map>
 
 namespace
 {
 
 constexpr TimeValue kGridStep = 160;
-// Below this many samples of reduced bones in all the keys are chosen on the calling thread.
-constexpr size_t kParallelSamples = 8192;
+// Below this many samples of reduced bones in all the keys are chosen on the calling thread:
+// waking threads for every level of the tree would cost more than they save.
+constexpr size_t kParallelSamples = 131072;
 
 std::vector<PhysiqueModifier*> skins_of(Scene& scene)
 {
@@ -198,10 +198,8 @@ KeyReduction reduce_baked_keys(Scene& scene, double max_error)
     size_t reduced = 0;
     for (const std::vector<size_t>& at : levels)
         reduced += at.size();
-    platform::WorkerPool* pool = platform::lent_pool();
-    std::optional<platform::WorkerPool> own;
-    if (!pool && reduced * samples >= kParallelSamples)
-        pool = &own.emplace(platform::spare_processors(platform::default_spare_threads));
+    // The threads the host lent for the run, when there is enough work.
+    platform::WorkerPool* pool = reduced * samples >= kParallelSamples ? platform::lent_pool() : nullptr;
     for (size_t l = 1; l < levels.size(); ++l)
     {
         for (size_t n : kept_as_baked[l])

@@ -9,6 +9,7 @@
 #include <vector>
 
 class SceneNode;
+struct SkinReachMemo;
 struct SourceRecord;
 
 struct ImportOptions
@@ -28,6 +29,9 @@ struct ImportOptions
     // default is use_default_key_error's (keyerror.h).
     double key_error = 0;
     bool key_error_percent = false;
+    // The skins' reach measured for the key reduction, kept by a scene source across its
+    // presentations of one description (host/import/present/skinreach.h); null: measured afresh.
+    std::shared_ptr<SkinReachMemo> reach_memo;
     // Sample the chosen clip into keys. An export of the mesh alone clears it: the clip's
     // range and summary are read all the same, but no key is made.
     bool bake_clip = true;

@@ -489,7 +489,8 @@ void place_skins(std::vector<SkinPlan>& plans, NodeTable& table, ImportReport& r
 
 std::vector<int> build_skin(const source::Description& description, const SkinPlan& plan,
                             const NodeTable& table, const HostNodes& host, const AxisConversion& axes,
-                            bool stand_in, Scene& scene, ImportReport& report, bool measure)
+                            bool stand_in, Scene& scene, ImportReport& report, bool measure,
+                            SkinReachMemo* memo)
 {
     const std::vector<ImportedNode>& nodes = table.nodes();
     const ImportedNode& mesh_node = nodes[size_t(plan.source)];
@@ -503,7 +504,7 @@ std::vector<int> build_skin(const source::Description& description, const SkinPl
     SceneNode* node = host.node[size_t(plan.node)];
     std::unique_ptr<PhysiqueModifier> skin = bind_vertices(welder, binds, host, node, all_normals);
     if (measure)
-        skin->reach = measure_reach(description, plan, binds, host, axes);
+        skin->reach = measure_reach(description, plan, binds, host, axes, memo);
     if (report.source && !stand_in)
         for (size_t k = 0; k < welder.vertex_of.size(); ++k)
         {

@@ -5,11 +5,33 @@
 
 #include <algorithm>
 
-BoneReach measure_reach(const source::Description& description, const SkinPlan& plan, const Binds& binds,
-                        const HostNodes& host, const AxisConversion& axes)
+namespace
 {
-    BoneReach reach;
-    reach.measured = true;
+
+// What makes a plan's vertices and their joints: its node, mesh, skin, primitives and joints,
+// and those of the plans merged into it, with the axes.
+std::string plan_key(const SkinPlan& plan, const AxisConversion& axes)
+{
+    std::string key = axes.turns() ? "t" : "k";
+    for (const SkinPlan* part : plan_parts(plan))
+    {
+        key += "|" + std::to_string(part->source) + "," + std::to_string(part->mesh) + "," +
+               std::to_string(part->skin) + "," + std::to_string(part->skeleton_root) + ":";
+        for (size_t p : part->primitives)
+            key += std::to_string(p) + " ";
+        key += ":";
+        for (int joint : part->joints)
+            key += std::to_string(joint) + " ";
+    }
+    return key;
+}
+
+SkinReachMemo::Measured measure_plan(const source::Description& description, const SkinPlan& plan,
+                                     const Binds& binds, const AxisConversion& axes)
+{
+    std::map<int, double> farthest;
+    SkinReachMemo::Measured out;
+    double low = 0, high = -1;
     bool any = false;
     const std::vector<const SkinPlan*> parts = plan_parts(plan);
     for (size_t k = 0; k < parts.size(); ++k)
@@ -30,7 +52,7 @@ BoneReach measure_reach(const source::Description& description, const SkinPlan& 
             Rank r;
             r.placement = binds.placement[k].at(joint);
             r.to_bone = r.placement * binds.inverse.at(joint);
-            r.farthest = &reach.farthest[host.node[size_t(joint)]];
+            r.farthest = &farthest[joint];
             return r;
         };
         for (int joint : part.joints)
@@ -46,13 +68,39 @@ BoneReach measure_reach(const source::Description& description, const SkinPlan& 
                 const Point3 source = axes.point(to_point3(primitive.positions[v]));
                 const double z = (source * r.placement).z;
                 *r.farthest = std::max(*r.farthest, double((source * r.to_bone).Length()));
-                reach.low_z = any ? std::min(reach.low_z, z) : z;
-                reach.high_z = any ? std::max(reach.high_z, z) : z;
+                low = any ? std::min(low, z) : z;
+                high = any ? std::max(high, z) : z;
                 any = true;
             }
         }
     }
-    if (!any)
-        reach.high_z = -1, reach.low_z = 0; // no extent
+    out.farthest.assign(farthest.begin(), farthest.end());
+    out.low_z = low;
+    out.high_z = any ? high : -1; // no extent
+    return out;
+}
+
+} // namespace
+
+BoneReach measure_reach(const source::Description& description, const SkinPlan& plan, const Binds& binds,
+                        const HostNodes& host, const AxisConversion& axes, SkinReachMemo* memo)
+{
+    SkinReachMemo::Measured measured;
+    if (memo)
+    {
+        const std::string key = plan_key(plan, axes);
+        auto at = memo->plans.find(key);
+        if (at == memo->plans.end())
+            at = memo->plans.emplace(key, measure_plan(description, plan, binds, axes)).first;
+        measured = at->second;
+    }
+    else
+        measured = measure_plan(description, plan, binds, axes);
+    BoneReach reach;
+    reach.measured = true;
+    for (const auto& [joint, distance] : measured.farthest)
+        reach.farthest[host.node[size_t(joint)]] = distance;
+    reach.low_z = measured.low_z;
+    reach.high_z = measured.high_z;
     return reach;
 }
