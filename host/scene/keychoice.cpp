@@ -131,7 +131,7 @@ KeyChoice choose_greedily(const PlayedTrack& full, double reach, double budget, 
 {
     // How far behind the rival a choice may fall before it gives up: a rollback may take a
     // few keys more for a while.
-    constexpr size_t kBehind = 8;
+    constexpr size_t kBehind = 2;
     const int last = int(full.size()) - 1;
     const int step_ms = full.sample_ms(0);
     std::vector<Taken> taken;
