@@ -31,7 +31,7 @@ QuorvRun run_quorv(const std::vector<std::string>& arguments, const RunOptions& 
 QuorvRun run_quorv_on_terminal(const std::vector<std::string>& arguments, const RunOptions& options = {});
 
 std::string quorv_program();
-std::string cli_scene(const std::string& name); // a fixture of tests/cli/scenes/
+std::string cli_scene(const std::string& name); // a fixture of tests/host/cli/scenes/
 std::string bin_file(const std::string& name);  // a file in the build's bin folder
 
 // The names in a folder, sorted; empty when it does not exist.
