@@ -4,6 +4,7 @@
 #include "host/cli/exportoutput.h"
 #include "host/cli/inputlimit.h"
 #include "host/cli/options.h"
+#include "host/cli/optiontable.h"
 #include "host/cli/toolcommands.h"
 #include "host/cli/unitoptions.h"
 #include "host/import/clipselect.h"
@@ -19,76 +20,7 @@
 namespace
 {
 
-// The options each command takes, and whether a value follows each.
-struct KnownOption
-{
-    const char* name;
-    bool takes_value;
-};
-
-constexpr KnownOption export_options[] = {
-    {"-o", true},
-    {"--output", true},
-    {"-d", true},
-    {"--output-dir", true},
-    {"--depfile", true},
-    {"-j", true},
-    {"--jobs", true},
-    {"--threads", true},
-    {"--type", true},
-    {"--stats", false},
-    {"--special-case", false},
-    {"--clip", true},
-    {"--range", true},
-    {"--list-outputs", false},
-    {"--skeleton", true},
-    {"--allow-missing-bones", false},
-    {"--keep-axes", false},
-    {"--no-props", false},
-    {"--separate-meshes", false},
-    {"--mesh", true},
-    {"--source-keys", false},
-    {"--units", true},
-    {"--scale", true},
-    {"-v", false},
-    {"--verbose", false},
-    {"-q", false},
-    {"--quiet", false},
-    {"--interactive", false},
-    {"--answer", true},
-    {"--module", true},
-    {"--max-input-size", true},
-    {"--max-memory", true},
-    {"--timeout", true},
-    {"--report", true},
-    {"-h", false},
-    {"--help", false},
-};
-// clang-format off
-constexpr KnownOption info_options[] = {
-    {"--clip", true},           {"--keep-axes", false}, {"--source-keys", false}, {"--no-props", false},
-    {"--brief", false},         {"--tree", false},      {"--json", false},
-    {"--max-input-size", true}, {"--max-memory", true}, {"--timeout", true},
-    {"--preview", true},        {"--frames", true},     {"--size", true},
-    {"--units", true},          {"--scale", true},      {"--skeleton", true},    {"--allow-missing-bones", false},
-    {"--separate-meshes", false}, {"--mesh", true},
-    {"-h", false},              {"--help", false},
-};
-// clang-format on
-constexpr KnownOption demo_options[] = {
-    {"-o", true},       {"--out", true},    {"-v", false}, {"--verbose", false}, {"-q", false},
-    {"--quiet", false}, {"--module", true}, {"-h", false}, {"--help", false},
-};
-constexpr KnownOption top_options[] = {
-    {"-h", false}, {"--help", false}, {"-V", false}, {"--version", false}, {"--module", true},
-};
-constexpr KnownOption inspect_options[] = {{"--json", false}, {"--bones", false}, {"--help", false}};
-constexpr KnownOption check_options[] = {{"--json", false}, {"--help", false}};
-constexpr KnownOption diff_options[] = {
-    {"--json", false}, {"--tolerance", true}, {"--mesh", true}, {"--help", false}};
-constexpr KnownOption preview_options[] = {{"-o", true},       {"--output", true}, {"--animation", true},
-                                           {"--frames", true}, {"--size", true},   {"--help", false}};
-constexpr const char* commands[] = {"export", "info", "demo", "inspect", "check", "diff", "preview"};
+const std::vector<std::string> commands = {"export", "info", "demo", "inspect", "check", "diff", "preview"};
 
 CommandError usage_error(const std::string& message)
 {
@@ -115,17 +47,12 @@ size_t distance(const std::string& a, const std::string& b)
     return row[b.size()];
 }
 
-template <typename List> std::string suggestion(const std::string& word, const List& names)
+std::string suggestion(const std::string& word, const std::vector<std::string>& names)
 {
     std::string best;
     size_t best_distance = 3; // farther than two edits is no longer a likely typing slip
-    for (const auto& entry : names)
+    for (const std::string& name : names)
     {
-        std::string name;
-        if constexpr (std::is_same_v<std::decay_t<decltype(entry)>, KnownOption>)
-            name = entry.name;
-        else
-            name = entry;
         size_t d = distance(word, name);
         if (d < best_distance)
         {
@@ -134,6 +61,20 @@ template <typename List> std::string suggestion(const std::string& word, const L
         }
     }
     return best.empty() ? "" : " (did you mean " + best + "?)";
+}
+
+// The names a command takes, in the table's order, each row's long form before its short one.
+std::vector<std::string> names_taken(Command command)
+{
+    std::vector<std::string> names;
+    for (const OptionRow& row : option_table())
+        if (row.commands & on(command))
+        {
+            names.push_back(row.name);
+            if (*row.short_name)
+                names.push_back(row.short_name);
+        }
+    return names;
 }
 
 // Walks the words after the command: options (with "--name value" or "--name=value") and
@@ -161,94 +102,14 @@ private:
     int next_;
 };
 
-template <size_t N>
-void check_known(const std::string& name, const KnownOption (&known)[N], const std::string& command)
+// The row of `name` for `command`, or the usage error of an unknown option.
+const OptionRow& known_option(const std::string& name, Command command, const std::string& command_word)
 {
-    for (const KnownOption& option : known)
-        if (name == option.name)
-            return;
-    throw usage_error("unknown option " + name + (command.empty() ? "" : " for " + command) +
-                      suggestion(name, known) + " (see quorv " + (command.empty() ? "" : command + " ") +
-                      "--help)");
-}
-
-ExportType parse_type(const std::string& value)
-{
-    if (value == "mesh")
-        return ExportType::mesh;
-    if (value == "animation")
-        return ExportType::animation;
-    if (value == "both")
-        return ExportType::both;
-    if (value == "building")
-        throw usage_error("--type building: \"Building\" is disabled in the exporter's options dialog; "
-                          "choose mesh, animation or both");
-    throw usage_error("--type " + value + ": expected mesh, animation or both");
-}
-
-// A whole number from low to high, or 0 for anything else (low is at least 1).
-int whole_number_within(const std::string& value, long low, long high)
-{
-    char* end = nullptr;
-    const long n = std::strtol(value.c_str(), &end, 10);
-    return !value.empty() && *end == '\0' && n >= low && n <= high ? static_cast<int>(n) : 0;
-}
-
-// --threads N: one export's threads, its own included.
-int parse_threads(const std::string& value)
-{
-    if (const int threads = whole_number_within(value, 1, 256))
-        return threads;
-    throw usage_error("--threads " + value + ": give a whole number from 1 to 256");
-}
-
-// -j N: a whole number of processes, at least one; more than the machine could ever run side
-// by side is a slip of the keyboard.
-int parse_jobs(const std::string& value)
-{
-    if (const int jobs = whole_number_within(value, 1, 1024))
-        return jobs;
-    throw usage_error("-j " + value + ": expected a number of processes from 1 to 1024");
-}
-
-unsigned parse_seconds(const std::string& option, const std::string& value)
-{
-    // At most a year: a limit is meant to end something.
-    if (value.empty() || value.size() > 8 || value.find_first_not_of("0123456789") != std::string::npos ||
-        std::stoul(value) > 86400ul * 365)
-        throw usage_error(option + " " + value + ": expected a number of seconds up to a year (0: no limit)");
-    return static_cast<unsigned>(std::stoul(value));
-}
-
-// A time of --range: seconds, or frames of the exporter's 30 Hz grid with an "f" suffix.
-double parse_range_time(const std::string& value)
-{
-    const bool frames = !value.empty() && value.back() == 'f';
-    const std::string number = frames ? value.substr(0, value.size() - 1) : value;
-    char* end = nullptr;
-    const double parsed = number.empty() ? -1 : std::strtod(number.c_str(), &end);
-    if (number.empty() || *end != '\0' || !std::isfinite(parsed) || parsed < 0 || parsed > 86400.0 * 30)
-        throw usage_error("--range: " + value +
-                          " is not a time (seconds, or frames at 30 fps with an f suffix: "
-                          "--range 1.5 3 or --range 45f 90f)");
-    return frames ? parsed / 30.0 : parsed;
-}
-
-void parse_range(const std::string& start, const std::string& end, ImportOptions& import)
-{
-    import.range_start = parse_range_time(start);
-    import.range_end = parse_range_time(end);
-    import.has_range = true;
-    if (!(import.range_end > import.range_start))
-        throw usage_error("--range " + start + " " + end + ": the end must come after the start");
-}
-
-int parse_answer(const std::string& value)
-{
-    int answer = platform::answer_from_name(value.c_str());
-    if (answer == 0)
-        throw usage_error("--answer " + value + ": expected ok, cancel, abort, retry, ignore, yes or no");
-    return answer;
+    if (const OptionRow* row = find_option(name, command))
+        return *row;
+    throw usage_error("unknown option " + name + (command_word.empty() ? "" : " for " + command_word) +
+                      suggestion(name, names_taken(command)) + " (see quorv " +
+                      (command_word.empty() ? "" : command_word + " ") + "--help)");
 }
 
 // What several clips, --range and --type both do not combine with.
@@ -292,12 +153,18 @@ void check_skeleton_options(Settings& settings)
                           "imported file's); give a glTF, FBX or COLLADA character");
 }
 
-template <size_t N>
-Settings parse_command(const std::string& command, Command kind, const KnownOption (&known)[N], Words& words)
+// What each scene of a batch is exported with: every option but the batch's own.
+bool forwarded_to_batch(const OptionRow& row)
 {
-    Settings settings;
-    settings.command = kind;
-    std::vector<std::string> positional;
+    const std::string name = row.name;
+    return name != "--output" && name != "--output-dir" && name != "--jobs" && name != "--quiet";
+}
+
+// Reads the words after the command into `settings` and `positional`, as the option table
+// says. Returns false for --help, which ends the reading.
+bool read_options(const std::string& command, Words& words, Settings& settings,
+                  std::vector<std::string>& positional)
+{
     SingleValued single_valued;
     bool options_ended = false; // after "--" every word is a file name
     while (!words.done())
@@ -321,115 +188,56 @@ Settings parse_command(const std::string& command, Command kind, const KnownOpti
             if (inline_value.empty())
                 throw usage_error(name + ": needs a value");
         }
-        check_known(name, known, command);
-        auto takes_value = [&]
-        {
-            for (const KnownOption& option : known)
-                if (name == option.name)
-                    return option.takes_value;
-            return false;
-        }();
-        if (!takes_value && !inline_value.empty())
+        const OptionRow& row = known_option(name, settings.command, command);
+        const size_t count = value_count(row);
+        if (count == 0 && !inline_value.empty())
             throw usage_error(name + ": takes no value");
-        const std::string value = takes_value ? words.value_of(name, inline_value) : std::string();
-        // An export takes several clips, export and info several meshes; the second value of
-        // --range follows the first.
-        const bool repeatable = (kind == Command::export_scene && name == "--clip") ||
-                                (kind != Command::diff && name == "--mesh");
-        if (takes_value && !repeatable)
-            single_valued.note(name, value);
-        std::string range_end;
-        if (name == "--range")
+        OptionValues values;
+        if (count > 0)
+            values.push_back(words.value_of(name, inline_value));
+        if (count > 0 && !(row.repeatable & on(settings.command)))
+            single_valued.note(row.name, name, values[0]);
+        for (std::string none; values.size() < count;)
+            values.push_back(words.value_of(name + " " + row.value, none));
+        if (forwarded_to_batch(row))
         {
-            std::string none;
-            range_end = words.value_of("--range START END", none);
+            settings.forwarded.push_back(row.name);
+            settings.forwarded.insert(settings.forwarded.end(), values.begin(), values.end());
         }
-        name = canonical_option(name);
-        // What each scene of a batch is exported with: everything but the batch's own options.
-        if (name != "--output" && name != "--output-dir" && name != "--jobs" && name != "--quiet")
-        {
-            settings.forwarded.push_back(name);
-            if (takes_value)
-                settings.forwarded.push_back(value);
-            if (name == "--range")
-                settings.forwarded.push_back(range_end);
-        }
-
-        if (name == "--help")
-        {
-            Settings help;
-            help.help_topic = command;
-            return help;
-        }
-        if (name == "-o" || name == "--output" || name == "--out")
-            settings.output = value;
-        else if (name == "--output-dir")
-            settings.output_folder = value;
-        else if (name == "--jobs")
-            settings.jobs = parse_jobs(value);
-        else if (name == "--threads")
-            settings.threads = parse_threads(value);
-        else if (name == "--type")
-        {
-            settings.type = parse_type(value);
-            settings.type_given = true;
-        }
-        else if (name == "--stats")
-            settings.stats = true;
-        else if (name == "--special-case")
-            settings.special_case = true;
-        else if (name == "--clip")
-        {
-            settings.import.clip = value;
-            settings.clips.push_back(value);
-        }
-        else if (name == "--range")
-            parse_range(value, range_end, settings.import);
-        else if (name == "--list-outputs")
-            settings.list_outputs = true;
-        else if (name == "--skeleton")
-            settings.skeleton_scene = value;
-        else if (name == "--allow-missing-bones")
-            settings.allow_missing_bones = true;
-        else if (name == "--keep-axes")
-            settings.import.keep_axes = true;
-        else if (name == "--source-keys")
-            settings.import.source_keys = true;
-        else if (name == "--no-props")
-            settings.import.props = false;
-        else if (name == "--separate-meshes")
-            settings.import.merge_meshes = false;
-        else if (name == "--mesh" && kind != Command::diff)
-            settings.import.mesh_patterns.push_back(value);
-        else if (name == "--units")
-            set_output_units(value, settings.import);
-        else if (name == "--scale")
-            set_length_scale(value, settings.import);
-        else if (name == "--verbose")
-            settings.verbose = true;
-        else if (name == "--quiet")
-            settings.quiet = true;
-        else if (name == "--interactive")
-            settings.interactive = true;
-        else if (name == "--answer")
-            settings.answer = parse_answer(value);
-        else if (name == "--module")
-            settings.module = value;
-        else if (name == "--depfile")
-            settings.depfile = value;
-        else if (name == "--brief")
-            settings.brief = true;
-        else if (name == "--tree")
-            settings.full_tree = true;
-        else if (name == "--max-input-size")
-            settings.max_input_bytes = parse_byte_count(name, value);
-        else if (name == "--max-memory")
-            settings.import.reader_limits.max_memory_bytes = parse_byte_count(name, value);
-        else if (name == "--timeout")
-            settings.import.reader_limits.timeout_seconds = parse_seconds(name, value);
-        else
-            parse_tool_option(name, value, settings);
+        if (!row.set)
+            return false; // --help
+        row.set(settings, values);
     }
+    return true;
+}
+
+// A JSON scene says every answer itself: it has no clips, axes or source keys to choose.
+void check_json_scenes(const Settings& settings)
+{
+    for (const std::string& scene : settings.scenes)
+    {
+        if (!is_json_scene_file(scene))
+            continue;
+        refuse_units_for_json(scene, settings.import);
+        const char* option = !settings.import.clip.empty()            ? "--clip"
+                             : settings.import.has_range              ? "--range"
+                             : settings.import.keep_axes              ? "--keep-axes"
+                             : settings.import.source_keys            ? "--source-keys"
+                             : !settings.import.mesh_patterns.empty() ? "--mesh"
+                             : !settings.import.merge_meshes          ? "--separate-meshes"
+                             : !settings.skeleton_scene.empty()       ? "--skeleton"
+                                                                      : nullptr;
+        if (option)
+            throw usage_error(scene + ": " + option +
+                              " applies to glTF, FBX and COLLADA scenes, not to a JSON scene");
+    }
+}
+
+// What the options of one command mean together, and its files, checked once all are read.
+void finish_command(const std::string& command, const std::vector<std::string>& positional,
+                    Settings& settings)
+{
+    const Command kind = settings.command;
     if (settings.quiet && settings.verbose)
         throw usage_error(command + ": --quiet and --verbose ask for opposite things; give one");
 
@@ -437,7 +245,7 @@ Settings parse_command(const std::string& command, Command kind, const KnownOpti
         kind == Command::preview)
     {
         finish_tool_settings(command, positional, settings);
-        return settings;
+        return;
     }
     if (kind == Command::demo)
     {
@@ -445,7 +253,7 @@ Settings parse_command(const std::string& command, Command kind, const KnownOpti
             throw usage_error("demo takes no scene: " + positional[0] + " (see quorv demo --help)");
         if (settings.output.empty())
             settings.output = default_demo_folder;
-        return settings;
+        return;
     }
 
     if (positional.empty())
@@ -470,24 +278,21 @@ Settings parse_command(const std::string& command, Command kind, const KnownOpti
     if (kind == Command::info && !settings.preview.empty())
         check_sheet_size("info --preview", settings.frames + 1, settings);
 
-    // A JSON scene says every answer itself: it has no clips, axes or source keys to choose.
-    for (const std::string& scene : settings.scenes)
+    check_json_scenes(settings);
+}
+
+Settings parse_command(const std::string& command, Command kind, Words& words)
+{
+    Settings settings;
+    settings.command = kind;
+    std::vector<std::string> positional;
+    if (!read_options(command, words, settings, positional))
     {
-        if (!is_json_scene_file(scene))
-            continue;
-        refuse_units_for_json(scene, settings.import);
-        const char* option = !settings.import.clip.empty()            ? "--clip"
-                             : settings.import.has_range              ? "--range"
-                             : settings.import.keep_axes              ? "--keep-axes"
-                             : settings.import.source_keys            ? "--source-keys"
-                             : !settings.import.mesh_patterns.empty() ? "--mesh"
-                             : !settings.import.merge_meshes          ? "--separate-meshes"
-                             : !settings.skeleton_scene.empty()       ? "--skeleton"
-                                                                      : nullptr;
-        if (option)
-            throw usage_error(scene + ": " + option +
-                              " applies to glTF, FBX and COLLADA scenes, not to a JSON scene");
+        Settings help;
+        help.help_topic = command;
+        return help;
     }
+    finish_command(command, positional, settings);
     return settings;
 }
 
@@ -500,20 +305,14 @@ Settings parse_command_line(int argc, const char* const* argv)
 
     Words words(argc, argv, 1);
     std::string first = words.take();
-    if (first == "export")
-        return parse_command(first, Command::export_scene, export_options, words);
-    if (first == "info")
-        return parse_command(first, Command::info, info_options, words);
-    if (first == "demo")
-        return parse_command(first, Command::demo, demo_options, words);
-    if (first == "inspect")
-        return parse_command(first, Command::inspect, inspect_options, words);
-    if (first == "check")
-        return parse_command(first, Command::check, check_options, words);
-    if (first == "diff")
-        return parse_command(first, Command::diff, diff_options, words);
-    if (first == "preview")
-        return parse_command(first, Command::preview, preview_options, words);
+    static const std::pair<const char*, Command> named[] = {
+        {"export", Command::export_scene}, {"info", Command::info},   {"demo", Command::demo},
+        {"inspect", Command::inspect},     {"check", Command::check}, {"diff", Command::diff},
+        {"preview", Command::preview},
+    };
+    for (const auto& [word, kind] : named)
+        if (first == word)
+            return parse_command(first, kind, words);
     if (first == "help")
     {
         Settings help;
@@ -543,16 +342,17 @@ Settings parse_command_line(int argc, const char* const* argv)
             if (inline_value.empty())
                 throw usage_error(name + ": needs a value");
         }
-        check_known(name, top_options, "");
-        const std::string option = canonical_option(name);
+        const OptionRow& row = known_option(name, Command::help, "");
+        const std::string option = row.name;
         if (option == "--help")
             return Settings{};
         if (option == "--version")
             version = true;
-        else if (option == "--module")
+        else
         {
-            settings.module = words.value_of(name, inline_value);
-            single_valued.note(name, settings.module);
+            const std::string value = words.value_of(name, inline_value);
+            single_valued.note(row.name, name, value);
+            row.set(settings, {value});
         }
     }
     if (!version)
@@ -641,7 +441,7 @@ std::string usage_text(const std::string& topic)
                "confirmed abort, or its heap notice), 4 export failed, 5 output cannot be written,\n"
                "6 module cannot be loaded\n";
     if (topic == "info")
-        return "usage: quorv info SCENE [--clip NAME|INDEX] [--keep-axes] [--source-keys]\n"
+        return "usage: quorv info SCENE [--clip NAME|INDEX] [--keep-axes] [--source-keys] [--no-props]\n"
                "                  [--units m|cm|mm|inch|ft] [--scale F] [--skeleton CHARACTER]\n"
                "                  [--separate-meshes] [--mesh PATTERN]...\n"
                "                  [--max-input-size N] [--max-memory N] [--timeout SECONDS]\n"
@@ -684,6 +484,7 @@ std::string usage_text(const std::string& topic)
            "  help [COMMAND]            this text, or a command's options\n"
            "\n"
            "  -V, --version             the versions of quorv and of the exporter module\n"
+           "  --module PATH             with --version: the exporter module to ask\n"
            "  -h, --help                this text\n"
            "\n"
            "quorv COMMAND --help gives a command's options.\n";

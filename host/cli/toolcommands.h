@@ -14,9 +14,6 @@ int run_check_command(const Settings& settings);
 int run_diff_command(const Settings& settings);
 int run_preview_command(const Settings& settings);
 
-// Sets what one option of a tool asks for (`value` is "" for an option without one); throws
-// CommandError with exit_usage for a value out of range.
-void parse_tool_option(const std::string& name, const std::string& value, Settings& settings);
 // Takes the files named on the command line and checks that they suit the tool.
 void finish_tool_settings(const std::string& command, const std::vector<std::string>& positional,
                           Settings& settings);
