@@ -3,7 +3,7 @@
 #include "runquorv.h"
 #include "support/tempdir.h"
 
-#include "host/cli/depfile.h"
+#include "host/cli/commands/depfile.h"
 
 #include <cstdint>
 #include <cstring>

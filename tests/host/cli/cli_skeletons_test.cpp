@@ -3,7 +3,7 @@
 // scene is a small glTF written by the test (characterfiles.h): two characters side by side,
 // Hero (two joints) and a second of three joints, each with its own skinned triangle.
 #include "characterfiles.h"
-#include "host/cli/skeletonoutputs.h"
+#include "host/cli/commands/skeletonoutputs.h"
 #include "host/tools/writtenfile.h"
 #include "runquorv.h"
 #include "support/splitcharacters.h"

@@ -1,7 +1,7 @@
 // The command line's answers to a dialog: clicks on controls found by their texts, a refused
 // click reported and the dialog cancelled, a report dialog printed by its group boxes.
-#include "host/cli/dialoganswers.h"
 #include "host/cli/messages.h"
+#include "host/cli/module/dialoganswers.h"
 #include "platform/batchdriver.h"
 #include "platform/dialog.h"
 #include "platform/resources.h"

@@ -1,6 +1,6 @@
 // The summary quorv prints of a written file: counts from the chunks, and no read past the
 // bytes however the sizes inside lie.
-#include "host/cli/filesummary.h"
+#include "host/cli/commands/filesummary.h"
 
 #include "support/tempdir.h"
 

@@ -1,5 +1,5 @@
-#include "host/cli/debugcapture.h"
 #include "host/cli/messages.h"
+#include "host/cli/module/debugcapture.h"
 #include "platform/debugoutput.h"
 #include "runquorv.h"
 

@@ -1,6 +1,6 @@
 // The option table against what tells the user about options: each command's --help, the man
 // page and docs/cli.md name every option the table gives the command, so none can drift.
-#include "host/cli/optiontable.h"
+#include "host/cli/options/optiontable.h"
 #include "runquorv.h"
 #include "support/tempdir.h"
 
