@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <regex>
+#include <sstream>
 
 namespace
 {
@@ -68,6 +69,30 @@ TEST(OptionTable, EveryCommandsHelpNamesEachOfItsOptions)
     }
 }
 
+TEST(OptionTable, EveryCommandsHelpNamesOnlyOptionsItTakes)
+{
+    // An option word: after a space, a bracket or a bar ("q and -q" in diff's help is no option).
+    const std::regex option_word("(^|[ \\[|])(--?[a-zA-Z][a-zA-Z-]*)");
+    for (const auto& [word, command] : commands)
+    {
+        const std::string help =
+            run_quorv(*word ? std::vector<std::string>{"help", word} : std::vector<std::string>{"--help"})
+                .out;
+        for (std::sregex_iterator at(help.begin(), help.end(), option_word), end; at != end; ++at)
+        {
+            // The top level's text lists each command with its chief options.
+            const bool taken = *word ? find_option((*at)[2], command) != nullptr
+                                     : std::any_of(std::begin(commands), std::end(commands),
+                                                   [&](const auto& c)
+                                                   { return find_option((*at)[2], c.second) != nullptr; });
+            // diff's help says "q and -q are the same rotation": a quaternion, not --quiet.
+            const bool quaternion = std::string(word) == "diff" && (*at)[2] == "-q";
+            EXPECT_TRUE(taken || quaternion)
+                << "quorv help " << word << " names " << (*at)[2] << ", which the table does not give it";
+        }
+    }
+}
+
 TEST(OptionTable, TheManPageAndTheCommandLineDocumentNameEveryOption)
 {
     const std::string man = read_file(std::string(QUORV_SOURCE_DIR) + "/docs/quorv.1");
@@ -83,6 +108,48 @@ TEST(OptionTable, TheManPageAndTheCommandLineDocumentNameEveryOption)
         if (*word)
             EXPECT_TRUE(names(man, std::string("quorv ") + word))
                 << "docs/quorv.1 does not name quorv " << word;
+}
+
+// The part of docs/cli.md about one command: from its heading to the next heading of the same
+// level or above.
+std::string section_of(const std::string& document, const std::string& heading)
+{
+    const size_t level = heading.find(' '); // 2 for "## ", 3 for "### "
+    std::istringstream lines(document);
+    std::string section, line;
+    bool inside = false;
+    while (std::getline(lines, line))
+    {
+        const size_t hashes = line.find_first_not_of('#');
+        const bool heading_line = hashes > 0 && hashes != std::string::npos && line[hashes] == ' ';
+        if (inside && heading_line && hashes <= level)
+            break;
+        if (line == heading)
+            inside = true;
+        if (inside)
+            section += line + "\n";
+    }
+    return section;
+}
+
+TEST(OptionTable, EachCommandsSectionOfTheCommandLineDocumentNamesItsOptions)
+{
+    const std::string cli = read_file(std::string(QUORV_SOURCE_DIR) + "/docs/cli.md");
+    const std::pair<const char*, Command> sections[] = {
+        {"## `quorv export`", Command::export_scene}, {"## `quorv info`", Command::info},
+        {"## `quorv demo`", Command::demo},           {"### `quorv inspect`", Command::inspect},
+        {"### `quorv check`", Command::check},        {"### `quorv diff`", Command::diff},
+        {"### `quorv preview`", Command::preview},    {"## `quorv --version`", Command::version},
+    };
+    for (const auto& [heading, command] : sections)
+    {
+        const std::string section = section_of(cli, heading);
+        ASSERT_FALSE(section.empty()) << "docs/cli.md has no section " << heading;
+        for (const OptionRow& row : option_table())
+            if ((row.commands & on(command)) && std::string(row.name) != "--help")
+                EXPECT_TRUE(names(section, row.name))
+                    << "docs/cli.md, " << heading << ", does not name " << row.name;
+    }
 }
 
 } // namespace
