@@ -66,6 +66,36 @@ private:
     platform::WindowHandle window_;
 };
 
+// The clicks on the exporter's options dialog that the request asks for.
+std::vector<std::string> option_clicks(const ExportRequest& request)
+{
+    std::vector<std::string> clicks{request.type == ExportType::animation ? animation_button : mesh_button};
+    if (request.stats)
+        clicks.push_back(stats_box);
+    if (request.special_case)
+        clicks.push_back(special_case_box);
+    return clicks;
+}
+
+// Why DoExport returned 0, as the error of the command.
+[[noreturn]] void throw_export_failure(const ExportRequest& request, const std::string& written,
+                                       const DialogAnswers& answers, const DebugCapture& capture)
+{
+    // The exporter's save says why the file could not be written; that is the output's
+    // fault, not the export's.
+    if (const unsigned save_error = platform::save_failure(); save_error != platform::error_success)
+        throw CommandError(exit_output_folder,
+                           written + ": cannot write the file: " + platform::error_words(save_error) +
+                               "; it was left as it was");
+    std::optional<std::intptr_t> options = answers.last_result(options_dialog);
+    std::string reason = capture.reason();
+    if (options && *options != 1)
+        reason = "the export was cancelled in the options dialog";
+    else if (reason.empty())
+        reason = "the exporter gave no reason (--verbose shows its output)";
+    throw CommandError(exit_export, request.scene_name + ": the export failed: " + reason);
+}
+
 } // namespace
 
 std::string written_file_name(const std::string& output, ExportType type)
@@ -135,12 +165,7 @@ std::string export_with_module(const PluginModule& module, Scene& scene, const E
     platform::TerminalDriver terminal;
     platform::UiDriver& user = request.interactive ? static_cast<platform::UiDriver&>(terminal) : batch;
     DialogAnswers answers(user, request.verbose || request.interactive);
-    std::vector<std::string> clicks{request.type == ExportType::animation ? animation_button : mesh_button};
-    if (request.stats)
-        clicks.push_back(stats_box);
-    if (request.special_case)
-        clicks.push_back(special_case_box);
-    answers.answer(options_dialog, clicks);
+    answers.answer(options_dialog, option_clicks(request));
     // The statistics are what --stats asked to see: on standard output, in every batch run.
     if (!request.interactive)
         answers.print(stats_dialog, stdout);
@@ -190,19 +215,7 @@ std::string export_with_module(const PluginModule& module, Scene& scene, const E
         // Nothing half-made stays behind under the name asked for.
         if (there && !existed)
             fs::remove(written, error);
-        // The exporter's save says why the file could not be written; that is the output's
-        // fault, not the export's.
-        if (const unsigned save_error = platform::save_failure(); save_error != platform::error_success)
-            throw CommandError(exit_output_folder,
-                               written + ": cannot write the file: " + platform::error_words(save_error) +
-                                   "; it was left as it was");
-        std::optional<std::intptr_t> options = answers.last_result(options_dialog);
-        std::string reason = capture.reason();
-        if (options && *options != 1)
-            reason = "the export was cancelled in the options dialog";
-        else if (reason.empty())
-            reason = "the exporter gave no reason (--verbose shows its output)";
-        throw CommandError(exit_export, request.scene_name + ": the export failed: " + reason);
+        throw_export_failure(request, written, answers, capture);
     }
     if (!there)
         throw CommandError(exit_export, request.scene_name + ": the exporter reported success but " +

@@ -51,7 +51,9 @@ TEST(OptionTable, RowsAreSortedByNameAndEachCommandHasANameOnce)
             {
                 EXPECT_EQ(find_option(row.name, command), &row) << word << " " << row.name;
                 if (*row.short_name)
+                {
                     EXPECT_EQ(find_option(row.short_name, command), &row) << word << " " << row.short_name;
+                }
             }
 }
 
@@ -64,8 +66,10 @@ TEST(OptionTable, EveryCommandsHelpNamesEachOfItsOptions)
         ASSERT_EQ(help.status, 0) << word;
         for (const OptionRow& row : option_table())
             if ((row.commands & on(command)) && std::string(row.name) != "--help")
+            {
                 EXPECT_TRUE(names(help.out, row.name))
                     << "quorv help " << word << " does not name " << row.name;
+            }
     }
 }
 
@@ -106,8 +110,10 @@ TEST(OptionTable, TheManPageAndTheCommandLineDocumentNameEveryOption)
     }
     for (const auto& [word, command] : commands)
         if (*word)
+        {
             EXPECT_TRUE(names(man, std::string("quorv ") + word))
                 << "docs/quorv.1 does not name quorv " << word;
+        }
 }
 
 // The part of docs/cli.md about one command: from its heading to the next heading of the same
@@ -147,8 +153,10 @@ TEST(OptionTable, EachCommandsSectionOfTheCommandLineDocumentNamesItsOptions)
         ASSERT_FALSE(section.empty()) << "docs/cli.md has no section " << heading;
         for (const OptionRow& row : option_table())
             if ((row.commands & on(command)) && std::string(row.name) != "--help")
+            {
                 EXPECT_TRUE(names(section, row.name))
                     << "docs/cli.md, " << heading << ", does not name " << row.name;
+            }
     }
 }
 
