@@ -2,20 +2,15 @@
 
 #include "host/cli/exitcodes.h"
 #include "host/cli/options/exportoutput.h"
-#include "host/cli/options/inputlimit.h"
 #include "host/cli/options/optiontable.h"
 #include "host/cli/options/singlevalued.h"
 #include "host/cli/options/toolsettings.h"
 #include "host/cli/options/unitoptions.h"
 #include "host/import/clipselect.h"
 #include "host/import/sceneloader.h"
-#include "platform/messagebox.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdlib>
 #include <iterator>
-#include <type_traits>
 
 namespace
 {
@@ -281,7 +276,7 @@ void finish_command(const std::string& command, const std::vector<std::string>& 
     check_json_scenes(settings);
 }
 
-Settings parse_command(const std::string& command, Command kind, Words& words)
+Settings read_command(const std::string& command, Command kind, Words& words)
 {
     Settings settings;
     settings.command = kind;
@@ -312,7 +307,7 @@ Settings parse_command_line(int argc, const char* const* argv)
     };
     for (const auto& [word, kind] : named)
         if (first == word)
-            return parse_command(first, kind, words);
+            return read_command(first, kind, words);
     if (first == "help")
     {
         Settings help;
