@@ -342,9 +342,9 @@ void print_table(const std::vector<Job>& all, ExportType type)
         {
             const std::string result =
                 job.status == exit_ok
-                    ? bounded_line(
-                          job.files[f] + " (" +
-                          describe_written_file(job.files[f], is_animation_file(job.files[f], type)) + ")")
+                    ? bounded_line(job.files[f] + " (" +
+                                   describe_written_file(job.files[f], is_animation_file(job.files[f], type)) +
+                                   ")")
                     : meaning(job.status);
             if (f == 0)
                 std::printf("%-*s  %6d  %s\n", static_cast<int>(width), scenes[j].c_str(), job.status,

@@ -71,8 +71,7 @@ LoadedScene present_checked(SceneSource& source, const Settings& settings, const
         import.clip = planned.clip < 0 ? std::string() : "index:" + std::to_string(planned.clip);
         // An animation file depends on the bones alone: a stand-in mesh spares the real one's
         // cost and limits (docs/importing.md, One mesh per skeleton).
-        import.stand_in_mesh =
-            planned.type == ExportType::animation && !settings.interactive && !import.record_source;
+        import.stand_in_mesh = planned.type == ExportType::animation && !settings.interactive && !import.record_source;
         LoadedScene loaded = source.present(import);
         // A JSON scene says exactly what the host answers, so one without a skin exports the
         // empty file; an artist's file without a skin is a mistake worth saying.
@@ -247,18 +246,16 @@ int export_every_skeleton(const Settings& settings)
     std::optional<PluginModule> module;
     std::exception_ptr module_failure;
     if (settings.skeleton_scene.empty() && !settings.list_outputs)
-        do_while_next_read(
-            [&]
+        do_while_next_read([&] {
+            try
             {
-                try
-                {
-                    module.emplace(module_path(settings.module));
-                }
-                catch (...)
-                {
-                    module_failure = std::current_exception();
-                }
-            });
+                module.emplace(module_path(settings.module));
+            }
+            catch (...)
+            {
+                module_failure = std::current_exception();
+            }
+        });
     const std::unique_ptr<SceneSource> source = open_scene_source(settings, graft_notes);
     do_while_next_read(nullptr);
     const std::vector<std::string>& roots = source->skeletons();
@@ -295,9 +292,8 @@ int export_every_skeleton(const Settings& settings)
 
     // One set of threads for the run's long loops (the clip bake, the grid fill, the exporter's
     // key arithmetic), made after every read: a reader's child is forked from one thread.
-    platform::WorkerPool pool(settings.threads > 0
-                                  ? unsigned(settings.threads - 1)
-                                  : platform::spare_processors(platform::default_spare_threads));
+    platform::WorkerPool pool(settings.threads > 0 ? unsigned(settings.threads - 1)
+                                                   : platform::spare_processors(platform::default_spare_threads));
     const platform::PoolLoan loan(pool);
 
     SaidOnce warnings, notes;

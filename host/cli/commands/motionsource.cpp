@@ -43,8 +43,7 @@ std::unique_ptr<SceneSource> open_scene_source(const Settings& settings, std::ve
     try
     {
         return std::make_unique<SceneSource>(
-            settings.scene, graft_motion(character, motion, settings.allow_missing_bones, notes),
-            settings.import);
+            settings.scene, graft_motion(character, motion, settings.allow_missing_bones, notes), settings.import);
     }
     catch (const SceneError& e)
     {
