@@ -10,7 +10,7 @@
 #include "host/cli/heapsetup.h"
 #include "host/cli/messages.h"
 #include "host/cli/options/settings.h"
-#include "host/import/supervise.h"
+#include "host/import/assimp/supervise.h"
 
 #include <cstdio>
 #include <exception>

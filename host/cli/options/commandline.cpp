@@ -6,7 +6,7 @@
 #include "host/cli/options/singlevalued.h"
 #include "host/cli/options/toolsettings.h"
 #include "host/cli/options/unitoptions.h"
-#include "host/import/clipselect.h"
+#include "host/import/reshape/clipselect.h"
 #include "host/import/sceneloader.h"
 
 #include <algorithm>
