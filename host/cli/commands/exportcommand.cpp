@@ -236,6 +236,41 @@ std::string report_beside(const std::string& report, const std::string& output, 
     return (path.parent_path() / (path.stem().string() + suffix + path.extension().string())).string();
 }
 
+// --list-outputs: the files the run would write, one a line. Each export is presented
+// without its keys, so that a scene the run would refuse (no skin, a range past a clip's end)
+// is refused here too, with the same words.
+int list_outputs(SceneSource& source, const Settings& settings, const std::vector<PlannedExport>& planned)
+{
+    for (const PlannedExport& p : planned)
+        present_checked(source, settings, p, true);
+    for (const PlannedExport& p : planned)
+        std::printf("%s\n", written_file_name(p.output, p.type).c_str());
+    return exit_ok;
+}
+
+// The output's extension as the module lists it, and every file's folder, before the first export.
+void check_before_exporting(const Settings& settings, const PluginModule& module,
+                            const std::vector<PlannedExport>& planned)
+{
+    check_output_extension(module, settings.output,
+                           settings.type == ExportType::animation ? ExportType::animation : ExportType::mesh);
+    for (const PlannedExport& p : planned)
+        check_output_folder(written_file_name(p.output, p.type));
+}
+
+// What the run says once, whatever the number of exports: the file pairs, the graft's notes
+// and the clips chosen.
+void note_once(const Settings& settings, const SceneSource& source, const std::vector<std::string>& roots,
+               const std::vector<std::string>& outputs, const std::vector<std::string>& graft_notes)
+{
+    if (outputs.size() > 1 && !settings.quiet)
+        note_pairs(settings, roots, outputs);
+    for (const std::string& note : graft_notes)
+        if (!settings.quiet)
+            print_note(settings.scene + ": " + note);
+    note_clip_choice(settings, source);
+}
+
 } // namespace
 
 int export_every_skeleton(const Settings& settings)
@@ -266,31 +301,15 @@ int export_every_skeleton(const Settings& settings)
         plan_exports(settings, outputs, *source, clips_of(*source, settings));
     check_distinct_files(planned);
     if (settings.list_outputs)
-    {
-        // Each export presented without its keys, so that a scene the run would refuse (no
-        // skin, a range past a clip's end) is refused here too, with the same words.
-        for (const PlannedExport& p : planned)
-            present_checked(*source, settings, p, true);
-        for (const PlannedExport& p : planned)
-            std::printf("%s\n", written_file_name(p.output, p.type).c_str());
-        return exit_ok;
-    }
+        return list_outputs(*source, settings, planned);
 
     if (module_failure)
         std::rethrow_exception(module_failure);
     if (!module)
         module.emplace(module_path(settings.module));
-    check_output_extension(*module, settings.output,
-                           settings.type == ExportType::animation ? ExportType::animation : ExportType::mesh);
+    check_before_exporting(settings, *module, planned);
+    note_once(settings, *source, roots, outputs, graft_notes);
     const bool several = planned.size() > 1;
-    for (const PlannedExport& p : planned)
-        check_output_folder(written_file_name(p.output, p.type));
-    if (outputs.size() > 1 && !settings.quiet)
-        note_pairs(settings, roots, outputs);
-    for (const std::string& note : graft_notes)
-        if (!settings.quiet)
-            print_note(settings.scene + ": " + note);
-    note_clip_choice(settings, *source);
 
     // One set of threads for the run's long loops (the clip bake, the grid fill, the exporter's
     // key arithmetic), made after every read: a reader's child is forked from one thread.
