@@ -1,5 +1,5 @@
 // The texts of `quorv --help` and `quorv help COMMAND`. Each names every option the option
-// table gives its command (tests/host/cli/optiontable_docs_test.cpp holds them to it).
+// table gives its command (tests/host/cli/options/optiontable_docs_test.cpp holds them to it).
 #include "host/cli/options/settings.h"
 #include "host/cli/options/toolsettings.h"
 
