@@ -153,6 +153,8 @@ if [ -d "$data/bad" ]; then
 fi
 
 run demo demo -o demo
+# The demo names the examples folder quorv was built from.
+sed -i "s|[^ ]*/examples/walker.glb|ROOT/examples/walker.glb|g" "$out/demo/log.txt"
 run tools inspect "$out/walker.glb.baked/out.vn3"
 run tools inspect "$out/walker.glb.baked/out_Walk.vna" --json
 run tools inspect "$out/walker.glb.baked/out.vn3" --bones --json
