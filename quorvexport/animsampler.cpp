@@ -378,16 +378,8 @@ namespace
 int write_bone_tree(ChunkStream& stream, BoneRecord* bone, Interface* host, InverseWorlds& parent_inverses,
                     platform::WorkerPool* pool)
 {
-    // A chunk counts its sub-chunks in 16 bits: the key list and the children must fit.
-    int children = 0;
-    for (const BoneRecord* child = bone->first_child; child; child = child->next_sibling)
-        ++children;
-    if (children > max_sub_chunks - 1)
-    {
-        export_message("bone \"%s\" has %d child bones; at most %d fit the file", bone_name(*bone), children,
-                       max_sub_chunks - 1);
+    if (!children_fit_chunk(*bone))
         return 1;
-    }
     // The key list's working arrays are gone before the children are visited, so a deep
     // tree holds one bone's keys at a time.
     int status = write_key_list(stream, bone, host, parent_inverses, pool);

@@ -188,16 +188,8 @@ int ExportMesh::write_mesh(ChunkStream& stream, uint8_t strips)
 
 int ExportMesh::write_bone(ChunkStream& stream, BoneRecord* bone)
 {
-    // A chunk counts its sub-chunks in 16 bits: the bone's data and its children must fit.
-    int children = 0;
-    for (const BoneRecord* child = bone->first_child; child; child = child->next_sibling)
-        ++children;
-    if (children > max_sub_chunks - 1)
-    {
-        export_message("bone \"%s\" has %d child bones; at most %d fit the file", bone_name(*bone), children,
-                       max_sub_chunks - 1);
+    if (!children_fit_chunk(*bone))
         return 1;
-    }
     stream.chunk_begin(7);
     {
         BasicPayloadWriter<64> out(stream);
