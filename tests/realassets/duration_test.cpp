@@ -3,7 +3,7 @@
 // start and at its end, the clip's end rounded up to the 30 Hz grid, even when the clip
 // leaves the root still. The engine reads each key's duration truncated to whole
 // milliseconds (33 ms for a 1/30 s step), so its length is what that truncation gives.
-#include "animexport/animtest.h"
+#include "quorvexport/animexport/animtest.h"
 
 #include "basic/str.h"
 #include "host/import/sceneloader.h"

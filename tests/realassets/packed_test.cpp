@@ -4,7 +4,7 @@
 // holds only when the import honours the bind matrices' scale and offset. Poses are read back
 // from the written files the engine's way (host/tools/pose.h) at the bind pose and at three
 // times of the clip, and compared bone by bone and by the posed mesh's bounding box.
-#include "animexport/animtest.h"
+#include "quorvexport/animexport/animtest.h"
 
 #include "host/import/sceneloader.h"
 #include "host/tools/pose.h"
