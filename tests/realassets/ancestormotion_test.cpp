@@ -3,8 +3,8 @@
 // generated glTF shows it under both key rules; the shared characters' own clips are held to
 // their sources at mid-clip times.
 #include "../cli/runquorv.h"
-#include "../gltf/gltfbuilder.h"
 #include "sourcecompare.h"
+#include "support/gltfbuilder.h"
 
 #include "host/import/importunits.h"
 #include "host/import/sceneloader.h"
