@@ -2,10 +2,10 @@
 // and fast turns on bones of different depths, exported with every key and with --key-error,
 // both played back from the written files alone (pose.h) and compared vertex by vertex at
 // every grid time.
-#include "gltfbuilder.h"
 #include "host/tools/pose.h"
 #include "host/tools/writtenfile.h"
 #include "runquorv.h"
+#include "support/gltfbuilder.h"
 #include "support/rawbytes.h"
 #include "support/tempdir.h"
 #include "vornak/animfile.h"
