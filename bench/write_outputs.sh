@@ -81,9 +81,9 @@ run() {
     mkdir -p "$dir"
     # shellcheck disable=SC2206 # split into words on purpose
     local extra=(${QUORV_EXTRA_OPTIONS:-})
-    case " $* " in
-    *" --source-keys "* | *.json" "* | " demo "* | " inspect "* | " check "* | " diff "* | " preview "*) extra=() ;;
-    esac
+    # Only an export or info of a scene that bakes its clip takes them (SCENE is the word after).
+    { [ "$1" = export ] || [ "$1" = info ]; } && [ "${2##*.}" != json ] && [[ " $* " != *" --source-keys "* ]] ||
+        extra=()
     (cd "$dir" && "$quorv" "$@" "${extra[@]}" >>log.txt 2>&1
         echo "exit $? from: $*" >>log.txt)
 }
