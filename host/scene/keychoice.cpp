@@ -75,7 +75,7 @@ struct Taken
 // The longest gap from `from` within the budget, at most `room` steps; 0 when even one step
 // is over it.
 int longest_gap(const PlayedTrack& full, const Previous& previous, bool on_sample, int from, int room,
-                double reach, double budget, Gap& best)
+                double reach, double budget, int guess, Gap& best)
 {
     // From a key on a sample's time (or the start) one step shows the very next sample: no
     // need to measure it.
@@ -91,9 +91,30 @@ int longest_gap(const PlayedTrack& full, const Previous& previous, bool on_sampl
         best = try_gap(full, previous, from, 1, reach, budget);
     if (best.error > budget)
         return 0;
-    // Doubling until a gap fails or reaches the room, then halving between.
     int good = 1, bad = 0;
-    for (int steps = 2; good < room;)
+    // The gap before is the likely answer: it and one step more are tried first, which in
+    // steady motion settles the gap with two tries.
+    guess = std::min(guess, room);
+    if (guess > 1)
+    {
+        Gap gap = try_gap(full, previous, from, guess, reach, budget);
+        if (gap.error > budget)
+            bad = guess;
+        else
+        {
+            good = guess, best = gap;
+            if (guess < room)
+            {
+                gap = try_gap(full, previous, from, guess + 1, reach, budget);
+                if (gap.error > budget)
+                    bad = guess + 1;
+                else
+                    good = guess + 1, best = gap;
+            }
+        }
+    }
+    // Doubling until a gap fails or reaches the room, then halving between.
+    for (int steps = 2 * good; bad == 0 && good < room;)
     {
         steps = std::min(steps, room);
         Gap gap = try_gap(full, previous, from, steps, reach, budget);
@@ -134,8 +155,13 @@ KeyChoice choose_greedily(const PlayedTrack& full, double reach, double budget, 
     constexpr size_t kBehind = 2;
     const int last = int(full.size()) - 1;
     const int step_ms = full.sample_ms(0);
-    std::vector<Taken> taken;
+    // A thread's own, reused: fresh pages for every bone would cost more than the choice.
+    thread_local std::vector<Taken> taken;
+    taken.clear();
     int short_until = short_only ? last : 0; // gaps stay short below this grid position
+    // Short gaps hold for longer after each failed try of long ones in a row: busy motion
+    // would otherwise be made twice over, a few keys at a time.
+    int hold = 1;
     int from = 0;
     while (from < last)
     {
@@ -147,13 +173,15 @@ KeyChoice choose_greedily(const PlayedTrack& full, double reach, double budget, 
             room = std::min(room, 2);
         Gap best;
         const bool on_sample = taken.empty() || taken.back().on_sample;
-        int steps = longest_gap(full, previous, on_sample, from, room, reach, budget, best);
+        const int guess = taken.empty() ? 1 : taken.back().steps;
+        int steps = longest_gap(full, previous, on_sample, from, room, reach, budget, guess, best);
         if (steps == 0 && !short_gaps)
         {
             // Back to the last key on a sample (or the start), short gaps up to here.
             while (!taken.empty() && !taken.back().on_sample)
                 taken.pop_back();
-            short_until = from + 1;
+            short_until = from + hold;
+            hold = std::min(2 * hold, 1 << 10);
             from = taken.empty() ? 0 : taken.back().grid + taken.back().steps;
             continue;
         }
@@ -163,6 +191,8 @@ KeyChoice choose_greedily(const PlayedTrack& full, double reach, double budget, 
             steps = 1;
             best = try_gap(full, previous, from, 1, reach, HUGE_VAL);
         }
+        if (steps >= 8)
+            hold = 1; // quiet motion: long gaps pay again
         taken.push_back({from, steps, best, best.ms % step_ms == 0});
         from += steps;
         if (rival && taken.size() > kBehind &&
@@ -171,6 +201,9 @@ KeyChoice choose_greedily(const PlayedTrack& full, double reach, double budget, 
             return {};
     }
     KeyChoice choice;
+    choice.grid.reserve(taken.size() + 1);
+    choice.poses.reserve(taken.size() + 1);
+    choice.ms.reserve(taken.size() + 1);
     for (const Taken& key : taken)
     {
         choice.grid.push_back(key.grid);
