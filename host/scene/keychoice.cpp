@@ -223,7 +223,7 @@ KeyChoice choose_greedily(const PlayedTrack& full, double reach, double budget, 
 // gap may fit. Where every other gap is one step, a long one would not.
 bool has_quiet_run(const KeyChoice& choice)
 {
-    constexpr size_t kRun = 4; // gaps of two steps in a row
+    constexpr size_t kRun = 8; // gaps of two steps in a row: half a second of quiet motion
     size_t run = 0;
     for (size_t k = 1; k < choice.grid.size(); ++k)
     {
