@@ -128,7 +128,8 @@ std::unique_ptr<Scene> present_in_unit(const source::Description& description,
     std::vector<std::vector<int>> mesh_bones;
     for (const SkinPlan& plan : plans)
         mesh_bones.push_back(
-            build_skin(description, plan, table, host, axes, options.stand_in_mesh, *scene, report));
+            build_skin(description, plan, table, host, axes, options.stand_in_mesh, options.simplify, *scene,
+                       report));
     report_unskinned(description, report);
 
     describe_clips(description, clip, report);
