@@ -5,6 +5,7 @@
 #include "host/cli/inputlimit.h"
 #include "host/cli/options.h"
 #include "host/cli/toolcommands.h"
+#include "host/cli/simplifyoptions.h"
 #include "host/cli/unitoptions.h"
 #include "host/import/clipselect.h"
 #include "host/import/sceneloader.h"
@@ -47,6 +48,8 @@ constexpr KnownOption export_options[] = {
     {"--no-props", false},
     {"--separate-meshes", false},
     {"--mesh", true},
+    {"--max-vertices", true},
+    {"--simplify", true},
     {"--source-keys", false},
     {"--units", true},
     {"--scale", true},
@@ -71,7 +74,7 @@ constexpr KnownOption info_options[] = {
     {"--max-input-size", true}, {"--max-memory", true}, {"--timeout", true},
     {"--preview", true},        {"--frames", true},     {"--size", true},
     {"--units", true},          {"--scale", true},      {"--skeleton", true},    {"--allow-missing-bones", false},
-    {"--separate-meshes", false}, {"--mesh", true},
+    {"--separate-meshes", false}, {"--mesh", true}, {"--max-vertices", true}, {"--simplify", true},
     {"-h", false},              {"--help", false},
 };
 // clang-format on
@@ -401,6 +404,10 @@ Settings parse_command(const std::string& command, Command kind, const KnownOpti
             settings.import.merge_meshes = false;
         else if (name == "--mesh" && kind != Command::diff)
             settings.import.mesh_patterns.push_back(value);
+        else if (name == "--max-vertices")
+            set_max_vertices(value, settings.import);
+        else if (name == "--simplify")
+            set_simplify_ratio(value, settings.import);
         else if (name == "--units")
             set_output_units(value, settings.import);
         else if (name == "--scale")
@@ -482,6 +489,8 @@ Settings parse_command(const std::string& command, Command kind, const KnownOpti
                              : settings.import.source_keys            ? "--source-keys"
                              : !settings.import.mesh_patterns.empty() ? "--mesh"
                              : !settings.import.merge_meshes          ? "--separate-meshes"
+                             : settings.import.simplify.max_vertices  ? "--max-vertices"
+                             : settings.import.simplify.ratio > 0     ? "--simplify"
                              : !settings.skeleton_scene.empty()       ? "--skeleton"
                                                                       : nullptr;
         if (option)
@@ -614,6 +623,12 @@ std::string usage_text(const std::string& topic)
                "  --mesh PATTERN       export only the mesh nodes whose names match (* and ?);\n"
                "                       !PATTERN leaves them out. Repeatable: --mesh 'Body*'\n"
                "                       --mesh '!*_LOD1'\n"
+               "  --max-vertices N     simplify each skinned mesh to at most N vertices after\n"
+               "                       texture splitting (3 to 65536): each bone's triangles on\n"
+               "                       their own, the borders between bones kept; the error in a\n"
+               "                       note (--verbose) and in --report\n"
+               "  --simplify RATIO     the same, to RATIO (above 0, at most 1) of each mesh's\n"
+               "                       vertices; not with --max-vertices\n"
                "  --units UNIT         the length unit written: m (default), cm, mm, inch or ft,\n"
                "                       converted from the unit the file declares (not JSON)\n"
                "  --scale F            multiply every length by F after --units (not JSON)\n"
@@ -644,6 +659,7 @@ std::string usage_text(const std::string& topic)
         return "usage: quorv info SCENE [--clip NAME|INDEX] [--keep-axes] [--source-keys]\n"
                "                  [--units m|cm|mm|inch|ft] [--scale F] [--skeleton CHARACTER]\n"
                "                  [--separate-meshes] [--mesh PATTERN]...\n"
+               "                  [--max-vertices N | --simplify RATIO]\n"
                "                  [--max-input-size N] [--max-memory N] [--timeout SECONDS]\n"
                "                  [--brief | --tree | --json]\n"
                "                  [--preview SHEET.png [--frames N] [--size WxH]]\n"
@@ -656,6 +672,8 @@ std::string usage_text(const std::string& topic)
                "  --tree      the whole node tree (by default it stops 6 levels down)\n"
                "  --units UNIT, --scale F  lengths (sizes) in UNIT times F, as quorv export writes them\n"
                "  --separate-meshes, --mesh PATTERN  the meshes as quorv export presents them\n"
+               "  --max-vertices N, --simplify RATIO  the meshes simplified as quorv export\n"
+               "              simplifies them: the counts and the error in the notes\n"
                "  --skeleton CHARACTER [--allow-missing-bones]  the scene's clips on CHARACTER's\n"
                "              skeleton, as quorv export puts them: the bones matched, in the notes\n"
                "  --json      everything as JSON (schema quorv-info/1, docs/json-reports.md)\n"

@@ -54,6 +54,53 @@ struct Groups
     std::vector<int> group_of;
 };
 
+// A vertex that other faces use too (a spanning triangle, another material's group) lies on
+// the group's border wherever the surface is manifold, and the border is locked. Where it
+// touches the others at the vertex alone, nothing would lock it: the group's faces around it
+// are kept as they are instead, which puts it outside the group and its ring on the border.
+void keep_shared_vertices(const SimplifySource& m, Groups& grouped)
+{
+    constexpr int unused = -2;
+    std::vector<int> user(m.positions.size(), unused);
+    std::vector<bool> shared(m.positions.size(), false);
+    for (size_t f = 0; f < m.faces.size(); ++f)
+        for (unsigned v : m.faces[f].v)
+        {
+            if (user[v] == unused)
+                user[v] = grouped.group_of[f];
+            else if (user[v] != grouped.group_of[f])
+                shared[v] = true;
+        }
+    std::unordered_map<uint64_t, int> edge_uses;
+    for (size_t k = 0; k < grouped.groups.size(); ++k)
+    {
+        Group& g = grouped.groups[k];
+        edge_uses.clear();
+        for (unsigned f : g.faces)
+            for (int c = 0; c < 3; ++c)
+            {
+                const unsigned a = m.faces[f].v[c], b = m.faces[f].v[(c + 1) % 3];
+                ++edge_uses[pair_key(std::min(a, b), std::max(a, b))];
+            }
+        std::vector<bool> on_border(m.positions.size(), false);
+        for (const auto& [edge, uses] : edge_uses)
+            if (uses == 1)
+                on_border[vertex_of(edge)] = on_border[texture_vertex_of(edge)] = true;
+        std::vector<unsigned> kept;
+        for (unsigned f : g.faces)
+        {
+            const Face& face = m.faces[f];
+            const bool pinned = std::any_of(std::begin(face.v), std::end(face.v),
+                                            [&](unsigned v) { return shared[v] && !on_border[v]; });
+            if (pinned)
+                grouped.group_of[f] = -1;
+            else
+                kept.push_back(f);
+        }
+        g.faces = std::move(kept);
+    }
+}
+
 Groups group_faces(const SimplifySource& m)
 {
     Groups out;
@@ -71,6 +118,7 @@ Groups group_faces(const SimplifySource& m)
         out.group_of[f] = at->second;
         out.groups[size_t(at->second)].faces.push_back(unsigned(f));
     }
+    keep_shared_vertices(m, out);
     std::unordered_map<uint64_t, unsigned> local;
     for (Group& g : out.groups)
     {

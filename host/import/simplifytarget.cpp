@@ -49,3 +49,11 @@ std::string unreachable_target_text(const std::string& node, const std::string& 
            "spanning bones); ask for " +
            std::to_string(reached) + " or more";
 }
+
+std::string under_limit_hint(size_t count)
+{
+    // The largest share in hundredths that lands at or under the limit.
+    const double share = count > 0 ? std::floor(100.0 * 65536.0 / double(count)) / 100.0 : 1.0;
+    return "--max-vertices 65536 (or --simplify " + short_number(std::clamp(share, 0.01, 1.0)) +
+           ") simplifies it under the limit";
+}

@@ -42,5 +42,9 @@ std::string simplified_note(const SimplifiedMesh& mesh);
 std::string unreachable_target_text(const std::string& node, const std::string& option, size_t reached,
                                     size_t target);
 
+// The way under the limit for a mesh of `count` vertices after texture splitting, for the
+// refusals: "--max-vertices 65536 (or --simplify 0.94) simplifies it under the limit".
+std::string under_limit_hint(size_t count);
+
 // A number as a person reads it: up to 4 significant digits.
 std::string short_number(double value);
