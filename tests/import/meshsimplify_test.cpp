@@ -109,23 +109,16 @@ TEST(MeshSimplify, BoxesComeUnderTheTargetKeepingEveryVertexOnItsBoneAndItsSideO
             ++bridges;
             continue;
         }
-        float u = 0;
-        for (int c = 0; c < 3; ++c)
-            u += mesh.uvs[result.texture_faces[f].t[c]].x / 3.0f;
-        const int island = quorv_test::island_of(u);
-        for (int c = 0; c < 3; ++c)
+        quorv_test::BoxCorners box;
+        for (size_t c = 0; c < 3; ++c)
         {
-            const Point3 uv = mesh.uvs[result.texture_faces[f].t[c]];
-            const float s = uv.x * 6.0f - float(island);
-            ASSERT_GE(s, -1e-4f);
-            ASSERT_LE(s, 1.0f + 1e-4f);
-            const std::array<float, 3> local = quorv_test::box_surface_point(boxes, island, s, uv.y);
             const std::array<float, 3>& centre = boxes.centres[size_t(bones[face.v[c]])];
             const Point3 p = positions[face.v[c]];
-            EXPECT_NEAR(p.x, centre[0] + local[0], 1e-4f);
-            EXPECT_NEAR(p.y, centre[1] + local[1], 1e-4f);
-            EXPECT_NEAR(p.z, centre[2] + local[2], 1e-4f);
+            box.local[c] = {p.x - centre[0], p.y - centre[1], p.z - centre[2]};
+            const Point3 uv = mesh.uvs[result.texture_faces[f].t[c]];
+            box.uv[c] = {uv.x, uv.y};
         }
+        EXPECT_GE(quorv_test::face_holding(boxes, box, 1e-4f), 0) << "triangle " << f;
     }
     // The triangles spanning bones come through as they were.
     EXPECT_EQ(bridges, boxes.bridge_triangles);

@@ -88,4 +88,23 @@ GridBoxes grid_boxes(int boxes, int grid, int bridges)
     return out;
 }
 
+int face_holding(const GridBoxes& boxes, const BoxCorners& corners, float tolerance)
+{
+    for (int face = 0; face < 6; ++face)
+    {
+        bool holds = true;
+        for (size_t c = 0; c < 3 && holds; ++c)
+        {
+            const float s = corners.uv[c][0] * 6.0f - float(face), t = corners.uv[c][1];
+            holds = s >= -tolerance && s <= 1.0f + tolerance;
+            const std::array<float, 3> expected = box_surface_point(boxes, face, s, t);
+            for (size_t a = 0; a < 3 && holds; ++a)
+                holds = std::fabs(expected[a] - corners.local[c][a]) <= tolerance;
+        }
+        if (holds)
+            return face;
+    }
+    return -1;
+}
+
 } // namespace quorv_test

@@ -31,11 +31,17 @@ GridBoxes grid_boxes(int boxes, int grid, int bridges = 0);
 // coordinates s and t from 0 to 1 along the face: the same arithmetic the boxes were made with.
 std::array<float, 3> box_surface_point(const GridBoxes& boxes, int face, float s, float t);
 
-// The face whose texture island holds u (islands are sixths of u, from face 0).
-inline int island_of(float u)
+// A triangle's corners: positions relative to their box's centre, and texture coordinates.
+struct BoxCorners
 {
-    const int face = int(u * 6.0f);
-    return face < 0 ? 0 : face > 5 ? 5 : face;
-}
+    std::array<std::array<float, 3>, 3> local;
+    std::array<std::array<float, 2>, 3> uv;
+};
+
+// The face of the box whose texture island (a sixth of u, from face 0) holds all three corners,
+// each at the point of the face its texture coordinate names (within `tolerance`); -1 when
+// there is none: a triangle across a seam, or a corner that took another corner's coordinate.
+// Islands touch at their edges in u, so both faces of an edge are tried.
+int face_holding(const GridBoxes& boxes, const BoxCorners& corners, float tolerance);
 
 } // namespace quorv_test
