@@ -31,8 +31,9 @@ void set_max_vertices(const std::string& value, ImportOptions& options)
     const unsigned long count = std::strtoul(value.c_str(), &end, 10);
     const bool number = !value.empty() && value[0] >= '0' && value[0] <= '9' && *end == '\0' && errno == 0;
     if (!number || count < kFewestVertices || count > kMostVertices)
-        throw CommandError(exit_usage, given + ": expected a whole number of vertices from 3 to 65536 (a mesh "
-                                               "record holds 65,536 after texture splitting)");
+        throw CommandError(exit_usage, given +
+                                           ": expected a whole number of vertices from 3 to 65536 (a mesh "
+                                           "record holds 65,536 after texture splitting)");
     refuse_both(options, given);
     options.simplify.max_vertices = count;
 }
@@ -43,7 +44,8 @@ void set_simplify_ratio(const std::string& value, ImportOptions& options)
     char* end = nullptr;
     const double ratio = std::strtod(value.c_str(), &end);
     if (value.empty() || *end != '\0' || !std::isfinite(ratio) || !(ratio > 0 && ratio <= 1))
-        throw CommandError(exit_usage, given + ": expected a share of the vertices kept, above 0 and at most 1");
+        throw CommandError(exit_usage,
+                           given + ": expected a share of the vertices kept, above 0 and at most 1");
     refuse_both(options, given);
     options.simplify.ratio = ratio;
 }

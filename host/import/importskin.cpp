@@ -471,13 +471,14 @@ SimplifiedMesh simplify_welded(const std::string& path, const std::string& name,
     done.target = target.count_for(split_vertex_pairs(source));
     if (!positions.empty())
     {
-        const auto [low, high] = std::minmax_element(positions.begin(), positions.end(),
-                                                     [](const Point3& a, const Point3& b) { return a.z < b.z; });
+        const auto [low, high] = std::minmax_element(
+            positions.begin(), positions.end(), [](const Point3& a, const Point3& b) { return a.z < b.z; });
         done.height = double(high->z) - double(low->z);
     }
     SimplifyResult result = simplify_mesh(source, done.target);
     if (!result.reached)
-        throw MeshLimitError(path + ": " + unreachable_target_text(name, done.option, result.after, done.target));
+        throw MeshLimitError(path + ": " +
+                             unreachable_target_text(name, done.option, result.after, done.target));
     done.before = result.before;
     done.after = result.after;
     done.changed = result.changed;

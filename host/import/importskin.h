@@ -80,4 +80,5 @@ void place_skins(std::vector<SkinPlan>& plans, NodeTable& table, ImportReport& r
 // MeshLimitError. Returns the entries of the mesh's bones (the nodes its Physique binds).
 std::vector<int> build_skin(const source::Description& description, const SkinPlan& plan,
                             const NodeTable& table, const HostNodes& host, const AxisConversion& axes,
-                            bool stand_in, const SimplifyTarget& simplify, Scene& scene, ImportReport& report);
+                            bool stand_in, const SimplifyTarget& simplify, Scene& scene,
+                            ImportReport& report);

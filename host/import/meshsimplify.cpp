@@ -132,7 +132,8 @@ Groups group_faces(const SimplifySource& m)
                 if (added)
                 {
                     g.pairs.push_back(key);
-                    g.positions.insert(g.positions.end(), {m.positions[v].x, m.positions[v].y, m.positions[v].z});
+                    g.positions.insert(g.positions.end(),
+                                       {m.positions[v].x, m.positions[v].y, m.positions[v].z});
                 }
                 g.indices.push_back(at->second);
             }
@@ -258,7 +259,8 @@ void build_result(const SimplifySource& m, const Groups& grouped, const Attempt&
         if (k < 0)
         {
             out.faces.push_back(m.faces[f]);
-            out.texture_faces.push_back({{corner_texture(m, f, 0), corner_texture(m, f, 1), corner_texture(m, f, 2)}});
+            out.texture_faces.push_back(
+                {{corner_texture(m, f, 0), corner_texture(m, f, 1), corner_texture(m, f, 2)}});
             continue;
         }
         if (emitted[size_t(k)])

@@ -31,8 +31,8 @@ struct SimplifySource
 
 struct SimplifyResult
 {
-    size_t before = 0; // vertices after texture splitting, as the exporter counts them
-    size_t after = 0;  // in the result (the fewest reached when `reached` is false)
+    size_t before = 0;    // vertices after texture splitting, as the exporter counts them
+    size_t after = 0;     // in the result (the fewest reached when `reached` is false)
     bool changed = false; // false: left as it was (already at or under the target, or unreachable)
     bool reached = true;  // false: the locked borders keep more vertices than the target
     // The result, when changed: the old vertex of each new one (ascending), and the faces in

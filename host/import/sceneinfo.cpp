@@ -161,7 +161,8 @@ SkinnedMeshSummary summarise_mesh(SceneNode& node, const std::set<const SceneNod
     else if (out.split_vertices > kMaxExportVertices)
         out.refused =
             std::to_string(out.split_vertices) + " vertices after texture splitting, more than 65,536" +
-            (is_merged(node, report) ? " (merged meshes: --separate-meshes, or choose them with --mesh)" : "") +
+            (is_merged(node, report) ? " (merged meshes: --separate-meshes, or choose them with --mesh)"
+                                     : "") +
             (imported(report) ? "; " + under_limit_hint(out.split_vertices) : "");
     return out;
 }
@@ -202,8 +203,8 @@ void require_merged_meshes_fit(const std::string& path, const Scene& scene, cons
             std::string names;
             for (const std::string& name : merged.meshes)
                 names += (names.empty() ? "" : ", ") + name;
-            throw MeshLimitError(path + ": the meshes " + names + " merged into one (skeleton " + merged.skeleton +
-                                 ") have " + std::to_string(count) +
+            throw MeshLimitError(path + ": the meshes " + names + " merged into one (skeleton " +
+                                 merged.skeleton + ") have " + std::to_string(count) +
                                  " vertices after texture splitting, more than the 65,536 a mesh holds: " +
                                  under_limit_hint(count) +
                                  ", --separate-meshes writes one mesh each (the engine reads the first bone "

@@ -33,8 +33,8 @@ std::string simplified_note(const SimplifiedMesh& mesh)
         return mesh.node + ": " + std::to_string(mesh.before) +
                " vertices after texture splitting, at or under the " + std::to_string(mesh.target) +
                " asked for (" + mesh.option + "): left as it is";
-    return mesh.node + ": simplified from " + std::to_string(mesh.before) + " to " + std::to_string(mesh.after) +
-           " vertices after texture splitting (" + mesh.option +
+    return mesh.node + ": simplified from " + std::to_string(mesh.before) + " to " +
+           std::to_string(mesh.after) + " vertices after texture splitting (" + mesh.option +
            "): the largest distance from the original surface " + short_number(mesh.error) + " (" +
            short_number(100.0 * mesh.error_share()) +
            "% of the height); each kept vertex keeps its normal, bone and texture coordinate";

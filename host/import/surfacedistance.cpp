@@ -175,7 +175,8 @@ double SurfaceDistance::nearest(const Point3& p) const
                 {
                     const bool on_shell =
                         std::max({std::abs(x - at[0]), std::abs(y - at[1]), std::abs(z - at[2])}) == k;
-                    if (!on_shell || x < 0 || y < 0 || z < 0 || x >= dims_[0] || y >= dims_[1] || z >= dims_[2])
+                    if (!on_shell || x < 0 || y < 0 || z < 0 || x >= dims_[0] || y >= dims_[1] ||
+                        z >= dims_[2])
                         continue;
                     const size_t cell = cell_index(x, y, z);
                     for (unsigned i = start_[cell]; i < start_[cell + 1]; ++i)

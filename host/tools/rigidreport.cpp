@@ -406,13 +406,11 @@ nlohmann::ordered_json mesh_json(const MeshRigidError& mesh, double height)
                          {"time", b.time}});
     out["bones"] = bones;
     if (mesh.simplified)
-        out["simplified"] = {{"option", mesh.simplified->option},
-                             {"before", mesh.simplified->before},
-                             {"after", mesh.simplified->after},
-                             {"changed", mesh.simplified->changed},
-                             {"error", mesh.simplified->error},
-                             {"error_share", share(mesh.simplified->error, height)},
-                             {"vertices_removed", mesh.simplified_away}};
+        out["simplified"] = {
+            {"option", mesh.simplified->option},       {"before", mesh.simplified->before},
+            {"after", mesh.simplified->after},         {"changed", mesh.simplified->changed},
+            {"error", mesh.simplified->error},         {"error_share", share(mesh.simplified->error, height)},
+            {"vertices_removed", mesh.simplified_away}};
     return out;
 }
 
@@ -457,9 +455,11 @@ std::string rigid_report_summary(const RigidReport& report)
         if (mesh.unmatched)
             text += "; " + std::to_string(mesh.unmatched) + " vertices not found in the file";
         if (mesh.simplified && mesh.simplified->changed)
-            text += "; simplified (" + mesh.simplified->option + "): the largest distance from the original surface " +
-                    number_text(mesh.simplified->error) + " (" + share_text(mesh.simplified->error, report.height) +
-                    "), " + std::to_string(mesh.simplified_away) + " source vertices removed, not measured";
+            text += "; simplified (" + mesh.simplified->option +
+                    "): the largest distance from the original surface " +
+                    number_text(mesh.simplified->error) + " (" +
+                    share_text(mesh.simplified->error, report.height) + "), " +
+                    std::to_string(mesh.simplified_away) + " source vertices removed, not measured";
         text += "\n";
     }
     return text;

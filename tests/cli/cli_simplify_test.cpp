@@ -2,8 +2,8 @@
 // faces (tests/support/gridboxes.h) past the 65,536 vertices a mesh record holds: written here as
 // glTF, brought under the limit, read back through the engine's reader, checked by quorv check;
 // and the options' bad values, each refused before anything is written.
-#include "host/tools/writtenfile.h"
 #include "gltf/gltfbuilder.h"
+#include "host/tools/writtenfile.h"
 #include "runquorv.h"
 #include "support/gridboxes.h"
 #include "support/tempdir.h"
@@ -36,8 +36,8 @@ std::string boxes_gltf(const quorv_test::GridBoxes& boxes, const std::string& bi
     const int uv = doc.floats(boxes.uvs, "VEC2");
     const int joint = doc.joints(joints);
     const int weight = doc.floats(weights, "VEC4");
-    const int index = doc.accessor(doc.view(gltf_test::bytes_of(boxes.indices)), 5125,
-                                   int(boxes.indices.size()), "SCALAR");
+    const int index =
+        doc.accessor(doc.view(gltf_test::bytes_of(boxes.indices)), 5125, int(boxes.indices.size()), "SCALAR");
     std::vector<float> binds{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     std::string nodes = "[{\"name\":\"Root\",\"children\":[";
     std::string skin_joints = "[0";
@@ -52,16 +52,18 @@ std::string boxes_gltf(const quorv_test::GridBoxes& boxes, const std::string& bi
     for (size_t b = 0; b < boxes.centres.size(); ++b)
     {
         const std::array<float, 3>& c = boxes.centres[b];
-        nodes += ",{\"name\":\"Box" + std::to_string(b) + "\",\"translation\":[" + std::to_string(c[0]) + "," +
-                 std::to_string(c[1]) + "," + std::to_string(c[2]) + "]}";
+        nodes += ",{\"name\":\"Box" + std::to_string(b) + "\",\"translation\":[" + std::to_string(c[0]) +
+                 "," + std::to_string(c[1]) + "," + std::to_string(c[2]) + "]}";
     }
     const size_t mesh_node = boxes.centres.size() + 1;
     nodes += ",{\"name\":\"Boxes\",\"mesh\":0,\"skin\":0}]";
     const int inverse_binds = doc.floats(binds, "MAT4");
     doc.meshes = "[{\"primitives\":[{\"attributes\":{\"POSITION\":" + std::to_string(position) +
                  ",\"TEXCOORD_0\":" + std::to_string(uv) + ",\"JOINTS_0\":" + std::to_string(joint) +
-                 ",\"WEIGHTS_0\":" + std::to_string(weight) + "},\"indices\":" + std::to_string(index) + "}]}]";
-    doc.skins = "[{\"joints\":" + skin_joints + "],\"inverseBindMatrices\":" + std::to_string(inverse_binds) + "}]";
+                 ",\"WEIGHTS_0\":" + std::to_string(weight) + "},\"indices\":" + std::to_string(index) +
+                 "}]}]";
+    doc.skins =
+        "[{\"joints\":" + skin_joints + "],\"inverseBindMatrices\":" + std::to_string(inverse_binds) + "}]";
     doc.nodes = nodes;
     doc.scenes = "[{\"nodes\":[0," + std::to_string(mesh_node) + "]}]";
     bin = doc.bin();
@@ -113,12 +115,14 @@ TEST(CliSimplify, ACharacterPastTheLimitComesUnderItWithEveryVertexOnItsBoneAndI
         << refused.err;
     EXPECT_EQ(quorv_test::folder_entries(written.path()), std::vector<std::string>{});
 
-    const auto run = run_quorv({"export", s.scene, "-o", out, "--max-vertices", "60000", "--verbose", "--report", report});
+    const auto run =
+        run_quorv({"export", s.scene, "-o", out, "--max-vertices", "60000", "--verbose", "--report", report});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.err.find("Boxes: simplified from 135000 to "), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find(" vertices after texture splitting (--max-vertices 60000): the largest distance from "
-                           "the original surface "),
-              std::string::npos)
+    EXPECT_NE(
+        run.err.find(" vertices after texture splitting (--max-vertices 60000): the largest distance from "
+                     "the original surface "),
+        std::string::npos)
         << run.err;
 
     const WrittenFile file = load_written_file(out);
@@ -140,7 +144,8 @@ TEST(CliSimplify, ACharacterPastTheLimitComesUnderItWithEveryVertexOnItsBoneAndI
             const std::array<float, 3> p = gltf_offset(file.mesh->vertex(mesh, v));
             ASSERT_EQ(name.rfind("Box", 0), 0u) << "a vertex under " << name;
             for (float x : p)
-                ASSERT_LE(std::fabs(x), 0.24f) << "vertex " << v << " under " << name << " lies outside its box";
+                ASSERT_LE(std::fabs(x), 0.24f)
+                    << "vertex " << v << " under " << name << " lies outside its box";
         }
     }
     // Each triangle within one bone stays within one texture island, and each corner's texture
@@ -187,7 +192,8 @@ TEST(CliSimplify, ACharacterPastTheLimitComesUnderItWithEveryVertexOnItsBoneAndI
     // quorv info says the same.
     const auto info = run_quorv({"info", s.scene, "--max-vertices", "60000"});
     EXPECT_EQ(info.status, 0) << info.err;
-    EXPECT_NE(info.out.find("Boxes: simplified from 135000 to " + std::to_string(mesh.vertex_count)), std::string::npos)
+    EXPECT_NE(info.out.find("Boxes: simplified from 135000 to " + std::to_string(mesh.vertex_count)),
+              std::string::npos)
         << info.out;
 }
 
@@ -203,17 +209,24 @@ TEST(CliSimplify, BadValuesAreRefusedBeforeAnythingIsWritten)
         std::string message;
     };
     const Case cases[] = {
-        {{"--max-vertices", "65537"}, 1, "--max-vertices 65537: expected a whole number of vertices from 3 to 65536"},
+        {{"--max-vertices", "65537"},
+         1,
+         "--max-vertices 65537: expected a whole number of vertices from 3 to 65536"},
         {{"--max-vertices", "2"}, 1, "--max-vertices 2: expected a whole number"},
         {{"--max-vertices", "-5"}, 1, "--max-vertices -5: expected a whole number"},
         {{"--max-vertices", "6e4"}, 1, "--max-vertices 6e4: expected a whole number"},
-        {{"--simplify", "0"}, 1, "--simplify 0: expected a share of the vertices kept, above 0 and at most 1"},
+        {{"--simplify", "0"},
+         1,
+         "--simplify 0: expected a share of the vertices kept, above 0 and at most 1"},
         {{"--simplify", "1.5"}, 1, "--simplify 1.5: expected a share"},
         {{"--simplify", "nan"}, 1, "--simplify nan: expected a share"},
-        {{"--max-vertices", "60000", "--simplify", "0.5"}, 1, "--simplify 0.5: --max-vertices 60000 was given too; give one"},
-        {{"--simplify", "0.5", "--max-vertices", "60000"}, 1, "--max-vertices 60000: --simplify 0.5 was given too"},
-        {{"--max-vertices", "100"}, 4,
-         s.scene + ": Boxes: --max-vertices 100: the simplifier reaches "},
+        {{"--max-vertices", "60000", "--simplify", "0.5"},
+         1,
+         "--simplify 0.5: --max-vertices 60000 was given too; give one"},
+        {{"--simplify", "0.5", "--max-vertices", "60000"},
+         1,
+         "--max-vertices 60000: --simplify 0.5 was given too"},
+        {{"--max-vertices", "100"}, 4, s.scene + ": Boxes: --max-vertices 100: the simplifier reaches "},
         {{"--simplify", "0.001"}, 4, s.scene + ": Boxes: --simplify 0.001: the simplifier reaches "},
     };
     for (const Case& c : cases)
@@ -228,7 +241,8 @@ TEST(CliSimplify, BadValuesAreRefusedBeforeAnythingIsWritten)
     }
     // The unreachable target names the count reached and the count asked for.
     const auto run = run_quorv({"export", s.scene, "-o", out, "--max-vertices", "100"});
-    EXPECT_NE(run.err.find(" vertices after texture splitting at the fewest, not the 100 asked for"), std::string::npos)
+    EXPECT_NE(run.err.find(" vertices after texture splitting at the fewest, not the 100 asked for"),
+              std::string::npos)
         << run.err;
 }
 
@@ -246,7 +260,8 @@ TEST(CliSimplify, AMeshAlreadyUnderTheTargetIsLeftAsItIsWithANote)
     EXPECT_EQ(quorv_test::read_file(asked), quorv_test::read_file(plain));
     const auto quiet = run_quorv({"export", s.scene, "-o", asked, "--simplify", "1"});
     EXPECT_EQ(quiet.status, 0);
-    EXPECT_EQ(quiet.err.find("left as it is"), std::string::npos) << "the note is for --verbose: " << quiet.err;
+    EXPECT_EQ(quiet.err.find("left as it is"), std::string::npos)
+        << "the note is for --verbose: " << quiet.err;
 }
 
 } // namespace

@@ -36,7 +36,8 @@ Welded weld(const GridBoxes& boxes)
     for (size_t v = 0; v < boxes.vertex_count(); ++v)
     {
         const float* p = &boxes.positions[3 * v];
-        auto [at, added] = vertex.emplace(std::tuple{p[0], p[1], p[2], int(boxes.boxes[v])}, unsigned(out.positions.size()));
+        auto [at, added] =
+            vertex.emplace(std::tuple{p[0], p[1], p[2], int(boxes.boxes[v])}, unsigned(out.positions.size()));
         if (added)
         {
             out.positions.push_back(Point3(p[0], p[1], p[2]));
@@ -125,12 +126,14 @@ TEST(MeshSimplify, BoxesComeUnderTheTargetKeepingEveryVertexOnItsBoneAndItsSideO
     for (size_t b = 0; b < boxes.bridge_triangles; ++b)
     {
         const Face& original = mesh.faces[mesh.faces.size() - boxes.bridge_triangles + b];
-        const bool found = std::any_of(result.faces.begin(), result.faces.end(), [&](const Face& face) {
-            Face renamed;
-            for (int c = 0; c < 3; ++c)
-                renamed.v[c] = result.kept[face.v[c]];
-            return same_face(renamed, original);
-        });
+        const bool found = std::any_of(result.faces.begin(), result.faces.end(),
+                                       [&](const Face& face)
+                                       {
+                                           Face renamed;
+                                           for (int c = 0; c < 3; ++c)
+                                               renamed.v[c] = result.kept[face.v[c]];
+                                           return same_face(renamed, original);
+                                       });
         EXPECT_TRUE(found) << "bridge " << b;
     }
 
@@ -143,7 +146,8 @@ TEST(MeshSimplify, BoxesComeUnderTheTargetKeepingEveryVertexOnItsBoneAndItsSideO
         for (const Face& face : mesh.faces)
             if (mesh.bones[face.v[0]] == int(box) && mesh.bones[face.v[1]] == int(box) &&
                 mesh.bones[face.v[2]] == int(box))
-                before.push_back({mesh.positions[face.v[0]], mesh.positions[face.v[1]], mesh.positions[face.v[2]]});
+                before.push_back(
+                    {mesh.positions[face.v[0]], mesh.positions[face.v[1]], mesh.positions[face.v[2]]});
         for (const Face& face : result.faces)
             if (bones[face.v[0]] == int(box) && bones[face.v[1]] == int(box) && bones[face.v[2]] == int(box))
                 after.push_back({positions[face.v[0]], positions[face.v[1]], positions[face.v[2]]});

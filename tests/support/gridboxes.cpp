@@ -11,8 +11,9 @@ namespace
 // Each face: its outward normal and two axes along it with u x v = n, so that the grid's
 // triangles wind outward.
 constexpr float kFaces[6][3][3] = {
-    {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},  {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}}, {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}},
-    {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}, {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}},
+    {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+    {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}}, {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
+    {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}}, {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}},
 };
 
 // A cube point pulled a quarter of the way to the sphere through the cube's corners: the corners
@@ -29,7 +30,7 @@ std::array<float, 3> bulge(const float p[3], float half)
 
 std::array<float, 3> cube_point(int face, float s, float t)
 {
-    const float (&f)[3][3] = kFaces[face];
+    const float(&f)[3][3] = kFaces[face];
     const float a = -1.0f + 2.0f * s, b = -1.0f + 2.0f * t;
     std::array<float, 3> p{};
     for (int k = 0; k < 3; ++k)
@@ -81,7 +82,8 @@ GridBoxes grid_boxes(int boxes, int grid, int bridges)
     const uint32_t per_box = 6 * side * side, middle = (side / 2) * side + side / 2;
     for (int b = 0; b < bridges && b + 1 < boxes; ++b)
     {
-        const uint32_t here = uint32_t(b) * per_box + middle, there = uint32_t(b + 1) * per_box + side * side + middle;
+        const uint32_t here = uint32_t(b) * per_box + middle,
+                       there = uint32_t(b + 1) * per_box + side * side + middle;
         out.indices.insert(out.indices.end(), {here, there + side, there});
         ++out.bridge_triangles;
     }

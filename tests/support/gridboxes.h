@@ -15,12 +15,12 @@ namespace quorv_test
 struct GridBoxes
 {
     int grid = 0;
-    float half = 0.2f; // a box's half size, before the bulge
+    float half = 0.2f;                         // a box's half size, before the bulge
     std::vector<std::array<float, 3>> centres; // per box
-    std::vector<float> positions;  // three per vertex
-    std::vector<float> uvs;        // two per vertex
-    std::vector<uint8_t> boxes;    // per vertex: its box
-    std::vector<uint32_t> indices; // the boxes' triangles, then the bridges'
+    std::vector<float> positions;              // three per vertex
+    std::vector<float> uvs;                    // two per vertex
+    std::vector<uint8_t> boxes;                // per vertex: its box
+    std::vector<uint32_t> indices;             // the boxes' triangles, then the bridges'
     size_t bridge_triangles = 0;
     size_t vertex_count() const { return boxes.size(); }
 };
