@@ -680,7 +680,8 @@ std::string usage_text(const std::string& topic)
                "  --preview SHEET.png  also draw the source's contact sheet, as quorv preview draws\n"
                "              the export's (--frames N, --size WxH as there)\n"
                "\n"
-               "exit status: 0 described, 1 usage, 2 scene unreadable\n";
+               "exit status: 0 described, 1 usage, 2 scene unreadable, 4 --max-vertices or\n"
+               "--simplify asked for a count the simplifier cannot reach\n";
     if (topic == "inspect" || topic == "check" || topic == "diff" || topic == "preview")
         return tool_usage_text(topic);
     if (topic == "demo")
