@@ -219,7 +219,11 @@ void require_imported_meshes_fit(const std::string& path, const Scene& scene)
     {
         SceneNode& node = nodes.node(i);
         const SceneMesh* mesh = find_skin(node) ? mesh_of(node) : nullptr;
-        const size_t count = mesh ? split_vertex_count(*mesh) : 0;
+        // Every corner its own vertex, and every vertex besides, is the most there can be: a
+        // mesh that fits so is not counted.
+        if (!mesh || 3 * mesh->faces.size() + mesh->vertices.size() <= kMaxExportVertices)
+            continue;
+        const size_t count = split_vertex_count(*mesh);
         if (count > kMaxExportVertices)
             throw MeshLimitError(path + ": " + node.name() + " has " + std::to_string(count) +
                                  " vertices after texture splitting, more than the 65,536 a mesh holds: " +
