@@ -37,7 +37,7 @@ std::string simplified_note(const SimplifiedMesh& mesh)
            std::to_string(mesh.after) + " vertices after texture splitting (" + mesh.option +
            "): the largest distance from the original surface " + short_number(mesh.error) + " (" +
            short_number(100.0 * mesh.error_share()) +
-           "% of the height); each kept vertex keeps its normal, bone and texture coordinate";
+           "% of the height); normals carried from the original";
 }
 
 std::string unreachable_target_text(const std::string& node, const std::string& option, size_t reached,
