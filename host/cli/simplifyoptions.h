@@ -3,7 +3,7 @@
 // is simplified to N vertices, or to RATIO of its own, counted after texture splitting
 // (meshsimplify.h). Each throws CommandError(exit_usage) for a value it cannot take, and for
 // the second of the two: they ask the same thing two ways.
-#include "host/import/importoptions.h"
+#include "host/import/description/importoptions.h"
 
 #include <string>
 
