@@ -36,8 +36,7 @@ std::string simplified_note(const SimplifiedMesh& mesh)
     return mesh.node + ": simplified from " + std::to_string(mesh.before) + " to " +
            std::to_string(mesh.after) + " vertices after texture splitting (" + mesh.option +
            "): the largest distance from the original surface " + short_number(mesh.error) + " (" +
-           short_number(100.0 * mesh.error_share()) +
-           "% of the height); normals carried from the original";
+           short_number(100.0 * mesh.error_share()) + "% of the height); normals carried from the original";
 }
 
 std::string unreachable_target_text(const std::string& node, const std::string& option, size_t reached,
