@@ -2,9 +2,9 @@
 // faces (tests/support/gridboxes.h) past the 65,536 vertices a mesh record holds: written here as
 // glTF, brought under the limit, read back through the engine's reader, checked by quorv check;
 // and the options' bad values, each refused before anything is written.
-#include "support/gltfbuilder.h"
 #include "host/tools/writtenfile.h"
 #include "runquorv.h"
+#include "support/gltfbuilder.h"
 #include "support/gridboxes.h"
 #include "support/tempdir.h"
 
