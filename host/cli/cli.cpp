@@ -69,7 +69,7 @@ constexpr KnownOption info_options[] = {
     {"--clip", true},           {"--keep-axes", false}, {"--source-keys", false}, {"--no-props", false},
     {"--brief", false},         {"--tree", false},      {"--json", false},
     {"--max-input-size", true}, {"--max-memory", true}, {"--timeout", true},
-    {"--preview", true},        {"--frames", true},     {"--size", true},
+    {"--preview", true},        {"--frames", true},     {"--size", true},    {"--view", true},
     {"--units", true},          {"--scale", true},      {"--skeleton", true},    {"--allow-missing-bones", false},
     {"--separate-meshes", false}, {"--mesh", true},
     {"-h", false},              {"--help", false},
@@ -87,8 +87,10 @@ constexpr KnownOption check_options[] = {{"--json", false}, {"--help", false}};
 constexpr KnownOption diff_options[] = {
     {"--json", false}, {"--tolerance", true}, {"--mesh", true}, {"--help", false}};
 constexpr KnownOption preview_options[] = {{"-o", true},       {"--output", true}, {"--animation", true},
-                                           {"--frames", true}, {"--size", true},   {"--help", false}};
-constexpr const char* commands[] = {"export", "info", "demo", "inspect", "check", "diff", "preview"};
+                                           {"--frames", true}, {"--size", true},   {"--view", true},
+                                           {"--help", false}};
+constexpr KnownOption view_options[] = {{"-o", true}, {"--output", true}, {"--help", false}};
+constexpr const char* commands[] = {"export", "info", "demo", "inspect", "check", "diff", "preview", "view"};
 
 CommandError usage_error(const std::string& message)
 {
@@ -434,7 +436,7 @@ Settings parse_command(const std::string& command, Command kind, const KnownOpti
         throw usage_error(command + ": --quiet and --verbose ask for opposite things; give one");
 
     if (kind == Command::inspect || kind == Command::check || kind == Command::diff ||
-        kind == Command::preview)
+        kind == Command::preview || kind == Command::view)
     {
         finish_tool_settings(command, positional, settings);
         return settings;
@@ -514,6 +516,8 @@ Settings parse_command_line(int argc, const char* const* argv)
         return parse_command(first, Command::diff, diff_options, words);
     if (first == "preview")
         return parse_command(first, Command::preview, preview_options, words);
+    if (first == "view")
+        return parse_command(first, Command::view, view_options, words);
     if (first == "help")
     {
         Settings help;
@@ -646,7 +650,7 @@ std::string usage_text(const std::string& topic)
                "                  [--separate-meshes] [--mesh PATTERN]...\n"
                "                  [--max-input-size N] [--max-memory N] [--timeout SECONDS]\n"
                "                  [--brief | --tree | --json]\n"
-               "                  [--preview SHEET.png [--frames N] [--size WxH]]\n"
+               "                  [--preview SHEET.png [--frames N] [--size WxH] [--view SIDE]]\n"
                "\n"
                "Describes the scene as the exporter would see it: first what an export would write\n"
                "or refuse, and why; then the skinned meshes, the clips and the node tree.\n"
@@ -660,10 +664,11 @@ std::string usage_text(const std::string& topic)
                "              skeleton, as quorv export puts them: the bones matched, in the notes\n"
                "  --json      everything as JSON (schema quorv-info/1, docs/json-reports.md)\n"
                "  --preview SHEET.png  also draw the source's contact sheet, as quorv preview draws\n"
-               "              the export's (--frames N, --size WxH as there)\n"
+               "              the export's (--frames N, --size WxH, --view SIDE as there)\n"
                "\n"
                "exit status: 0 described, 1 usage, 2 scene unreadable\n";
-    if (topic == "inspect" || topic == "check" || topic == "diff" || topic == "preview")
+    if (topic == "inspect" || topic == "check" || topic == "diff" || topic == "preview" ||
+        topic == "view")
         return tool_usage_text(topic);
     if (topic == "demo")
         return "usage: quorv demo [-o|--out DIR] [-v|--verbose] [-q|--quiet] [--module PATH]\n"
@@ -681,6 +686,7 @@ std::string usage_text(const std::string& topic)
            "  check MESH [ANIM...]      validate written files and whether they fit each other\n"
            "  diff A B                  compare two written files of one kind\n"
            "  preview MESH -o PNG       a contact sheet of the character, bind pose and clip\n"
+           "  view MESH [ANIM...] -o HTML  a page that plays the character as the engine does\n"
            "  help [COMMAND]            this text, or a command's options\n"
            "\n"
            "  -V, --version             the versions of quorv and of the exporter module\n"

@@ -13,6 +13,7 @@ int run_inspect_command(const Settings& settings);
 int run_check_command(const Settings& settings);
 int run_diff_command(const Settings& settings);
 int run_preview_command(const Settings& settings);
+int run_view_command(const Settings& settings);
 
 // Sets what one option of a tool asks for (`value` is "" for an option without one); throws
 // CommandError with exit_usage for a value out of range.

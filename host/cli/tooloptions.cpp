@@ -2,6 +2,7 @@
 // checked before any file is opened, so a mistake costs nothing.
 #include "host/cli/exitcodes.h"
 #include "host/cli/toolcommands.h"
+#include "host/tools/sheet.h"
 
 #include <cmath>
 #include <string>
@@ -45,6 +46,14 @@ void parse_tool_option(const std::string& name, const std::string& value, Settin
         settings.report = value;
     else if (name == "--preview")
         settings.preview = value;
+    else if (name == "--view")
+    {
+        SheetView view;
+        if (!parse_sheet_view(value, view))
+            throw CommandError(exit_usage, "--view " + value +
+                                               ": expected front, back, left, right, top or an azimuth in degrees");
+        settings.sheet_view = value;
+    }
     else if (name == "--frames")
         settings.frames = parse_count(name, value, 1, 256);
     else if (name == "--tolerance")
@@ -98,9 +107,17 @@ void finish_tool_settings(const std::string& command, const std::vector<std::str
             throw CommandError(exit_usage, "preview: no output picture given (-o SHEET.png)");
         check_sheet_size("preview", settings.animation.empty() ? 1 : settings.frames + 1, settings);
     }
+    if (settings.command == Command::view)
+    {
+        if (positional.empty())
+            throw CommandError(exit_usage, "view: no mesh file given" + see);
+        if (settings.output.empty())
+            throw CommandError(exit_usage, "view: no output page given (-o PAGE.html)");
+    }
 }
 
-void check_sheet_size(const std::string& command, long long cells, const Settings& settings)
+void check_sheet_size(
+const std::string& command, long long cells, const Settings& settings)
 {
     // The sheet is held whole in memory: 64 million pixels (192 MB) at most.
     const long long columns = static_cast<long long>(std::ceil(std::sqrt(double(cells))));
