@@ -667,8 +667,7 @@ std::string usage_text(const std::string& topic)
                "              the export's (--frames N, --size WxH, --view SIDE as there)\n"
                "\n"
                "exit status: 0 described, 1 usage, 2 scene unreadable\n";
-    if (topic == "inspect" || topic == "check" || topic == "diff" || topic == "preview" ||
-        topic == "view")
+    if (topic == "inspect" || topic == "check" || topic == "diff" || topic == "preview" || topic == "view")
         return tool_usage_text(topic);
     if (topic == "demo")
         return "usage: quorv demo [-o|--out DIR] [-v|--verbose] [-q|--quiet] [--module PATH]\n"

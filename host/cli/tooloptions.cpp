@@ -50,8 +50,9 @@ void parse_tool_option(const std::string& name, const std::string& value, Settin
     {
         SheetView view;
         if (!parse_sheet_view(value, view))
-            throw CommandError(exit_usage, "--view " + value +
-                                               ": expected front, back, left, right, top or an azimuth in degrees");
+            throw CommandError(exit_usage,
+                               "--view " + value +
+                                   ": expected front, back, left, right, top or an azimuth in degrees");
         settings.sheet_view = value;
     }
     else if (name == "--frames")
@@ -116,8 +117,7 @@ void finish_tool_settings(const std::string& command, const std::vector<std::str
     }
 }
 
-void check_sheet_size(
-const std::string& command, long long cells, const Settings& settings)
+void check_sheet_size(const std::string& command, long long cells, const Settings& settings)
 {
     // The sheet is held whole in memory: 64 million pixels (192 MB) at most.
     const long long columns = static_cast<long long>(std::ceil(std::sqrt(double(cells))));

@@ -58,22 +58,21 @@ std::string tool_usage_text(const std::string& topic)
                            "options:\n"
                            "  -o, --output PAGE    the page to write\n") +
                status;
-    return std::string(
-               "usage: quorv preview MESH.vn3 -o SHEET.png [--animation ANIM.vna] [--frames N]\n"
-               "                     [--size WxH] [--view SIDE]\n"
-               "\n"
-               "Draws the character as the engine rebuilds it from the files alone: the bind\n"
-               "pose, then N frames spread over the clip, shaded, with the bones drawn, from one\n"
-               "camera that frames the bind pose and the whole clip, each picture labelled with\n"
-               "its clip and time, in a PNG contact sheet. The same files give the same bytes.\n"
-               "\n"
-               "options:\n"
-               "  -o, --output SHEET   the PNG to write\n"
-               "  --animation ANIM     the animation file to pose the mesh with\n"
-               "  --frames N           pictures over the clip, 1 to 256 (default 8)\n"
-               "  --size WxH           one picture's size in pixels, 16 to 2048 (default 256x256)\n"
-               "  --view SIDE          front, back, left, right, top, or an azimuth in degrees\n"
-               "                       (counter-clockwise seen from above; 90 is left); front\n"
-               "                       looks at the figure's face, glTF's +Z (default front)\n") +
+    return std::string("usage: quorv preview MESH.vn3 -o SHEET.png [--animation ANIM.vna] [--frames N]\n"
+                       "                     [--size WxH] [--view SIDE]\n"
+                       "\n"
+                       "Draws the character as the engine rebuilds it from the files alone: the bind\n"
+                       "pose, then N frames spread over the clip, shaded, with the bones drawn, from one\n"
+                       "camera that frames the bind pose and the whole clip, each picture labelled with\n"
+                       "its clip and time, in a PNG contact sheet. The same files give the same bytes.\n"
+                       "\n"
+                       "options:\n"
+                       "  -o, --output SHEET   the PNG to write\n"
+                       "  --animation ANIM     the animation file to pose the mesh with\n"
+                       "  --frames N           pictures over the clip, 1 to 256 (default 8)\n"
+                       "  --size WxH           one picture's size in pixels, 16 to 2048 (default 256x256)\n"
+                       "  --view SIDE          front, back, left, right, top, or an azimuth in degrees\n"
+                       "                       (counter-clockwise seen from above; 90 is left); front\n"
+                       "                       looks at the figure's face, glTF's +Z (default front)\n") +
            status;
 }

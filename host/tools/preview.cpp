@@ -176,8 +176,8 @@ ToolResult draw_preview(const PreviewOptions& options, RgbImage& sheet)
     if (clip)
         clip_span(*clip, start, end);
     const Pose bind = pose_at(file, nullptr, 0);
-    const Camera camera =
-        make_camera(framing_box(file, clip, start, end), options.view, options.cell_width, options.cell_height);
+    const Camera camera = make_camera(framing_box(file, clip, start, end), options.view, options.cell_width,
+                                      options.cell_height);
     const std::string name = clip ? clip_name_of(options.animation) : "";
 
     const int cells = 1 + (clip ? options.frames : 0);

@@ -28,7 +28,8 @@ using quorv_test::run_quorv;
 constexpr int size = 192; // pixels a side: big enough for a figure, small for a 2-core CI machine
 constexpr int gap = 2;    // between the sheet's pictures
 constexpr int label_rows = 11;
-constexpr int min_pixels = 400; // a figure to compare, not a few lines // the sheet's label (7 rows from row 3) is left out of the comparison
+constexpr int min_pixels = 400; // a figure to compare, not a few lines // the sheet's label (7 rows from row
+                                // 3) is left out of the comparison
 
 std::string chromium()
 {
@@ -100,9 +101,9 @@ Agreement agreement(const quorv_test::TempDir& folder, const std::string& mesh, 
     Agreement result;
     const std::string sheet = folder.file("sheet.png"), page = folder.file("page.html"),
                       shot = folder.file("shot.png"), log = folder.file("chromium.log");
-    const auto preview = run_quorv({"preview", mesh, "--animation", animation, "--frames", "3", "--size",
-                                    std::to_string(size) + "x" + std::to_string(size), "--view", view, "-o",
-                                    sheet});
+    const auto preview =
+        run_quorv({"preview", mesh, "--animation", animation, "--frames", "3", "--size",
+                   std::to_string(size) + "x" + std::to_string(size), "--view", view, "-o", sheet});
     EXPECT_EQ(preview.status, 0) << preview.err;
     const auto viewed = run_quorv({"view", mesh, animation, "-o", page});
     EXPECT_EQ(viewed.status, 0) << viewed.err;
@@ -113,11 +114,12 @@ Agreement agreement(const quorv_test::TempDir& folder, const std::string& mesh, 
     std::snprintf(fragment, sizeof fragment, "#clip=%s&t=%.6f&view=%s&ui=0", clip_name_of(animation).c_str(),
                   double(time) / 1000.0, view.c_str());
     std::remove(shot.c_str());
-    const std::string command = "timeout 120 '" + chromium() +
-                                "' --headless --no-sandbox --enable-unsafe-swiftshader --enable-logging=stderr "
-                                "--v=0 --window-size=" +
-                                std::to_string(size) + "," + std::to_string(size) + " --screenshot='" + shot +
-                                "' 'file://" + page + fragment + "' >/dev/null 2>'" + log + "'";
+    const std::string command =
+        "timeout 120 '" + chromium() +
+        "' --headless --no-sandbox --enable-unsafe-swiftshader --enable-logging=stderr "
+        "--v=0 --window-size=" +
+        std::to_string(size) + "," + std::to_string(size) + " --screenshot='" + shot + "' 'file://" + page +
+        fragment + "' >/dev/null 2>'" + log + "'";
     EXPECT_EQ(std::system(command.c_str()), 0) << command << "\n" << read_file(log);
     std::istringstream lines(read_file(log));
     for (std::string line; std::getline(lines, line);)
@@ -187,16 +189,17 @@ TEST(ViewerInABrowser, AgreesWithThePreviewOnTheSharedCharacters)
     std::vector<std::string> sources = {"raylib/greenman/greenman.glb", "khronos/CesiumMan/CesiumMan.gltf"};
     const char* all = std::getenv("QUORV_VIEW_ALL_CHARACTERS");
     if (all && std::string(all) == "1")
-        sources.insert(sources.end(), {"khronos/RiggedSimple/RiggedSimple.gltf", "khronos/SimpleSkin/SimpleSkin.gltf",
-                                       "assimp/fbx/animation_with_skeleton.fbx", "assimp/fbx/huesitos.fbx",
-                                       "assimp/collada/box_nested_animation.dae", "ozz/pab/skeleton.fbx",
-                                       "ozz/pab/skeleton.dae",
-                                       "ufbx/blender_279_sausage/blender_279_sausage_7400_binary.fbx",
-                                       "ufbx/maya_game_sausage/maya_game_sausage_7500_ascii_wiggle.fbx",
-                                       "ufbx/maya_game_sausage/maya_game_sausage_7500_binary_combined.fbx",
-                                       "ufbx/maya_instanced_skin/maya_instanced_skin_7700_binary.fbx",
-                                       "ufbx/maya_mixed_inherit_mode/maya_mixed_inherit_mode_7700_ascii.fbx",
-                                       "ufbx/maya_transformed_skin/maya_transformed_skin_7700_binary.fbx"});
+        sources.insert(sources.end(),
+                       {"khronos/RiggedSimple/RiggedSimple.gltf", "khronos/SimpleSkin/SimpleSkin.gltf",
+                        "assimp/fbx/animation_with_skeleton.fbx", "assimp/fbx/huesitos.fbx",
+                        "assimp/collada/box_nested_animation.dae", "ozz/pab/skeleton.fbx",
+                        "ozz/pab/skeleton.dae",
+                        "ufbx/blender_279_sausage/blender_279_sausage_7400_binary.fbx",
+                        "ufbx/maya_game_sausage/maya_game_sausage_7500_ascii_wiggle.fbx",
+                        "ufbx/maya_game_sausage/maya_game_sausage_7500_binary_combined.fbx",
+                        "ufbx/maya_instanced_skin/maya_instanced_skin_7700_binary.fbx",
+                        "ufbx/maya_mixed_inherit_mode/maya_mixed_inherit_mode_7700_ascii.fbx",
+                        "ufbx/maya_transformed_skin/maya_transformed_skin_7700_binary.fbx"});
     quorv_test::TempDir folder;
     for (const std::string& source : sources)
     {
@@ -217,7 +220,8 @@ TEST(ViewerInABrowser, AgreesWithThePreviewOnTheSharedCharacters)
                 continue;
             }
             EXPECT_GE(a.overlap, 0.95) << source << ", " << view;
-            std::printf("%s, %s: %.1f%% of %d pixels agree\n", source.c_str(), view, 100 * a.overlap, a.pixels);
+            std::printf("%s, %s: %.1f%% of %d pixels agree\n", source.c_str(), view, 100 * a.overlap,
+                        a.pixels);
         }
     }
 }

@@ -52,8 +52,13 @@ json mesh_case(const std::string& name, const std::string& bytes)
     json bones = json::array();
     for (int b = 0; b < file.bone_count(); ++b)
         bones.push_back({{"name", file.bone_name(file.bone(b))}, {"parent", file.bone(b).parent}});
-    return {{"name", name},   {"kind", "mesh"},     {"bytes", base64_of(bytes)}, {"status", status},
-            {"first", first_finding(file)}, {"meshes", meshes}, {"bones", bones}};
+    return {{"name", name},
+            {"kind", "mesh"},
+            {"bytes", base64_of(bytes)},
+            {"status", status},
+            {"first", first_finding(file)},
+            {"meshes", meshes},
+            {"bones", bones}};
 }
 
 json anim_case(const std::string& name, const std::string& bytes)
@@ -79,8 +84,8 @@ json anim_case(const std::string& name, const std::string& bytes)
                          {"looping", file.engine_duration(t, true)},
                          {"once", file.engine_duration(t, false)}});
     }
-    return {{"name", name},   {"kind", "animation"}, {"bytes", base64_of(bytes)}, {"status", status},
-            {"first", first_finding(file)}, {"trees", trees}};
+    return {{"name", name},     {"kind", "animation"},          {"bytes", base64_of(bytes)},
+            {"status", status}, {"first", first_finding(file)}, {"trees", trees}};
 }
 
 // Two trees: R(A, B) with 3 keys each, then a lone bone with 2 keys (animfile_test.cpp's).
@@ -146,11 +151,16 @@ int main(int argc, char** argv)
             grouped.i32(6).i32(6).i32(0);
         grouped.i32(6).u16(0).u16(1).u16(2).u16(2).u16(1).u16(3);
         const std::string bone = parent(6, {bone_data(0, 4, "B", {0, 0, 0, 1}, {0, 0, 0})});
-        cases.push_back(mesh_case("a strip", parent(0, {parent(1, {chunk(2, positions.str()), chunk(9, strip.str())}), bone})));
-        cases.push_back(mesh_case("material groups", parent(0, {parent(1, {chunk(2, positions.str()), chunk(5, grouped.str())}), bone})));
+        cases.push_back(mesh_case(
+            "a strip", parent(0, {parent(1, {chunk(2, positions.str()), chunk(9, strip.str())}), bone})));
+        cases.push_back(
+            mesh_case("material groups",
+                      parent(0, {parent(1, {chunk(2, positions.str()), chunk(5, grouped.str())}), bone})));
         std::string bad_group = grouped.str();
         put_u32_at(bad_group, 16, 7); // group 1's end past the map
-        cases.push_back(mesh_case("a group past the map", parent(0, {parent(1, {chunk(2, positions.str()), chunk(5, bad_group)}), bone})));
+        cases.push_back(
+            mesh_case("a group past the map",
+                      parent(0, {parent(1, {chunk(2, positions.str()), chunk(5, bad_group)}), bone})));
     }
 
     const std::string animation = two_tree_file();
@@ -158,25 +168,30 @@ int main(int argc, char** argv)
     cases.push_back(anim_case("a key count one too many", patched(animation, 24, 4)));
     cases.push_back(anim_case("a key's w of 2", patched(animation, 28 + 16, bits(2.0f))));
     cases.push_back(anim_case("a negative duration", patched(animation, 28, bits(-1.0f))));
-    cases.push_back(anim_case("a duration that is not a number", patched(animation, 28, bits(std::nanf("")))));
-    cases.push_back(anim_case("a fourth translation float other than the rotation's x", patched(animation, 28 + 32, bits(3.0f))));
+    cases.push_back(
+        anim_case("a duration that is not a number", patched(animation, 28, bits(std::nanf("")))));
+    cases.push_back(anim_case("a fourth translation float other than the rotation's x",
+                              patched(animation, 28 + 32, bits(3.0f))));
     cases.push_back(anim_case("a bone without its key list", patched(animation, 20, 0x00000009)));
     cases.push_back(anim_case("a mesh file read as an animation file", mesh));
     {
         quorv_test::Bytes boxes;
         boxes.i32(1).f32(0).f32(0).f32(0).f32(1).f32(NAN).f32(1);
-        cases.push_back(anim_case("boxes with a float that is not a number", parent(0, {parent(8, {key_list(1)}), chunk(10, boxes.str())})));
+        cases.push_back(anim_case("boxes with a float that is not a number",
+                                  parent(0, {parent(8, {key_list(1)}), chunk(10, boxes.str())})));
     }
 
     // Every prefix, as it is and with the root's size cut to fit (the walk then goes inside).
-    for (const auto& [name, whole, kind] : {std::tuple{"mesh", mesh, 0}, std::tuple{"animation", animation, 1}})
+    for (const auto& [name, whole, kind] :
+         {std::tuple{"mesh", mesh, 0}, std::tuple{"animation", animation, 1}})
         for (std::size_t length = 0; length < whole.size(); ++length)
             for (bool fit_root : {false, true})
             {
                 std::string bytes = whole.substr(0, length);
                 if (fit_root && length >= 4)
                     put_u32_at(bytes, 0, std::uint32_t(length));
-                const std::string what = std::string(name) + " prefix " + std::to_string(length) + (fit_root ? " fitted" : "");
+                const std::string what =
+                    std::string(name) + " prefix " + std::to_string(length) + (fit_root ? " fitted" : "");
                 cases.push_back(kind == 0 ? mesh_case(what, bytes) : anim_case(what, bytes));
             }
 

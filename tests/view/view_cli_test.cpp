@@ -28,7 +28,8 @@ TEST(ViewCommand, WritesOnePageThatHoldsTheFilesAndOurScripts)
     EXPECT_NE(text.find("\"clip\":\"walk\""), std::string::npos);
     for (const char* script : {"function readMeshFile", "function readAnimFile", "getContext('webgl2'"})
         EXPECT_NE(text.find(script), std::string::npos) << script;
-    for (const char* outside : {"http://", "https://", "<script src", "<link", "fetch(", "XMLHttpRequest", "@SCRIPTS@"})
+    for (const char* outside :
+         {"http://", "https://", "<script src", "<link", "fetch(", "XMLHttpRequest", "@SCRIPTS@"})
         EXPECT_EQ(text.find(outside), std::string::npos) << outside;
 }
 
@@ -79,10 +80,10 @@ TEST(SheetViews, EachNameAndAzimuthIsAViewAndNothingElseIs)
         bool ok;
         float azimuth;
         bool top;
-    } cases[] = {{"front", true, 0, false}, {"left", true, 90, false}, {"back", true, 180, false},
-                 {"right", true, 270, false}, {"top", true, 0, true},   {"30", true, 30, false},
-                 {"-45.5", true, -45.5f, false}, {"", false, 0, false}, {"Front", false, 0, false},
-                 {"30deg", false, 0, false},  {"nan", false, 0, false}, {"1e9", false, 0, false}};
+    } cases[] = {{"front", true, 0, false},      {"left", true, 90, false}, {"back", true, 180, false},
+                 {"right", true, 270, false},    {"top", true, 0, true},    {"30", true, 30, false},
+                 {"-45.5", true, -45.5f, false}, {"", false, 0, false},     {"Front", false, 0, false},
+                 {"30deg", false, 0, false},     {"nan", false, 0, false},  {"1e9", false, 0, false}};
     for (const auto& c : cases)
     {
         SheetView view;
