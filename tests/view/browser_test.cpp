@@ -176,6 +176,12 @@ TEST(ViewerInABrowser, DrawsWhatThePreviewDrawsFromEverySide)
         EXPECT_GE(a.overlap, 0.95) << view;
         std::printf("walk, %s: %.1f%% of %d pixels agree\n", view, 100 * a.overlap, a.pixels);
     }
+    // Three meshes, each with a bone tree of its own, posed by the animation's three trees.
+    const Agreement three = agreement(folder, files.file("three.vn3"), files.file("three.vna"), "front");
+    expect_quiet_console(three.console, "three");
+    EXPECT_GT(three.pixels, 100);
+    EXPECT_GE(three.overlap, 0.95);
+    std::printf("three, front: %.1f%% of %d pixels agree\n", 100 * three.overlap, three.pixels);
 }
 
 // The shared characters, each as the exporter writes it. QUORV_VIEW_ALL_CHARACTERS=1 takes
