@@ -267,7 +267,7 @@
         if (nameLength === length) file.problems.add(at + 12, chunk.id, 'bone data: the name has no terminating NUL');
         else if (nameLength + 1 < length) file.problems.add(at + 12, chunk.id, 'bone data: the name holds a NUL before its end');
         // The bytes as they stand (one character a byte), as the C readers print them.
-        bone.name = String.fromCharCode(...data.bytes.subarray(at + 12, at + 12 + nameLength));
+        bone.name = Array.from(data.bytes.subarray(at + 12, at + 12 + nameLength), (c) => String.fromCharCode(c)).join('');
         const floats = at + 12 + length;
         for (let k = 0; k < 4; ++k) bone.rotation[k] = data.f32(floats + 4 * k);
         for (let k = 0; k < 3; ++k) bone.translation[k] = data.f32(floats + 16 + 4 * k);
