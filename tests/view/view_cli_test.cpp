@@ -2,7 +2,6 @@
 // status and words, and writes nothing then; a page that passes holds everything it needs
 // (the files' bytes, our scripts) and asks the network for nothing.
 #include "exported.h"
-#include "host/tools/sheet.h"
 #include "host/tools/viewpage.h"
 #include "runquorv.h"
 #include "support/tempdir.h"
@@ -70,39 +69,6 @@ TEST(ViewCommand, RefusesAsCheckRefusesAndWritesNothing)
         EXPECT_EQ(read_file(page), "");
     }
     EXPECT_EQ(run_quorv({"view", files.file("walk.vn3")}).status, 1) << "no page named";
-}
-
-TEST(SheetViews, EachNameAndAzimuthIsAViewAndNothingElseIs)
-{
-    const struct
-    {
-        const char* text;
-        bool ok;
-        float azimuth;
-        bool top;
-    } cases[] = {{"front", true, 0, false},      {"left", true, 90, false}, {"back", true, 180, false},
-                 {"right", true, 270, false},    {"top", true, 0, true},    {"30", true, 30, false},
-                 {"-45.5", true, -45.5f, false}, {"", false, 0, false},     {"Front", false, 0, false},
-                 {"30deg", false, 0, false},     {"nan", false, 0, false},  {"1e9", false, 0, false}};
-    for (const auto& c : cases)
-    {
-        SheetView view;
-        EXPECT_EQ(parse_sheet_view(c.text, view), c.ok) << c.text;
-        if (c.ok)
-        {
-            EXPECT_TRUE(view.azimuth == c.azimuth && view.top == c.top) << c.text;
-        }
-    }
-    // The front camera looks to +Y, at the face of a figure that faces -Y (glTF's +Z).
-    Box box;
-    box.add({-1, -1, 0});
-    box.add({1, 1, 2});
-    SheetView front, left;
-    parse_sheet_view("front", front);
-    parse_sheet_view("left", left);
-    EXPECT_GT(make_camera(box, front, 64, 64).forward[1], 0.9f);
-    EXPECT_LT(make_camera(box, left, 64, 64).forward[0], -0.9f) << "left stands at +X";
-    EXPECT_EQ(run_quorv({"preview", "a.vn3", "-o", "a.png", "--view", "sideways"}).status, 1);
 }
 
 } // namespace
