@@ -685,7 +685,7 @@ std::string usage_text(const std::string& topic)
            "  check MESH [ANIM...]      validate written files and whether they fit each other\n"
            "  diff A B                  compare two written files of one kind\n"
            "  preview MESH -o PNG       a contact sheet of the character, bind pose and clip\n"
-           "  view MESH [ANIM...] -o HTML  a page that plays the character as the engine does\n"
+           "  view MESH [ANIM] -o HTML  a page that plays the character as the engine does\n"
            "  help [COMMAND]            this text, or a command's options\n"
            "\n"
            "  -V, --version             the versions of quorv and of the exporter module\n"
