@@ -104,7 +104,9 @@ RgbImage draw_source_preview(const SourceRecord& record, const SourcePreviewOpti
         const int frame = i - 1;
         const double seconds = options.frames > 1 ? length * frame / (options.frames - 1) : 0;
         draw_figure(figure_at(record, SourcePlacer(record, false, seconds)), camera, cell);
-        draw_label(cell, cell_label(name.empty() ? "CLIP" : name, float(seconds * 1000)));
+        // A clip without a name (glTF allows it) goes by its index.
+        draw_label(cell, cell_label(name.empty() ? "clip " + std::to_string(record.clip) : name,
+                                    float(seconds * 1000)));
     }
     return sheet;
 }
