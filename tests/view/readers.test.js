@@ -19,33 +19,53 @@ const fixtures = process.env.QUORV_READER_FIXTURES;
 
 const firstOf = (file) => (file.problems.kept.length > 0 ? describeProblem(file.problems.kept[0]) : '');
 
-test('the readers say what the C++ readers say on every fixture', { skip: !fixtures && 'QUORV_READER_FIXTURES not set' }, () => {
-    const cases = JSON.parse(fs.readFileSync(fixtures, 'utf8'));
-    assert.ok(cases.length > 500, 'the prefixes are there');
-    for (const c of cases) {
-        const bytes = new Uint8Array(Buffer.from(c.bytes, 'base64'));
-        if (c.kind === 'mesh') {
-            const file = readMeshFile(bytes);
-            assert.deepStrictEqual({ status: file.status, first: firstOf(file) }, { status: c.status, first: c.first }, c.name);
-            const meshes = file.meshes.map((m) => ({ vertices: m.vertexCount, triangles: m.triangles.length / 3, bones: m.boneCount }));
-            assert.deepStrictEqual(meshes, c.meshes, c.name);
-            assert.deepStrictEqual(file.bones.map((b) => ({ name: b.name, parent: b.parent })), c.bones, c.name);
-        } else {
-            const file = readAnimFile(bytes);
-            assert.deepStrictEqual({ status: file.status, first: firstOf(file) }, { status: c.status, first: c.first }, c.name);
-            // The page plays only files without findings; on damaged ones the engine's reader
-            // goes its own way (it takes any first sub-chunk for the key list).
-            if (c.status !== 0) continue;
-            const trees = file.trees.map((t) => ({
-                bones: t.bones.length,
-                times: t.bones.map((b) => b.keys.map((k) => k.time)),
-                looping: engineDuration(t, true),
-                once: engineDuration(t, false),
-            }));
-            assert.deepStrictEqual(trees, c.trees, c.name);
+test(
+    'the readers say what the C++ readers say on every fixture',
+    { skip: !fixtures && 'QUORV_READER_FIXTURES not set' },
+    () => {
+        const cases = JSON.parse(fs.readFileSync(fixtures, 'utf8'));
+        assert.ok(cases.length > 500, 'the prefixes are there');
+        for (const c of cases) {
+            const bytes = new Uint8Array(Buffer.from(c.bytes, 'base64'));
+            if (c.kind === 'mesh') {
+                const file = readMeshFile(bytes);
+                assert.deepStrictEqual(
+                    { status: file.status, first: firstOf(file) },
+                    { status: c.status, first: c.first },
+                    c.name,
+                );
+                const meshes = file.meshes.map((m) => ({
+                    vertices: m.vertexCount,
+                    triangles: m.triangles.length / 3,
+                    bones: m.boneCount,
+                }));
+                assert.deepStrictEqual(meshes, c.meshes, c.name);
+                assert.deepStrictEqual(
+                    file.bones.map((b) => ({ name: b.name, parent: b.parent })),
+                    c.bones,
+                    c.name,
+                );
+            } else {
+                const file = readAnimFile(bytes);
+                assert.deepStrictEqual(
+                    { status: file.status, first: firstOf(file) },
+                    { status: c.status, first: c.first },
+                    c.name,
+                );
+                // The page plays only files without findings; on damaged ones the engine's reader
+                // goes its own way (it takes any first sub-chunk for the key list).
+                if (c.status !== 0) continue;
+                const trees = file.trees.map((t) => ({
+                    bones: t.bones.length,
+                    times: t.bones.map((b) => b.keys.map((k) => k.time)),
+                    looping: engineDuration(t, true),
+                    once: engineDuration(t, false),
+                }));
+                assert.deepStrictEqual(trees, c.trees, c.name);
+            }
         }
-    }
-});
+    },
+);
 
 test("numbers in findings print as C's %g prints them", () => {
     const table = [
@@ -60,18 +80,27 @@ test("numbers in findings print as C's %g prints them", () => {
         [NaN, 6, 'nan'],
         [-Infinity, 6, '-inf'],
     ];
-    for (const [value, precision, text] of table) assert.strictEqual(formatG(value, precision), text, String(value));
+    for (const [value, precision, text] of table)
+        assert.strictEqual(formatG(value, precision), text, String(value));
 });
 
 test('a clip plays at the engine key times, a one-shot root has its last key moved back', () => {
     // One bone, keys at 33, 66 and 99 ms, translated 0, 1 and 2 along x.
-    const keys = [0, 1, 2].map((k) => ({ time: 33 * (k + 1), rotation: [0, 0, 0, 1], translation: [k, 0, 0] }));
+    const keys = [0, 1, 2].map((k) => ({
+        time: 33 * (k + 1),
+        rotation: [0, 0, 0, 1],
+        translation: [k, 0, 0],
+    }));
     const file = { trees: [{ bones: [{ parent: -1, keys }] }] };
     const looping = pose.makeClip('walk', file, true);
     const once = pose.makeClip('walk', file, false);
     assert.deepStrictEqual([looping.duration, once.duration], [99, 66]);
-    const at = (clip, ms) => pose.keyTransform(clip.trees[0][0].keys, clip.trees[0][0].times, ms).translation[0];
-    assert.deepStrictEqual([at(looping, 0), at(looping, 49.5), at(looping, 82.5), at(looping, 500)], [0, 0.5, 1.5, 2]);
+    const at = (clip, ms) =>
+        pose.keyTransform(clip.trees[0][0].keys, clip.trees[0][0].times, ms).translation[0];
+    assert.deepStrictEqual(
+        [at(looping, 0), at(looping, 49.5), at(looping, 82.5), at(looping, 500)],
+        [0, 0.5, 1.5, 2],
+    );
     // Once, the root reaches its last key where the key before it stands: no blend after 66 ms.
     assert.deepStrictEqual([at(once, 49.5), at(once, 66.5), at(looping, 66.5)], [0.5, 2, 1 + 0.5 / 33]);
 });

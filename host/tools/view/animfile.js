@@ -14,7 +14,8 @@
 
     const unitTolerance = 1e-5;
     const isAnimContainer = (id) => id === 0 || id === 8;
-    const int32Min = -2147483648, int32Max = 2147483647;
+    const int32Min = -2147483648,
+        int32Max = 2147483647;
 
     // trunc(seconds * 1000) added to a running time, the product in single precision, the
     // sum held in the int32 range, as the engine's reader adds it.
@@ -43,7 +44,12 @@
             if (chunk.id === 8) readTree(file, data, nodes, n);
             else if (chunk.id === 10) readBoxes(file, data, chunk);
             else if (chunk.id === 1 || chunk.id === 6) wrongType = true;
-            else problems.add(chunk.offset, chunk.id, 'chunk ' + chunk.id + " does not belong in an animation file's root");
+            else
+                problems.add(
+                    chunk.offset,
+                    chunk.id,
+                    'chunk ' + chunk.id + " does not belong in an animation file's root",
+                );
         }
         if (wrongType) {
             problems.add(0, 0, "holds the mesh file's chunks 1 or 6: not an animation file");
@@ -72,8 +78,11 @@
             file.problems.add(
                 at,
                 chunk.id,
-                'key list: count ' + (chunk.payloadSize >= 4 ? data.i32(at) : -1) + ' does not match the ' +
-                    (chunk.payloadSize >= 4 ? chunk.payloadSize - 4 : 0) + ' bytes after it (36 bytes a key)'
+                'key list: count ' +
+                    (chunk.payloadSize >= 4 ? data.i32(at) : -1) +
+                    ' does not match the ' +
+                    (chunk.payloadSize >= 4 ? chunk.payloadSize - 4 : 0) +
+                    ' bytes after it (36 bytes a key)',
             );
             return;
         }
@@ -89,7 +98,10 @@
             const duration = data.f32(record);
             const rotation = [0, 1, 2, 3].map((i) => data.f32(record + 4 + 4 * i));
             const translation = [0, 1, 2].map((i) => data.f32(record + 20 + 4 * i));
-            let finite = Number.isFinite(duration) && rotation.every(Number.isFinite) && translation.every(Number.isFinite);
+            let finite =
+                Number.isFinite(duration) &&
+                rotation.every(Number.isFinite) &&
+                translation.every(Number.isFinite);
             const lengthSquared = rotation.reduce((sum, v) => sum + v * v, 0);
             if (!finite || !Number.isFinite(data.f32(record + 32))) note('notFinite', record);
             else if (duration < 0) note('negative', record);
@@ -112,8 +124,11 @@
             file.problems.add(
                 at,
                 chunk.id,
-                'boxes: count ' + (chunk.payloadSize >= 4 ? data.i32(at) : -1) + ' does not match the ' +
-                    (chunk.payloadSize >= 4 ? chunk.payloadSize - 4 : 0) + ' bytes after it (24 bytes a box)'
+                'boxes: count ' +
+                    (chunk.payloadSize >= 4 ? data.i32(at) : -1) +
+                    ' does not match the ' +
+                    (chunk.payloadSize >= 4 ? chunk.payloadSize - 4 : 0) +
+                    ' bytes after it (24 bytes a box)',
             );
             return;
         }

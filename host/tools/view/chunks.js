@@ -104,7 +104,8 @@
             problems.add(0, root.id, 'the first chunk claims ' + root.size + ' bytes, the file has ' + size);
             return null;
         }
-        if (root.size < size) problems.add(root.size, -1, size - root.size + ' bytes after the top-level chunk');
+        if (root.size < size)
+            problems.add(root.size, -1, size - root.size + ' bytes after the top-level chunk');
         const nodes = [root];
         const pending = [];
         if (isContainer(root.id)) pending.push(0);
@@ -114,10 +115,18 @@
         for (let i = 1; i < nodes.length; ++i) {
             const n = nodes[i];
             if (!isContainer(n.id) && n.declared !== 0)
-                problems.add(n.offset, n.id, 'a payload chunk whose header counts ' + n.declared + ' sub-chunks');
+                problems.add(
+                    n.offset,
+                    n.id,
+                    'a payload chunk whose header counts ' + n.declared + ' sub-chunks',
+                );
         }
         if (root.id !== rootId) {
-            problems.add(0, root.id, 'the first chunk is chunk ' + root.id + ', not the file root chunk ' + rootId);
+            problems.add(
+                0,
+                root.id,
+                'the first chunk is chunk ' + root.id + ', not the file root chunk ' + rootId,
+            );
             return null;
         }
         return nodes;
@@ -131,7 +140,11 @@
         let found = 0;
         while (cursor < end) {
             if (end - cursor < 8) {
-                problems.add(cursor, p.id, end - cursor + ' bytes after the last sub-chunk, too few for a header');
+                problems.add(
+                    cursor,
+                    p.id,
+                    end - cursor + ' bytes after the last sub-chunk, too few for a header',
+                );
                 break;
             }
             const child = node(cursor, data.u32(cursor), data.u16(cursor + 4), data.u16(cursor + 6), parent);
@@ -139,8 +152,14 @@
                 problems.add(
                     cursor,
                     child.id,
-                    'size ' + child.size + ' does not fit: ' + (end - cursor) + ' bytes are left in the enclosing chunk ' +
-                        p.id + ' at offset ' + p.offset
+                    'size ' +
+                        child.size +
+                        ' does not fit: ' +
+                        (end - cursor) +
+                        ' bytes are left in the enclosing chunk ' +
+                        p.id +
+                        ' at offset ' +
+                        p.offset,
                 );
                 break;
             }
@@ -152,8 +171,14 @@
             cursor += child.size;
         }
         p.childCount = found;
-        if (found !== p.declared) problems.add(p.offset, p.id, 'the header counts ' + p.declared + ' sub-chunks, ' + found + ' found');
-        for (let c = p.firstChild; c >= 0; c = nodes[c].nextSibling) if (isContainer(nodes[c].id)) pending.push(c);
+        if (found !== p.declared)
+            problems.add(
+                p.offset,
+                p.id,
+                'the header counts ' + p.declared + ' sub-chunks, ' + found + ' found',
+            );
+        for (let c = p.firstChild; c >= 0; c = nodes[c].nextSibling)
+            if (isContainer(nodes[c].id)) pending.push(c);
     }
 
     // The count of a counted payload (an int32, then records of `record` bytes) when the
@@ -178,7 +203,11 @@
                 data = child;
                 child = nodes[child].nextSibling;
             } else {
-                problems.add(chunk.offset, chunk.id, 'a bone without its ' + shape.dataName + ' chunk ' + shape.dataChunk + ' first');
+                problems.add(
+                    chunk.offset,
+                    chunk.id,
+                    'a bone without its ' + shape.dataName + ' chunk ' + shape.dataChunk + ' first',
+                );
             }
             const index = addBone(chunk, at.parent, data);
             const children = [];
@@ -189,10 +218,16 @@
                     problems.add(
                         stray.offset,
                         stray.id,
-                        'chunk ' + stray.id + ' does not belong in a bone chunk ' + shape.boneChunk + ' after its ' + shape.dataAfter
+                        'chunk ' +
+                            stray.id +
+                            ' does not belong in a bone chunk ' +
+                            shape.boneChunk +
+                            ' after its ' +
+                            shape.dataAfter,
                     );
             }
-            for (let k = children.length - 1; k >= 0; --k) pending.push({ chunk: children[k], parent: index });
+            for (let k = children.length - 1; k >= 0; --k)
+                pending.push({ chunk: children[k], parent: index });
         }
     }
 

@@ -20,6 +20,8 @@
 
     const unitTolerance = 1e-5;
     const isMeshContainer = (id) => id === 0 || id === 1 || id === 6;
+    // The sub-chunks of a mesh come in this order, 5 or 9 last, each at most once.
+    const stageOf = { 2: 1, 3: 2, 4: 3, 5: 4, 9: 4 };
 
     // Reads a whole mesh file. Returns { status: 0 whole, 1 with problems, 2 unreadable,
     // problems, meshes, bones }. Never reads outside `bytes` (a Uint8Array).
@@ -36,11 +38,21 @@
         for (let n = nodes[0].firstChild; n >= 0; n = nodes[n].nextSibling) {
             const chunk = nodes[n];
             if (chunk.id === 1) readMesh(file, data, nodes, n);
-            else if (chunk.id === 6 && file.meshes.length > 0 && file.meshes[file.meshes.length - 1].firstBone < 0)
+            else if (
+                chunk.id === 6 &&
+                file.meshes.length > 0 &&
+                file.meshes[file.meshes.length - 1].firstBone < 0
+            )
                 readBoneTree(file, data, nodes, n);
-            else if (chunk.id === 6) problems.add(chunk.offset, chunk.id, 'a bone tree with no mesh of its own before it');
+            else if (chunk.id === 6)
+                problems.add(chunk.offset, chunk.id, 'a bone tree with no mesh of its own before it');
             else if (chunk.id === 8 || chunk.id === 10) wrongType = true;
-            else problems.add(chunk.offset, chunk.id, 'chunk ' + chunk.id + " does not belong in a mesh file's root");
+            else
+                problems.add(
+                    chunk.offset,
+                    chunk.id,
+                    'chunk ' + chunk.id + " does not belong in a mesh file's root",
+                );
         }
         if (wrongType) {
             problems.add(0, 0, "holds the animation file's chunks 8 or 10: not a mesh file");
@@ -65,13 +77,21 @@
         let stage = 0;
         for (let c = nodes[n].firstChild; c >= 0; c = nodes[c].nextSibling) {
             const chunk = nodes[c];
-            const wanted = chunk.id === 2 ? 1 : chunk.id === 3 ? 2 : chunk.id === 4 ? 3 : chunk.id === 5 || chunk.id === 9 ? 4 : 0;
+            const wanted = stageOf[chunk.id] || 0;
             if (wanted === 0) {
-                file.problems.add(chunk.offset, chunk.id, 'chunk ' + chunk.id + ' does not belong in a mesh chunk 1');
+                file.problems.add(
+                    chunk.offset,
+                    chunk.id,
+                    'chunk ' + chunk.id + ' does not belong in a mesh chunk 1',
+                );
                 continue;
             }
             if (wanted <= stage) {
-                file.problems.add(chunk.offset, chunk.id, 'chunk ' + chunk.id + ' out of order in its mesh (2, 3, 4, then 5 or 9)');
+                file.problems.add(
+                    chunk.offset,
+                    chunk.id,
+                    'chunk ' + chunk.id + ' out of order in its mesh (2, 3, 4, then 5 or 9)',
+                );
                 continue;
             }
             stage = wanted;
@@ -83,8 +103,14 @@
     function checkFloats(file, data, at, count, chunk, what) {
         let bad = 0;
         let first = 0;
-        for (let i = 0; i < count; ++i) if (!Number.isFinite(data.f32(at + 4 * i)) && bad++ === 0) first = at + 4 * i;
-        if (bad > 0) file.problems.add(first, chunk, what + ': ' + bad + ' floats not finite, the first at offset ' + first);
+        for (let i = 0; i < count; ++i)
+            if (!Number.isFinite(data.f32(at + 4 * i)) && bad++ === 0) first = at + 4 * i;
+        if (bad > 0)
+            file.problems.add(
+                first,
+                chunk,
+                what + ': ' + bad + ' floats not finite, the first at offset ' + first,
+            );
     }
 
     function countText(data, chunk) {
@@ -101,8 +127,14 @@
             file.problems.add(
                 at,
                 chunk.id,
-                what + ': count ' + countText(data, chunk) + ' does not match the ' + (size >= 4 ? size - 4 : 0) +
-                    ' bytes after it (' + record + ' bytes a record)'
+                what +
+                    ': count ' +
+                    countText(data, chunk) +
+                    ' does not match the ' +
+                    (size >= 4 ? size - 4 : 0) +
+                    ' bytes after it (' +
+                    record +
+                    ' bytes a record)',
             );
             if (chunk.id === 2) mesh.vertsUnsure = true;
             return;
@@ -115,11 +147,20 @@
                 notOne += data.f32(at + 4 + 16 * i + 12) !== 1 ? 1 : 0;
             }
             mesh.vertexCount = count;
-            if (notOne > 0) file.problems.add(at, chunk.id, 'positions: ' + notOne + ' have a fourth value other than 1.0');
+            if (notOne > 0)
+                file.problems.add(
+                    at,
+                    chunk.id,
+                    'positions: ' + notOne + ' have a fourth value other than 1.0',
+                );
         } else if (mesh.vertsUnsure) {
             return;
         } else if (count !== mesh.vertexCount) {
-            file.problems.add(at, chunk.id, what + ': ' + count + ' records for ' + mesh.vertexCount + ' vertices');
+            file.problems.add(
+                at,
+                chunk.id,
+                what + ': ' + count + ' records for ' + mesh.vertexCount + ' vertices',
+            );
             return;
         }
         checkFloats(file, data, at + 4, Math.floor((size - 4) / 4), chunk.id, what);
@@ -132,17 +173,24 @@
                 file.problems.add(
                     chunk.payloadOffset,
                     chunk.id,
-                    'strip: count ' + countText(data, chunk) + ' does not match the ' + (size >= 4 ? size - 4 : 0) +
-                        ' bytes after it (2 bytes an index)'
+                    'strip: count ' +
+                        countText(data, chunk) +
+                        ' does not match the ' +
+                        (size >= 4 ? size - 4 : 0) +
+                        ' bytes after it (2 bytes an index)',
                 );
             return;
         }
-        if (readPlainIndices(file, data, chunk, mesh, false) || readGroupedIndices(file, data, chunk, mesh)) return;
+        if (readPlainIndices(file, data, chunk, mesh, false) || readGroupedIndices(file, data, chunk, mesh))
+            return;
         file.problems.add(
             chunk.payloadOffset,
             chunk.id,
-            'indices: count ' + countText(data, chunk) + ' does not match the ' + (size >= 4 ? size - 4 : 0) +
-                ' bytes after it (2 bytes an index), nor do the bytes hold the grouped form'
+            'indices: count ' +
+                countText(data, chunk) +
+                ' does not match the ' +
+                (size >= 4 ? size - 4 : 0) +
+                ' bytes after it (2 bytes an index), nor do the bytes hold the grouped form',
         );
     }
 
@@ -150,7 +198,11 @@
         const n = mesh.vertexCount;
         if (a >= n || b >= n || c >= n) {
             if (!mesh.vertsUnsure)
-                file.problems.add(at, chunk, 'a triangle (' + a + ', ' + b + ', ' + c + ") past the mesh's " + n + ' vertices');
+                file.problems.add(
+                    at,
+                    chunk,
+                    'a triangle (' + a + ', ' + b + ', ' + c + ") past the mesh's " + n + ' vertices',
+                );
             return;
         }
         mesh.triangles.push(a, b, c);
@@ -163,12 +215,16 @@
         const index = (k) => data.u16(at + 4 + 2 * k);
         const place = (k) => at + 4 + 2 * k;
         if (!strip) {
-            if (count % 3 !== 0) file.problems.add(at, chunk.id, 'indices: ' + count + ' is not a whole number of triangles');
-            for (let k = 0; k + 2 < count; k += 3) addTriangle(file, mesh, place(k), chunk.id, index(k), index(k + 1), index(k + 2));
+            if (count % 3 !== 0)
+                file.problems.add(at, chunk.id, 'indices: ' + count + ' is not a whole number of triangles');
+            for (let k = 0; k + 2 < count; k += 3)
+                addTriangle(file, mesh, place(k), chunk.id, index(k), index(k + 1), index(k + 2));
             return true;
         }
         for (let k = 0; k + 2 < count; ++k) {
-            const a = index(k), b = index(k + 1), c = index(k + 2);
+            const a = index(k),
+                b = index(k + 1),
+                c = index(k + 2);
             if (a === b || b === c || a === c) continue; // a join between two runs of the strip
             if (k % 2 === 0) addTriangle(file, mesh, place(k), chunk.id, a, b, c);
             else addTriangle(file, mesh, place(k), chunk.id, b, a, c);
@@ -194,13 +250,24 @@
         if (m < 0 || (size - mapAt) % 2 !== 0 || (size - mapAt) / 2 !== m) return false;
         for (let g = 0; g < 8; ++g) {
             const at = records[g];
-            const first = data.i32(base + at), end = data.i32(base + at + 4), n = data.i32(base + at + 8);
+            const first = data.i32(base + at),
+                end = data.i32(base + at + 4),
+                n = data.i32(base + at + 8);
             const offset = base + at;
             if (first < 0 || first > end || end > m) {
-                file.problems.add(offset, chunk.id, 'group ' + g + ': map positions ' + first + ' to ' + end + ' outside the map of ' + m);
+                file.problems.add(
+                    offset,
+                    chunk.id,
+                    'group ' + g + ': map positions ' + first + ' to ' + end + ' outside the map of ' + m,
+                );
                 continue;
             }
-            if (n % 3 !== 0) file.problems.add(offset, chunk.id, 'group ' + g + ': ' + n + ' indices is not a whole number of triangles');
+            if (n % 3 !== 0)
+                file.problems.add(
+                    offset,
+                    chunk.id,
+                    'group ' + g + ': ' + n + ' indices is not a whole number of triangles',
+                );
             for (let k = 0; k + 2 < n; k += 3) {
                 const corner = [0, 0, 0];
                 let inside = true;
@@ -213,7 +280,12 @@
                     file.problems.add(
                         offset + 12 + 2 * k,
                         chunk.id,
-                        'group ' + g + ': a triangle uses a map position outside ' + first + ' to ' + (end - 1)
+                        'group ' +
+                            g +
+                            ': a triangle uses a map position outside ' +
+                            first +
+                            ' to ' +
+                            (end - 1),
                     );
                 else addTriangle(file, mesh, offset + 12 + 2 * k, chunk.id, corner[0], corner[1], corner[2]);
             }
@@ -246,7 +318,11 @@
         const at = chunk.payloadOffset;
         const size = chunk.payloadSize;
         if (size < 12) {
-            file.problems.add(chunk.offset, chunk.id, 'bone data: ' + size + ' bytes, fewer than the 12 before the name');
+            file.problems.add(
+                chunk.offset,
+                chunk.id,
+                'bone data: ' + size + ' bytes, fewer than the 12 before the name',
+            );
             return;
         }
         bone.firstVertex = data.i32(at);
@@ -257,17 +333,30 @@
             file.problems.add(
                 at + 8,
                 chunk.id,
-                'bone data: a name length of ' + length + ' leaves no room for the 32 bytes of transform in ' + size + ' bytes'
+                'bone data: a name length of ' +
+                    length +
+                    ' leaves no room for the 32 bytes of transform in ' +
+                    size +
+                    ' bytes',
             );
             return;
         }
-        if (room - length > 32) file.problems.add(chunk.offset, chunk.id, 'bone data: ' + (room - length - 32) + ' bytes after the transform');
+        if (room - length > 32)
+            file.problems.add(
+                chunk.offset,
+                chunk.id,
+                'bone data: ' + (room - length - 32) + ' bytes after the transform',
+            );
         let nameLength = 0;
         while (nameLength < length && data.bytes[at + 12 + nameLength] !== 0) ++nameLength;
-        if (nameLength === length) file.problems.add(at + 12, chunk.id, 'bone data: the name has no terminating NUL');
-        else if (nameLength + 1 < length) file.problems.add(at + 12, chunk.id, 'bone data: the name holds a NUL before its end');
+        if (nameLength === length)
+            file.problems.add(at + 12, chunk.id, 'bone data: the name has no terminating NUL');
+        else if (nameLength + 1 < length)
+            file.problems.add(at + 12, chunk.id, 'bone data: the name holds a NUL before its end');
         // The bytes as they stand (one character a byte), as the C readers print them.
-        bone.name = Array.from(data.bytes.subarray(at + 12, at + 12 + nameLength), (c) => String.fromCharCode(c)).join('');
+        bone.name = Array.from(data.bytes.subarray(at + 12, at + 12 + nameLength), (c) =>
+            String.fromCharCode(c),
+        ).join('');
         const floats = at + 12 + length;
         for (let k = 0; k < 4; ++k) bone.rotation[k] = data.f32(floats + 4 * k);
         for (let k = 0; k < 3; ++k) bone.translation[k] = data.f32(floats + 16 + 4 * k);
@@ -275,13 +364,19 @@
         let lengthSquared = 0;
         for (const v of bone.rotation) lengthSquared += v * v;
         if (Number.isFinite(lengthSquared) && Math.abs(Math.sqrt(lengthSquared) - 1) > unitTolerance)
-            file.problems.add(floats, chunk.id, "bone data: the rotation's length is " + formatG(Math.sqrt(lengthSquared), 7) + ', not 1');
+            file.problems.add(
+                floats,
+                chunk.id,
+                "bone data: the rotation's length is " + formatG(Math.sqrt(lengthSquared), 7) + ', not 1',
+            );
         if (data.u32(floats + 28) !== data.u32(floats))
             file.problems.add(
                 floats + 28,
                 chunk.id,
-                "bone data: the fourth translation float " + formatG(data.f32(floats + 28)) + " is not the rotation's x " +
-                    formatG(bone.rotation[0])
+                'bone data: the fourth translation float ' +
+                    formatG(data.f32(floats + 28)) +
+                    " is not the rotation's x " +
+                    formatG(bone.rotation[0]),
             );
     }
 
@@ -290,7 +385,12 @@
         const n = mesh.vertexCount;
         if (mesh.vertsUnsure) return;
         if (mesh.firstBone < 0) {
-            if (n > 0) file.problems.add(mesh.offset, 1, 'mesh ' + m + ': ' + n + ' vertices and no bone tree to own them');
+            if (n > 0)
+                file.problems.add(
+                    mesh.offset,
+                    1,
+                    'mesh ' + m + ': ' + n + ' vertices and no bone tree to own them',
+                );
             return;
         }
         const owned = new Uint8Array(n);
@@ -300,29 +400,46 @@
                 file.problems.add(
                     bone.offset,
                     6,
-                    'bone "' + bone.name + '": vertices ' + bone.firstVertex + ' to ' + ((bone.firstVertex + bone.vertexCount - 1) | 0) +
-                        " past the mesh's " + n + ' vertices'
+                    'bone "' +
+                        bone.name +
+                        '": vertices ' +
+                        bone.firstVertex +
+                        ' to ' +
+                        ((bone.firstVertex + bone.vertexCount - 1) | 0) +
+                        " past the mesh's " +
+                        n +
+                        ' vertices',
                 );
                 continue;
             }
             let overlap = false;
-            for (let v = bone.firstVertex; v < bone.firstVertex + bone.vertexCount; ++v) overlap = owned[v]++ !== 0 || overlap;
+            for (let v = bone.firstVertex; v < bone.firstVertex + bone.vertexCount; ++v)
+                overlap = owned[v]++ !== 0 || overlap;
             if (overlap)
                 file.problems.add(
                     bone.offset,
                     6,
-                    'bone "' + bone.name + '": vertices ' + bone.firstVertex + ' to ' + (bone.firstVertex + bone.vertexCount - 1) +
-                        " overlap another bone's"
+                    'bone "' +
+                        bone.name +
+                        '": vertices ' +
+                        bone.firstVertex +
+                        ' to ' +
+                        (bone.firstVertex + bone.vertexCount - 1) +
+                        " overlap another bone's",
                 );
         }
-        for (let v = 0; v < n; ) {
+        for (let v = 0; v < n;) {
             if (owned[v] !== 0) {
                 ++v;
                 continue;
             }
             let end = v;
             while (end < n && owned[end] === 0) ++end;
-            file.problems.add(mesh.offset, 1, 'mesh ' + m + ': vertices ' + v + ' to ' + (end - 1) + ' belong to no bone of its tree');
+            file.problems.add(
+                mesh.offset,
+                1,
+                'mesh ' + m + ': vertices ' + v + ' to ' + (end - 1) + ' belong to no bone of its tree',
+            );
             v = end;
         }
     }

@@ -22,7 +22,11 @@
     function rotate(q, v) {
         const c = [q[1] * v[2] - q[2] * v[1], q[2] * v[0] - q[0] * v[2], q[0] * v[1] - q[1] * v[0]];
         const cc = [q[1] * c[2] - q[2] * c[1], q[2] * c[0] - q[0] * c[2], q[0] * c[1] - q[1] * c[0]];
-        return [v[0] + 2 * (q[3] * c[0] + cc[0]), v[1] + 2 * (q[3] * c[1] + cc[1]), v[2] + 2 * (q[3] * c[2] + cc[2])];
+        return [
+            v[0] + 2 * (q[3] * c[0] + cc[0]),
+            v[1] + 2 * (q[3] * c[1] + cc[1]),
+            v[2] + 2 * (q[3] * c[2] + cc[2]),
+        ];
     }
 
     function apply(t, p) {
@@ -32,7 +36,10 @@
 
     // `first`, then `second`.
     function then(first, second) {
-        return { rotation: hamilton(second.rotation, first.rotation), translation: apply(second, first.translation) };
+        return {
+            rotation: hamilton(second.rotation, first.rotation),
+            translation: apply(second, first.translation),
+        };
     }
 
     const identity = () => ({ rotation: [0, 0, 0, 1], translation: [0, 0, 0] });
@@ -56,7 +63,8 @@
         if (ms <= times[0]) return keys[0];
         for (let k = 1; k < n; ++k) {
             if (ms > times[k]) continue;
-            const t0 = times[k - 1], t1 = times[k];
+            const t0 = times[k - 1],
+                t1 = times[k];
             return blend(keys[k - 1], keys[k], t1 > t0 ? (ms - t0) / (t1 - t0) : 1);
         }
         return keys[n - 1];
@@ -71,13 +79,16 @@
                 const n = times.length;
                 if (!looping && b === 0 && n >= 2 && times[n - 1] !== 0) times[n - 1] = times[n - 2];
                 return { keys: bone.keys, times };
-            })
+            }),
         );
-        let start = 0, end = 0, any = false;
+        let start = 0,
+            end = 0,
+            any = false;
         for (const tree of trees)
             for (const bone of tree) {
                 if (bone.times.length === 0) continue;
-                const first = bone.times[0], last = bone.times[bone.times.length - 1];
+                const first = bone.times[0],
+                    last = bone.times[bone.times.length - 1];
                 start = any ? Math.min(start, first) : first;
                 end = any ? Math.max(end, last) : last;
                 any = true;
@@ -99,7 +110,8 @@
             ++tree;
             for (let b = 0; b < mesh.boneCount; ++b) {
                 const bone = meshFile.bones[mesh.firstBone + b];
-                const key = keyed && b < keyed.length ? keyTransform(keyed[b].keys, keyed[b].times, ms) : identity();
+                const key =
+                    keyed && b < keyed.length ? keyTransform(keyed[b].keys, keyed[b].times, ms) : identity();
                 const local = then(key, bone);
                 world[mesh.firstBone + b] = bone.parent >= 0 ? then(local, world[bone.parent]) : local;
             }
@@ -113,7 +125,12 @@
             const owner = new Int32Array(mesh.vertexCount).fill(-1);
             for (let b = 0; b < mesh.boneCount; ++b) {
                 const bone = meshFile.bones[mesh.firstBone + b];
-                if (bone.firstVertex < 0 || bone.vertexCount < 0 || bone.firstVertex + bone.vertexCount > mesh.vertexCount) continue;
+                if (
+                    bone.firstVertex < 0 ||
+                    bone.vertexCount < 0 ||
+                    bone.firstVertex + bone.vertexCount > mesh.vertexCount
+                )
+                    continue;
                 owner.fill(mesh.firstBone + b, bone.firstVertex, bone.firstVertex + bone.vertexCount);
             }
             return owner;
@@ -150,7 +167,13 @@
             // In single precision, as preview.cpp takes these times.
             const span = Math.fround(clip.end - clip.start);
             for (let i = 0; i <= framingSteps; ++i)
-                addPose(poseWorld(meshFile, clip, Math.fround(clip.start + Math.fround(span * Math.fround(i / framingSteps)))));
+                addPose(
+                    poseWorld(
+                        meshFile,
+                        clip,
+                        Math.fround(clip.start + Math.fround(span * Math.fround(i / framingSteps))),
+                    ),
+                );
         }
         return box;
     }
@@ -166,18 +189,33 @@
             camera.up = [0, 1, 0];
             camera.forward = [0, 0, -1];
         } else {
-            const a = (azimuth * Math.PI) / 180, e = (elevation * Math.PI) / 180;
-            const ca = Math.cos(a), sa = Math.sin(a), ce = Math.cos(e), se = Math.sin(e);
+            const a = (azimuth * Math.PI) / 180,
+                e = (elevation * Math.PI) / 180;
+            const ca = Math.cos(a),
+                sa = Math.sin(a),
+                ce = Math.cos(e),
+                se = Math.sin(e);
             camera.right = [ca, sa, 0];
             camera.forward = [-sa * ce, ca * ce, -se];
             camera.up = [-sa * se, ca * se, ce];
         }
         if (box.empty) return camera;
         const dot = (p, d) => p[0] * d[0] + p[1] * d[1] + p[2] * d[2];
-        let loX = 0, hiX = 0, loY = 0, hiY = 0, near = 0, far = 0;
+        let loX = 0,
+            hiX = 0,
+            loY = 0,
+            hiY = 0,
+            near = 0,
+            far = 0;
         for (let corner = 0; corner < 8; ++corner) {
-            const p = [corner & 1 ? box.max[0] : box.min[0], corner & 2 ? box.max[1] : box.min[1], corner & 4 ? box.max[2] : box.min[2]];
-            const x = dot(p, camera.right), y = dot(p, camera.up), z = dot(p, camera.forward);
+            const p = [
+                corner & 1 ? box.max[0] : box.min[0],
+                corner & 2 ? box.max[1] : box.min[1],
+                corner & 4 ? box.max[2] : box.min[2],
+            ];
+            const x = dot(p, camera.right),
+                y = dot(p, camera.up),
+                z = dot(p, camera.forward);
             loX = corner ? Math.min(loX, x) : x;
             hiX = corner ? Math.max(hiX, x) : x;
             loY = corner ? Math.min(loY, y) : y;

@@ -34,7 +34,8 @@
         for (const part of location.hash.replace(/^#/, '').split('&')) {
             if (!part) continue;
             const eq = part.indexOf('=');
-            state[decodeURIComponent(eq < 0 ? part : part.slice(0, eq))] = eq < 0 ? '' : decodeURIComponent(part.slice(eq + 1));
+            state[decodeURIComponent(eq < 0 ? part : part.slice(0, eq))] =
+                eq < 0 ? '' : decodeURIComponent(part.slice(eq + 1));
         }
         return state;
     }
@@ -50,7 +51,8 @@
             const shader = gl.createShader(type);
             gl.shaderSource(shader, source);
             gl.compileShader(shader);
-            if (!gl.getShaderParameter(shader, gl.COMPILE_STATUS)) throw new Error(gl.getShaderInfoLog(shader));
+            if (!gl.getShaderParameter(shader, gl.COMPILE_STATUS))
+                throw new Error(gl.getShaderInfoLog(shader));
             gl.attachShader(program, shader);
         }
         gl.linkProgram(program);
@@ -201,18 +203,37 @@
                 gl.uniform3fv(gl.getUniformLocation(program, 'u_up'), camera.up);
                 gl.uniform3fv(gl.getUniformLocation(program, 'u_forward'), camera.forward);
                 gl.uniform2f(gl.getUniformLocation(program, 'u_centre'), camera.centreX, camera.centreY);
-                gl.uniform2f(gl.getUniformLocation(program, 'u_scale'), (2 * camera.scale) / camera.width, (2 * camera.scale) / camera.height);
+                gl.uniform2f(
+                    gl.getUniformLocation(program, 'u_scale'),
+                    (2 * camera.scale) / camera.width,
+                    (2 * camera.scale) / camera.height,
+                );
                 gl.uniform2f(gl.getUniformLocation(program, 'u_depth'), camera.near || 0, camera.far || 1);
             };
             gl.useProgram(this.meshProgram);
             setCamera(this.meshProgram);
             // The light comes from the viewer's upper left, as on the sheets.
-            const light = [0, 1, 2].map((i) => -camera.forward[i] + 0.5 * camera.up[i] - 0.3 * camera.right[i]);
+            const light = [0, 1, 2].map(
+                (i) => -camera.forward[i] + 0.5 * camera.up[i] - 0.3 * camera.right[i],
+            );
             const length = Math.hypot(...light);
-            gl.uniform3fv(gl.getUniformLocation(this.meshProgram, 'u_light'), light.map((v) => v / length));
+            gl.uniform3fv(
+                gl.getUniformLocation(this.meshProgram, 'u_light'),
+                light.map((v) => v / length),
+            );
             gl.activeTexture(gl.TEXTURE0);
             gl.bindTexture(gl.TEXTURE_2D, this.boneTexture);
-            gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA32F, 2, this.meshFile.bones.length + 1, 0, gl.RGBA, gl.FLOAT, this.boneData);
+            gl.texImage2D(
+                gl.TEXTURE_2D,
+                0,
+                gl.RGBA32F,
+                2,
+                this.meshFile.bones.length + 1,
+                0,
+                gl.RGBA,
+                gl.FLOAT,
+                this.boneData,
+            );
             gl.uniform1i(gl.getUniformLocation(this.meshProgram, 'u_bones'), 0);
             gl.bindVertexArray(this.vao);
             gl.drawElements(gl.TRIANGLES, this.indexCount, gl.UNSIGNED_INT, 0);
@@ -226,7 +247,8 @@
             const joints = [];
             this.meshFile.bones.forEach((bone, b) => {
                 joints.push(...world[b].translation);
-                if (bone.parent >= 0) segments.push(...world[b].translation, ...world[bone.parent].translation);
+                if (bone.parent >= 0)
+                    segments.push(...world[b].translation, ...world[bone.parent].translation);
             });
             gl.useProgram(this.lineProgram);
             setCamera(this.lineProgram);
@@ -252,11 +274,20 @@
             'vertices ' + vertices + ', triangles ' + triangles,
         ];
         for (const clip of clips) {
-            const keys = clip.file.trees.reduce((n, tree) => n + tree.bones.reduce((k, bone) => k + bone.keys.length, 0), 0);
+            const keys = clip.file.trees.reduce(
+                (n, tree) => n + tree.bones.reduce((k, bone) => k + bone.keys.length, 0),
+                0,
+            );
             const tree = clip.file.trees[0];
             lines.push(
-                clip.name + ': keys ' + keys + ', engine length ' + (tree ? engineDuration(tree, true) : 0) + ' ms looping, ' +
-                    (tree ? engineDuration(tree, false) : 0) + ' ms once'
+                clip.name +
+                    ': keys ' +
+                    keys +
+                    ', engine length ' +
+                    (tree ? engineDuration(tree, true) : 0) +
+                    ' ms looping, ' +
+                    (tree ? engineDuration(tree, false) : 0) +
+                    ' ms once',
             );
         }
         return lines.join('\n');
@@ -266,14 +297,26 @@
         const meshEntry = embedded.find((f) => f.kind === 'mesh');
         const meshFile = readMeshFile(decode(meshEntry.data));
         if (meshFile.status !== 0) {
-            fail(meshEntry.name + ': ' + (meshFile.problems.kept.length ? describeProblem(meshFile.problems.kept[0]) : 'cannot be read'));
+            fail(
+                meshEntry.name +
+                    ': ' +
+                    (meshFile.problems.kept.length
+                        ? describeProblem(meshFile.problems.kept[0])
+                        : 'cannot be read'),
+            );
             return;
         }
         const clipFiles = [];
         for (const entry of embedded.filter((f) => f.kind === 'animation')) {
             const file = readAnimFile(decode(entry.data));
             if (file.status !== 0) {
-                fail(entry.name + ': ' + (file.problems.kept.length ? describeProblem(file.problems.kept[0]) : 'cannot be read'));
+                fail(
+                    entry.name +
+                        ': ' +
+                        (file.problems.kept.length
+                            ? describeProblem(file.problems.kept[0])
+                            : 'cannot be read'),
+                );
                 return;
             }
             clipFiles.push({ name: entry.clip, file });
@@ -291,7 +334,8 @@
             top: false,
             zoom: 1,
         };
-        const clipsFor = (looping) => clipFiles.map((c) => Object.assign(pose.makeClip(c.name, c.file, looping), { file: c.file }));
+        const clipsFor = (looping) =>
+            clipFiles.map((c) => Object.assign(pose.makeClip(c.name, c.file, looping), { file: c.file }));
         let clips = clipsFor(state.looping);
         if (clips.length > 0) state.clip = 0;
         if (fragment.clip !== undefined) {
@@ -329,7 +373,14 @@
         const current = () => (state.clip >= 0 ? clips[state.clip] : null);
         const render = () => {
             const clip = current();
-            const camera = pose.makeCamera(viewer.box(clip), canvas.width, canvas.height, state.azimuth, state.elevation, state.top);
+            const camera = pose.makeCamera(
+                viewer.box(clip),
+                canvas.width,
+                canvas.height,
+                state.azimuth,
+                state.elevation,
+                state.top,
+            );
             camera.scale *= state.zoom;
             viewer.draw(clip, state.ms, camera, state.bones);
             timeline.max = String(clip ? Math.max(clip.duration, 1) : 1);
@@ -367,7 +418,8 @@
         };
         play.onclick = () => {
             state.playing = !state.playing && state.clip >= 0;
-            if (state.playing && current() && !current().looping && state.ms >= current().duration) state.ms = 0;
+            if (state.playing && current() && !current().looping && state.ms >= current().duration)
+                state.ms = 0;
             resume();
         };
         timeline.oninput = () => {
