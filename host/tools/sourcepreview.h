@@ -5,7 +5,7 @@
 // by the source's own linear blend skinning, in the host's axes. Laid beside the preview of
 // the export, the two show what the rigid binding changes. Framed and labelled as that sheet
 // is: on the bind pose and the whole clip, each picture with its clip and time.
-#include "host/import/weldrecord.h"
+#include "host/import/present/weldrecord.h"
 #include "host/tools/png.h"
 #include "host/tools/sheet.h"
 
