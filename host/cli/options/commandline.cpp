@@ -15,7 +15,8 @@
 namespace
 {
 
-const std::vector<std::string> commands = {"export", "info", "demo", "inspect", "check", "diff", "preview", "view"};
+const std::vector<std::string> commands = {"export", "info", "demo",    "inspect",
+                                           "check",  "diff", "preview", "view"};
 
 CommandError usage_error(const std::string& message)
 {

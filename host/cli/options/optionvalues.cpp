@@ -158,6 +158,7 @@ std::string parse_sheet_view_name(const std::string& value)
     SheetView view;
     if (!parse_sheet_view(value, view))
         throw CommandError(exit_usage,
-                           "--view " + value + ": expected front, back, left, right, top or an azimuth in degrees");
+                           "--view " + value +
+                               ": expected front, back, left, right, top or an azimuth in degrees");
     return value;
 }
