@@ -1,7 +1,8 @@
 #pragma once
 // Work split into independent parts, done on a few threads at once: the caller's thread and
-// the pool's, which start with the pool's first run of more than one part and wait between
-// runs until the pool is gone (so a pool that is never needed costs no thread).
+// the pool's. A thread starts with the first run that has a part for it (so a pool that is
+// never needed costs no thread), a run wakes no more threads than it has parts for, and a
+// thread between runs sleeps until the next one or the pool's end: waiting costs no CPU.
 #include "platform/api.h"
 
 #include <cstddef>
@@ -37,7 +38,7 @@ public:
     void run(size_t parts, void (*work)(void* context, size_t part), void* context);
 
 private:
-    void start_threads();
+    void start_threads(unsigned count);
 
     struct State;
     State* state_;
