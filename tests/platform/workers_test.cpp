@@ -73,7 +73,8 @@ TEST(WorkerPool, ThreadsStartWithTheFirstRunThatSharesWork)
 // later, larger run starts the rest.
 TEST(WorkerPool, ARunStartsThreadsForItsPartsOnly)
 {
-    auto threads_now = [] {
+    auto threads_now = []
+    {
         return std::distance(std::filesystem::directory_iterator("/proc/self/task"),
                              std::filesystem::directory_iterator());
     };
