@@ -115,7 +115,7 @@ void WorkerPool::start_threads(unsigned count)
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
-WorkerPool::~WorkerPool()
+void WorkerPool::end_threads()
 {
     {
         std::lock_guard<std::mutex> lock(state_->mutex);
@@ -124,6 +124,14 @@ WorkerPool::~WorkerPool()
     state_->start.notify_all();
     for (std::thread& thread : state_->threads)
         thread.join();
+    state_->threads.clear();
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    state_->ending = false;
+}
+
+WorkerPool::~WorkerPool()
+{
+    end_threads();
     delete state_;
 }
 
@@ -183,6 +191,12 @@ WorkerPool* lent_pool()
 void lend_pool(WorkerPool* pool)
 {
     g_lent.store(pool);
+}
+
+void end_lent_pool_threads()
+{
+    if (WorkerPool* pool = g_lent.load())
+        pool->end_threads();
 }
 
 } // namespace platform

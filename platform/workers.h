@@ -31,6 +31,10 @@ public:
     // The threads the pool runs with (or will, once started).
     unsigned threads() const;
 
+    // Ends the threads started so far (joined, so that a fork that follows copies one
+    // thread); the next run that needs them starts them again. Not during a run.
+    void end_threads();
+
     // Calls work(context, part) once for every part in [0, parts), on the pool's threads and
     // the caller's, and returns when every call has returned. work must not throw, and
     // calls for different parts must not touch the same memory but to read it. One thread at a
@@ -49,6 +53,9 @@ private:
 // outlive the loan, and is ended (its threads joined) before the process forks.
 PLATFORM_API WorkerPool* lent_pool();
 PLATFORM_API void lend_pool(WorkerPool* pool); // null ends the loan
+
+// Before a fork: the lent pool's threads are ended (it starts them again when next needed).
+PLATFORM_API void end_lent_pool_threads();
 
 // Lends a pool while it lives.
 class PoolLoan
