@@ -78,7 +78,12 @@ void keys_from(platform::WorkerPool& pool, const Matrix3* worlds, const Matrix3*
     const size_t most_parts = std::max<size_t>(1, count / keys_per_part);
     // A few parts a thread, so that a thread the machine slows down holds up little.
     const size_t parts = std::min<size_t>(most_parts, 4 * (size_t(pool.threads()) + 1));
-    const KeysJob job{worlds, parent_worlds, count, (count + parts - 1) / parts, &from_bind_local, keys,
-                       parent_worlds ? shared : nullptr};
+    const KeysJob job{worlds,
+                      parent_worlds,
+                      count,
+                      (count + parts - 1) / parts,
+                      &from_bind_local,
+                      keys,
+                      parent_worlds ? shared : nullptr};
     pool.run(parts, make_part, const_cast<KeysJob*>(&job));
 }
