@@ -7,7 +7,6 @@
 #include <mutex>
 #include <pthread.h>
 #include <sched.h>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -33,7 +32,10 @@ struct WorkerPool::State
     std::mutex mutex;
     std::condition_variable start;   // a run wants helpers, or the pool ends
     std::condition_variable settled; // the last part of a run is done
-    std::vector<std::thread> threads;
+    // Started with pthread_create rather than std::thread, whose start hands the new thread a
+    // block on the heap to free: a thread's first free or malloc makes it an arena of its own,
+    // fresh pages the kernel must clear, which costs more than a short run's share of work.
+    std::vector<pthread_t> threads;
     unsigned wanted = 0; // the most threads the pool starts, each when a run first needs it
     bool ending = false;
     unsigned long long run = 0; // the run under way, or the last one
@@ -91,6 +93,12 @@ struct WorkerPool::State
     }
 };
 
+void* WorkerPool::serve_thread(void* state)
+{
+    static_cast<State*>(state)->serve();
+    return nullptr;
+}
+
 WorkerPool::WorkerPool(unsigned threads) : state_(new State)
 {
     state_->wanted = threads;
@@ -102,15 +110,18 @@ void WorkerPool::start_threads(unsigned count)
     sigset_t all, previous;
     sigfillset(&all);
     pthread_sigmask(SIG_BLOCK, &all, &previous);
-    try
+    // Room first: a thread that is started is always listed, so it is always joined.
+    state_->threads.reserve(count);
+    while (state_->threads.size() < count)
     {
-        while (state_->threads.size() < count)
-            state_->threads.emplace_back([state = state_] { state->serve(); });
-    }
-    catch (const std::system_error&)
-    {
-        // Fewer threads than asked: the work is the same, only slower.
-        state_->wanted = unsigned(state_->threads.size());
+        pthread_t thread;
+        if (pthread_create(&thread, nullptr, serve_thread, state_) != 0)
+        {
+            // Fewer threads than asked: the work is the same, only slower.
+            state_->wanted = unsigned(state_->threads.size());
+            break;
+        }
+        state_->threads.push_back(thread);
     }
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
@@ -122,8 +133,8 @@ void WorkerPool::end_threads()
         state_->ending = true;
     }
     state_->start.notify_all();
-    for (std::thread& thread : state_->threads)
-        thread.join();
+    for (pthread_t thread : state_->threads)
+        pthread_join(thread, nullptr);
     state_->threads.clear();
     std::lock_guard<std::mutex> lock(state_->mutex);
     state_->ending = false;

@@ -43,6 +43,7 @@ public:
 
 private:
     void start_threads(unsigned count);
+    static void* serve_thread(void* state);
 
     struct State;
     State* state_;
