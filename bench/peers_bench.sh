@@ -76,6 +76,20 @@ for scene in "$work/big.gltf" "$work/big.glb" "$data/khronos/CesiumMan/CesiumMan
         ::: gltfpack -i "$scene" -o "$out.glb" ::: assimp info "$scene" \
         ::: "$quorv" export "$scene" -o "$out.vn3" --type animation --threads 1
 done
+# The floor of a .glb read (bench/glbfloor.cpp: map, parse the JSON with simdjson, read every
+# data byte once) against the mesh export of the same file, and the export's stages in-process
+# (the bench build's stages_bench, when built: cmake --preset bench) beside it.
+if command -v c++ >/dev/null && c++ -O2 -o "$work/glbfloor" "$root/bench/glbfloor.cpp" -lsimdjson 2>/dev/null; then
+    row "big.glb: export (mesh) against the read's floor" 1=6.0:abc -- export "$work/big.glb" -o "$out.vn3" \
+        ::: "$work/glbfloor" "$work/big.glb"
+    stages=$root/build/bench/bin/stages_bench
+    if [ -x "$stages" ]; then
+        echo "    the export's stages in-process (medians of $runs runs; the floor's whole process beside them):"
+        "$stages" --runs "$runs" "$work/big.glb" "$work/big.glb" | awk 'NR > 1 { printf "      %-8s %9s ms\n", $1, $2 }'
+    else
+        echo "    (no stages_bench: cmake --preset bench && cmake --build --preset bench, for the stages)"
+    fi
+fi
 row "big.glb: info (goal: cheaper than the export)" 1=1.0:abc -- info "$work/big.glb" \
     ::: "$quorv" export "$work/big.glb" -o "$out.vn3"
 # Until keys are reduced, every export keeps every key: the goal is the one for no reduction.
