@@ -253,8 +253,11 @@ SampledKey sample_key(const BoneRecord* bone, int64_t g, TimeValue t, const Matr
     return key_from(inputs.world, has_parent_node(bone) ? &inputs.parent_inverse : nullptr, from_bind_local);
 }
 
-// Below this many keys a bone's keys are made on the exporter's thread alone.
-constexpr int parallel_keys = 256;
+// Below this many keys a bone's keys are made on the exporter's thread alone: a key's
+// arithmetic is a fraction of a microsecond, and waking a sleeping thread for a run and
+// handing it the keys' inputs costs tens, so a shorter list takes more processor time shared
+// than alone (and gains little time).
+constexpr int parallel_keys = 4096;
 
 
 // The keys at the given times: the host asked for each on this thread first, the arithmetic
