@@ -9,8 +9,8 @@
 #include "host/cli/skeletonoutputs.h"
 #include "host/cli/sourcepreviewoption.h"
 #include "host/import/json/jsonscene.h"
-#include "host/import/sceneinfo.h"
 #include "host/import/sceneloader.h"
+#include "host/tools/sceneinfo.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -2,7 +2,8 @@
 
 #include "host/cli/inputlimit.h"
 #include "host/cli/scenefailure.h"
-#include "host/import/motiongraft.h"
+#include "host/import/present/skeletons.h"
+#include "host/import/reshape/motiongraft.h"
 #include "host/import/sceneloader.h"
 
 namespace
@@ -23,14 +24,15 @@ source::Description read_checked(const std::string& path, const Settings& settin
 
 } // namespace
 
-std::unique_ptr<SceneSource> open_scene_source(const Settings& settings, std::vector<std::string>& notes)
+std::unique_ptr<SceneSource> open_scene_source(const Settings& settings, std::vector<std::string>& notes,
+                                               const std::function<void()>& while_reading)
 {
     if (settings.skeleton_scene.empty())
     {
         check_input_size(settings.scene, settings.max_input_bytes);
         try
         {
-            return std::make_unique<SceneSource>(settings.scene, settings.import);
+            return std::make_unique<SceneSource>(settings.scene, settings.import, while_reading);
         }
         catch (const SceneError& e)
         {
@@ -43,7 +45,9 @@ std::unique_ptr<SceneSource> open_scene_source(const Settings& settings, std::ve
     try
     {
         return std::make_unique<SceneSource>(
-            settings.scene, graft_motion(character, motion, settings.allow_missing_bones, notes), settings.import);
+            settings.scene,
+            graft_motion(character, skeleton_bones(character), motion, settings.allow_missing_bones, notes),
+            settings.import);
     }
     catch (const SceneError& e)
     {

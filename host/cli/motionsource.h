@@ -5,9 +5,12 @@
 #include "host/cli/cli.h"
 #include "host/import/scenesource.h"
 
+#include <functional>
 #include <memory>
 
 // Reads settings.scene (and settings.skeleton_scene), each within the size limit. Throws
 // CommandError naming the file that could not be read or matched. `notes` gets what the graft
 // says (the bones matched, units converted, bones left at rest), each naming the scene.
-std::unique_ptr<SceneSource> open_scene_source(const Settings& settings, std::vector<std::string>& notes);
+// `while_reading` is done while a supervised child reads settings.scene alone (SceneSource).
+std::unique_ptr<SceneSource> open_scene_source(const Settings& settings, std::vector<std::string>& notes,
+                                               const std::function<void()>& while_reading = {});
