@@ -136,6 +136,9 @@ public:
         // Every corner of a source vertex has its texture coordinates: looked up once, by the
         // first corner that comes (so they are numbered in the same order).
         uv_of_.assign(p.positions.size(), no_uv);
+        uv_index_.reserve(mesh.texture_vertices.size() + p.positions.size());
+        reserve_more(mesh.faces, p.indices.size() / 3);
+        reserve_more(mesh.texture_faces, p.indices.size() / 3);
         for (size_t i = 0; i + 2 < p.indices.size(); i += 3)
             add_face(p, &p.indices[i], vertex_of, material);
         return vertex_of;
@@ -150,6 +153,15 @@ public:
     std::vector<std::vector<std::vector<unsigned>>> vertex_of;
 
 private:
+    // Room for `more` after what a list holds, growing it at least twofold: a primitive's
+    // faces go in without the list being copied as it grows, and many primitives still grow
+    // it geometrically.
+    template <class T> static void reserve_more(std::vector<T>& list, size_t more)
+    {
+        if (list.capacity() - list.size() < more)
+            list.reserve(std::max(list.size() + more, 2 * list.capacity()));
+    }
+
     unsigned weld(const source::Primitive& p, size_t v, int rank)
     {
         // A vertex without weights follows the skeleton's root (the first joint where the
