@@ -1,7 +1,8 @@
 // An export shares its long loops among threads (the clip's grid transforms, the key
 // arithmetic); the files must be the ones a single thread writes, byte for byte, whatever
 // the count. The scene is a small glTF written here: one character of two joints (Hips, Head),
-// both turning over a clip of three minutes, long enough for every shared loop to be shared.
+// both turning over a clip of ten minutes, long enough for every shared loop to be shared (the
+// bake, the grid of world transforms and the keys each start threads from some 30,000).
 #include "runquorv.h"
 #include "support/headtriangle.h"
 #include "support/rawbytes.h"
@@ -16,7 +17,7 @@ using quorv_test::run_quorv;
 namespace
 {
 
-constexpr const char* kClipSeconds = "180";
+constexpr const char* kClipSeconds = "600";
 
 // Positions at 0, joints at 36, weights at 48, indices at 96, inverse binds at 104, the clip's
 // two rotations at 232 and its two key times at 264.
@@ -25,7 +26,7 @@ std::string long_clip_bin()
     std::string bin = quorv_test::head_triangle_bin({0, 1, 1});
     quorv_test::append_inverse_binds(bin, 0, {-1.0f, -1.5f});
     quorv_test::append<float>(bin, {0, 0, 0, 1, 0.30151134f, 0.90453403f, 0, 0.30151134f});
-    quorv_test::append<float>(bin, {0, 180});
+    quorv_test::append<float>(bin, {0, 600});
     return bin;
 }
 
@@ -74,8 +75,8 @@ TEST(CliThreads, EveryThreadCountWritesTheBytesOneThreadWrites)
             quorv_test::read_file(out) + quorv_test::read_file(out.substr(0, out.size() - 1) + "a");
         if (one_thread.empty())
         {
-            // Three minutes at 30 keys a second, for each of the two bones: 36 bytes a key.
-            ASSERT_GT(written.size(), 2u * 5400u * 36u);
+            // Ten minutes at 30 keys a second, for each of the two bones: 36 bytes a key.
+            ASSERT_GT(written.size(), 2u * 18000u * 36u);
             one_thread = written;
         }
         else
