@@ -43,6 +43,8 @@ constexpr KnownOption export_options[] = {
     {"--list-outputs", false},
     {"--skeleton", true},
     {"--allow-missing-bones", false},
+    {"--strict-bones", false},
+    {"--bone-map", true},
     {"--keep-axes", false},
     {"--no-props", false},
     {"--separate-meshes", false},
@@ -71,7 +73,7 @@ constexpr KnownOption info_options[] = {
     {"--max-input-size", true}, {"--max-memory", true}, {"--timeout", true},
     {"--preview", true},        {"--frames", true},     {"--size", true},
     {"--units", true},          {"--scale", true},      {"--skeleton", true},    {"--allow-missing-bones", false},
-    {"--separate-meshes", false}, {"--mesh", true},
+    {"--strict-bones", false},  {"--bone-map", true},   {"--separate-meshes", false}, {"--mesh", true},
     {"-h", false},              {"--help", false},
 };
 // clang-format on
@@ -274,8 +276,11 @@ void check_skeleton_options(Settings& settings)
 {
     if (settings.skeleton_scene.empty())
     {
-        if (settings.allow_missing_bones)
-            throw usage_error("--allow-missing-bones: applies to --skeleton CHARACTER, which was not given");
+        for (const auto& [given, name] : {std::pair{settings.allow_missing_bones, "--allow-missing-bones"},
+                                          std::pair{settings.strict_bones, "--strict-bones"},
+                                          std::pair{!settings.bone_map.empty(), "--bone-map"}})
+            if (given)
+                throw usage_error(std::string(name) + ": applies to --skeleton CHARACTER, which was not given");
         return;
     }
     if (settings.command == Command::export_scene)
@@ -391,6 +396,10 @@ Settings parse_command(const std::string& command, Command kind, const KnownOpti
             settings.skeleton_scene = value;
         else if (name == "--allow-missing-bones")
             settings.allow_missing_bones = true;
+        else if (name == "--strict-bones")
+            settings.strict_bones = true;
+        else if (name == "--bone-map")
+            settings.bone_map = value;
         else if (name == "--keep-axes")
             settings.import.keep_axes = true;
         else if (name == "--source-keys")
@@ -601,9 +610,15 @@ std::string usage_text(const std::string& topic)
                "                       animation fits CHARACTER's mesh file bone for bone. For\n"
                "                       motion files without a mesh:\n"
                "                         quorv export walk.fbx --skeleton hero.fbx -o hero.vna\n"
-               "  --allow-missing-bones with --skeleton: keep CHARACTER's bones the scene lacks at\n"
-               "                       bind and leave out motion CHARACTER has no bone for (each\n"
-               "                       named in a note) instead of refusing\n"
+               "                       Names match also without a namespace (mixamorig:Hips) or\n"
+               "                       a prefix every joint shares (Character1_Hips); bones the\n"
+               "                       scene lacks hold their bind pose and motion CHARACTER has\n"
+               "                       no bone for is left out, each named in a warning\n"
+               "  --bone-map FILE      with --skeleton: a JSON object pairing the scene's node names\n"
+               "                       with CHARACTER's, for names that do not match\n"
+               "  --strict-bones       with --skeleton: refuse any bone or animated node without a\n"
+               "                       match\n"
+               "  --allow-missing-bones accepted and ignored: what it asked is now the default\n"
                "  --keep-axes          keep the source's axes (no Y-up to Z-up conversion)\n"
                "  --source-keys        keep the source's key times instead of baking 30 Hz keys\n"
                "  --no-props           leave out meshes without a skin that hang under a joint (by\n"
@@ -656,8 +671,9 @@ std::string usage_text(const std::string& topic)
                "  --tree      the whole node tree (by default it stops 6 levels down)\n"
                "  --units UNIT, --scale F  lengths (sizes) in UNIT times F, as quorv export writes them\n"
                "  --separate-meshes, --mesh PATTERN  the meshes as quorv export presents them\n"
-               "  --skeleton CHARACTER [--allow-missing-bones]  the scene's clips on CHARACTER's\n"
-               "              skeleton, as quorv export puts them: the bones matched, in the notes\n"
+               "  --skeleton CHARACTER [--bone-map FILE] [--strict-bones]  the scene's clips on\n"
+               "              CHARACTER's skeleton, as quorv export puts them: in the notes, each\n"
+               "              bone and the rule that matched it\n"
                "  --json      everything as JSON (schema quorv-info/1, docs/json-reports.md)\n"
                "  --preview SHEET.png  also draw the source's contact sheet, as quorv preview draws\n"
                "              the export's (--frames N, --size WxH as there)\n"

@@ -9,5 +9,7 @@
 
 // Reads settings.scene (and settings.skeleton_scene), each within the size limit. Throws
 // CommandError naming the file that could not be read or matched. `notes` gets what the graft
-// says (the bones matched, units converted, bones left at rest), each naming the scene.
-std::unique_ptr<SceneSource> open_scene_source(const Settings& settings, std::vector<std::string>& notes);
+// says (the bones matched, units converted), each naming the scene; with each_bone, a note per
+// bone saying how it was matched (quorv info). A --bone-map that does not fit is exit 1.
+std::unique_ptr<SceneSource> open_scene_source(const Settings& settings, std::vector<std::string>& notes,
+                                               bool each_bone = false);

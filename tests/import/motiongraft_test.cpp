@@ -1,7 +1,7 @@
 // A motion file's clips on a character's skeleton (--skeleton): nodes matched by the names
 // along their path from the skeleton's root, the motion converted to the character's axes and
-// unit, and every mismatch either refused with the names or, with --allow-missing-bones, named
-// in a note. The grafted description is judged by the source's own evaluation: each bone of
+// unit, and every mismatch named in a warning (kept at bind, left out) or, with --strict-bones
+// or fewer than half of the bones matched, refused with the names. The grafted description is judged by the source's own evaluation: each bone of
 // the character must stand where the motion file alone puts it.
 #include "host/import/bonematch.h"
 #include "host/import/motiongraft.h"
@@ -135,12 +135,13 @@ void expect_poses_as(const source::Description& grafted, const source::Descripti
     }
 }
 
-std::string graft_error(const source::Description& hero, const source::Description& moves, bool allow = false)
+std::string graft_error(const source::Description& hero, const source::Description& moves,
+                        const GraftOptions& options = {})
 {
     std::vector<std::string> notes;
     try
     {
-        graft_motion(hero, moves, allow, notes);
+        graft_motion(hero, moves, options, notes);
     }
     catch (const SceneError& e)
     {
@@ -173,7 +174,7 @@ TEST(MotionGraft, EachBonePosesAsTheMotionAloneWhateverItsUnitAndAxes)
         SCOPED_TRACE(c.what);
         std::vector<std::string> notes;
         const source::Description grafted =
-            graft_motion(hero, motion_written(c.metres_per_unit, c.z_up), false, notes);
+            graft_motion(hero, motion_written(c.metres_per_unit, c.z_up), {}, notes);
         ASSERT_EQ(grafted.clips.size(), 1u);
         EXPECT_EQ(grafted.meshes.size(), 1u) << "the character's mesh and skin stay";
         std::vector<std::string> expected_notes{"on hero.gltf's skeleton: 3 of 3 bones matched by name"};
@@ -215,7 +216,7 @@ TEST(MotionGraft, OnAColladaCharacterEachBonePosesAsTheMotionAlone)
         SCOPED_TRACE(metres_per_unit == 1 ? "a motion in metres" : "a motion in centimetres");
         std::vector<std::string> notes;
         const source::Description grafted =
-            graft_motion(hero, motion_written(metres_per_unit, false), false, notes);
+            graft_motion(hero, motion_written(metres_per_unit, false), {}, notes);
         // The world in metres; the bones' own axes in centimetres under Scene's scale.
         expect_poses_as(grafted, reference, 0.01f);
     }
@@ -235,7 +236,7 @@ TEST(MotionGraft, AColladaMotionInCentimetresPosesAsItselfOnAGltfCharacter)
     for (source::Curve& c : moves.clips[0].curves)
         ++c.node;
     std::vector<std::string> notes;
-    expect_poses_as(graft_motion(character(), moves, false, notes), motion());
+    expect_poses_as(graft_motion(character(), moves, {}, notes), motion());
 }
 
 TEST(MotionGraft, AMatchThatCannotBeMadeIsRefusedNamingIt)
@@ -246,6 +247,7 @@ TEST(MotionGraft, AMatchThatCannotBeMadeIsRefusedNamingIt)
         const char* what;
         Change change;
         const char* message;
+        bool strict = false;
     };
     const Case cases[] = {
         {"a name twice under one parent in the motion",
@@ -263,7 +265,9 @@ TEST(MotionGraft, AMatchThatCannotBeMadeIsRefusedNamingIt)
         {"a bone the motion lacks",
          [](source::Description&, source::Description& m) { m.nodes[2].name = "Skull"; },
          "walk.gltf: 1 bone of hero.gltf's skeleton not found by name along the path from its root: Head "
-         "(--allow-missing-bones keeps missing bones at bind and leaves extra motion out)"},
+         "(--strict-bones refuses any difference; without it missing bones are kept at bind and extra motion "
+         "is left out)",
+         true},
         {"an animated node the character lacks",
          [](source::Description&, source::Description& m)
          {
@@ -271,12 +275,25 @@ TEST(MotionGraft, AMatchThatCannotBeMadeIsRefusedNamingIt)
              m.clips[0].curves.push_back(curve(3, source::Path::rotation, {0, 0, 0, 1, 0, 0, 1, 0}));
          },
          "walk.gltf: 1 animated node with no node of the same name path in hero.gltf: Tail "
-         "(--allow-missing-bones "
-         "keeps missing bones at bind and leaves extra motion out)"},
+         "(--strict-bones refuses any difference; without it missing bones are kept at bind and extra motion "
+         "is left out)",
+         true},
+        {"fewer than half of the bones matched",
+         [](source::Description&, source::Description& m) { m.nodes[1].name = "Chest"; },
+         "walk.gltf: only 1 of 3 bones of hero.gltf's skeleton found by name, fewer than half: the motion "
+         "looks made for another skeleton (not found: Spine, Head); --bone-map pairs names that differ"},
+        {"two names that come out the same without their prefixes",
+         [](source::Description&, source::Description& m)
+         {
+             m.nodes.push_back(source_build::node("mixamorig:Spine", 0, {}));
+             m.clips[0].curves.push_back(curve(3, source::Path::rotation, {0, 0, 0, 1, 0, 0, 1, 0}));
+         },
+         "walk.gltf: 'Spine' and 'mixamorig:Spine' are both 'Spine' once their prefixes are removed, so "
+         "neither can be matched by name (--skeleton); rename one of them, or pair them with --bone-map"},
         {"no node named as the skeleton's root",
          [](source::Description&, source::Description& m) { m.nodes[0].name = "Root"; },
          "walk.gltf: no node is named 'Hips', the root of hero.gltf's skeleton: the motion is matched to the "
-         "skeleton by its names"},
+         "skeleton by its names (--bone-map pairs names that differ)"},
         {"a unit declared on one side only",
          [](source::Description& h, source::Description& m)
          {
@@ -300,11 +317,13 @@ TEST(MotionGraft, AMatchThatCannotBeMadeIsRefusedNamingIt)
         SCOPED_TRACE(c.what);
         source::Description hero = character(), moves = motion();
         c.change(hero, moves);
-        EXPECT_EQ(graft_error(hero, moves), c.message);
+        GraftOptions options;
+        options.strict_bones = c.strict;
+        EXPECT_EQ(graft_error(hero, moves, options), c.message);
     }
 }
 
-TEST(MotionGraft, AllowMissingBonesKeepsThemAtBindAndNamesWhatWasLeft)
+TEST(MotionGraft, MissingBonesAreKeptAtBindAndWhatWasLeftIsWarnedOf)
 {
     source::Description moves = motion();
     moves.nodes[2].name = "Skull"; // Head missing
@@ -314,14 +333,14 @@ TEST(MotionGraft, AllowMissingBonesKeepsThemAtBindAndNamesWhatWasLeft)
     // The character's rest has Head higher than its bind (0.3 m above Spine): bind wins.
     hero.nodes[3].translation.y = 0.4f;
     hero.nodes[3].matrix = source::compose(hero.nodes[3].translation, {}, {1, 1, 1});
-    const source::Description grafted = graft_motion(hero, moves, true, notes);
-    EXPECT_EQ(notes,
+    const source::Description grafted = graft_motion(hero, moves, {}, notes);
+    EXPECT_EQ(notes, (std::vector<std::string>{"on hero.gltf's skeleton: 2 of 3 bones matched by name"}));
+    EXPECT_EQ(grafted.warnings,
               (std::vector<std::string>{
-                  "on hero.gltf's skeleton: 2 of 3 bones matched by name",
                   "1 bone of hero.gltf's skeleton not found by name along the path from its root: Head: kept "
-                  "at bind (--allow-missing-bones)",
+                  "at bind",
                   "1 animated node with no node of the same name path in hero.gltf: Skull: motion "
-                  "left out (--allow-missing-bones)"}));
+                  "left out"}));
     const int head = find(grafted, "Head");
     for (double t : {0.0, 1.0})
     {
@@ -343,7 +362,9 @@ TEST(MotionGraft, AListOfManyNamesIsCut)
         hero.skins[0].joints.push_back(int(hero.nodes.size()) - 1);
         hero.skins[0].inverse_bind.push_back({});
     }
-    const std::string error = graft_error(hero, moves);
+    GraftOptions strict;
+    strict.strict_bones = true;
+    const std::string error = graft_error(hero, moves, strict);
     EXPECT_NE(error.find("11 bones of hero.gltf's skeleton not found by name along the path from its root: "
                          "Finger0, Finger1, Finger2, Finger3, Finger4, Finger5, Finger6, Finger7 and 3 more"),
               std::string::npos)
@@ -385,7 +406,7 @@ TEST(MotionGraft, TheMotionAboveTheRootIsCarriedByTheRoot)
                   with_armature ? (std::vector<int>{-1, 0, 1, 2, 3}) : (std::vector<int>{-1, 1, 2, 3}));
         EXPECT_TRUE(match.extra.empty()) << "the Armature's motion is carried, not extra";
         std::vector<std::string> notes;
-        const source::Description grafted = graft_motion(hero, moves, false, notes);
+        const source::Description grafted = graft_motion(hero, moves, {}, notes);
         for (const source::Curve& c : grafted.clips[0].curves)
             EXPECT_FALSE(with_armature && c.node == 1) << "the character's Armature keeps its rest";
         expect_poses_as(grafted, moves);
@@ -398,7 +419,7 @@ TEST(MotionGraft, ANodeBesideTheSkeletonKeepsTheCharactersPlace)
     source::Description moves = motion();
     moves.nodes.push_back(source_build::node("Body", -1, {5, 0, 0}));
     std::vector<std::string> notes;
-    const source::Description grafted = graft_motion(character(), moves, false, notes);
+    const source::Description grafted = graft_motion(character(), moves, {}, notes);
     EXPECT_EQ(match_bones(character(), moves).motion_node[0], 3) << "matched by name all the same";
     for (const source::Curve& c : grafted.clips[0].curves)
         EXPECT_NE(c.node, 0);
