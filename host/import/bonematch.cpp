@@ -204,12 +204,18 @@ std::vector<int> skeleton_roots(const source::Description& d, const std::vector<
     return roots;
 }
 
-// The nodes whose shared prefix counts: the skins' joints, or a file's animated nodes where it
-// has no skin.
+// The nodes whose shared prefix counts: the skins' joints, or where a file has no skin, its
+// animated nodes and the nodes below them (the skeleton a motion file moves).
 std::vector<bool> prefix_joints(const source::Description& d, const std::vector<bool>& animated)
 {
     if (d.skins.empty())
-        return animated;
+    {
+        std::vector<bool> moved = animated;
+        for (size_t n = 0; n < d.nodes.size(); ++n) // parents come first (description.h)
+            if (d.nodes[n].parent >= 0 && moved[size_t(d.nodes[n].parent)] && d.nodes[n].mesh < 0)
+                moved[n] = true;
+        return moved;
+    }
     std::vector<bool> joints(d.nodes.size(), false);
     for (const source::Skin& skin : d.skins)
         for (int j : skin.joints)
