@@ -6,7 +6,6 @@
 #include "characterfiles.h"
 #include "host/tools/writtenfile.h"
 #include "runquorv.h"
-#include "support/rawbytes.h"
 #include "support/tempdir.h"
 #include "vornak/animfile.h"
 #include "vornak/animobj.h"
@@ -21,32 +20,6 @@ using quorv_test::run_quorv;
 
 namespace
 {
-
-using quorv_test::append;
-
-// A motion file without a mesh: `nodes` (JSON), each node of `turned` turned a quarter about
-// Y over the clip's second (one sampler for all), the rest at rest.
-std::string motion_gltf(const std::string& nodes, const std::vector<int>& turned)
-{
-    std::string bin;
-    append<float>(bin, {0, 1});
-    append<float>(bin, {0, 0, 0, 1, 0, 0.70710678f, 0, 0.70710678f});
-    std::string channels;
-    for (int node : turned)
-        channels += (channels.empty() ? "" : ", ") + std::string(R"({"sampler": 0, "target": {"node": )") +
-                    std::to_string(node) + R"(, "path": "rotation"}})";
-    return R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0]}],
-  "nodes": [)" +
-           nodes + R"(],
-  "animations": [{"name": "turn", "channels": [)" +
-           channels + R"(], "samplers": [{"input": 0, "output": 1}]}],
-  "buffers": [{"byteLength": 40, "uri": "data:application/octet-stream;base64,)" +
-           quorv_test::base64(bin) + R"("}],
-  "bufferViews": [{"buffer": 0, "byteOffset": 0, "byteLength": 8}, {"buffer": 0, "byteOffset": 8, "byteLength": 32}],
-  "accessors": [
-    {"bufferView": 0, "componentType": 5126, "count": 2, "type": "SCALAR", "min": [0], "max": [1]},
-    {"bufferView": 1, "componentType": 5126, "count": 2, "type": "VEC4"}]})";
-}
 
 // Hips > HeroHead as the motion names them.
 std::string two_nodes(const std::string& hips, const std::string& head, const std::string& more = "")
@@ -116,7 +89,7 @@ TEST(CliBoneMatch, MotionsNamedOtherwiseTakeTheCharactersBonesAndKeepTheirPoses)
     {
         SCOPED_TRACE(c.what);
         const std::string motion = hero.dir.file("walk.gltf"), out = hero.dir.file("hero.vna");
-        quorv_test::write_file(motion, motion_gltf(c.nodes, c.turned));
+        quorv_test::write_file(motion, cli_test::motion_gltf(c.nodes, c.turned));
         std::vector<std::string> arguments{"export", motion, "--skeleton", hero.scene, "-o", out};
         arguments.insert(arguments.end(), c.options.begin(), c.options.end());
         const auto run = run_quorv(arguments);
@@ -135,7 +108,7 @@ TEST(CliBoneMatch, InfoSaysWhichRuleMatchedEachBone)
 {
     Character hero;
     const std::string motion = hero.dir.file("walk.gltf"), map = hero.dir.file("map.json");
-    quorv_test::write_file(motion, motion_gltf(two_nodes("mixamorig:Hips", "Skull"), {0}));
+    quorv_test::write_file(motion, cli_test::motion_gltf(two_nodes("mixamorig:Hips", "Skull"), {0}));
     quorv_test::write_file(map, R"({"Skull": "HeroHead"})");
     const auto run = run_quorv({"info", motion, "--skeleton", hero.scene, "--bone-map", map});
     ASSERT_EQ(run.status, 0) << run.err;
@@ -151,7 +124,7 @@ TEST(CliBoneMatch, ABadBoneMapIsAUsageErrorNamingTheFileTheEntryAndTheFault)
     Character hero;
     // The motion has a Tail the character lacks; the character a Hero (its mesh node) the motion lacks.
     const std::string motion = hero.dir.file("walk.gltf"), out = hero.dir.file("hero.vna");
-    quorv_test::write_file(motion, motion_gltf(two_nodes("Hips", "HeroHead", R"(, {"name": "Tail"})"), {0}));
+    quorv_test::write_file(motion, cli_test::motion_gltf(two_nodes("Hips", "HeroHead", R"(, {"name": "Tail"})"), {0}));
     const std::string map = hero.dir.file("map.json");
     const struct
     {

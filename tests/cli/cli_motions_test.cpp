@@ -5,7 +5,6 @@
 #include "characterfiles.h"
 #include "host/tools/writtenfile.h"
 #include "runquorv.h"
-#include "support/rawbytes.h"
 #include "support/tempdir.h"
 #include "vornak/animfile.h"
 #include "vornak/animobj.h"
@@ -23,26 +22,12 @@ using quorv_test::run_quorv;
 namespace
 {
 
-using quorv_test::append;
 
 // A motion file without a mesh: `nodes` (JSON) whose node 0 is turned a quarter about Y over
 // the clip's second, and the other nodes left at rest.
 std::string motion_gltf(const std::string& nodes)
 {
-    std::string bin;
-    append<float>(bin, {0, 1});
-    append<float>(bin, {0, 0, 0, 1, 0, 0.70710678f, 0, 0.70710678f});
-    return R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0]}],
-  "nodes": [)" +
-           nodes + R"(],
-  "animations": [{"name": "turn", "channels": [{"sampler": 0, "target": {"node": 0, "path": "rotation"}}],
-    "samplers": [{"input": 0, "output": 1}]}],
-  "buffers": [{"byteLength": 40, "uri": "data:application/octet-stream;base64,)" +
-           quorv_test::base64(bin) + R"("}],
-  "bufferViews": [{"buffer": 0, "byteOffset": 0, "byteLength": 8}, {"buffer": 0, "byteOffset": 8, "byteLength": 32}],
-  "accessors": [
-    {"bufferView": 0, "componentType": 5126, "count": 2, "type": "SCALAR", "min": [0], "max": [1]},
-    {"bufferView": 1, "componentType": 5126, "count": 2, "type": "VEC4"}]})";
+    return cli_test::motion_gltf(nodes, {0});
 }
 
 const char* const same_nodes = R"({"name": "Hips", "translation": [0, 1, 0], "children": [1]},
