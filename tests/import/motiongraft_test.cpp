@@ -115,15 +115,16 @@ source::Description motion_written(double metres_per_unit, bool z_up)
 // Each bone's world in `grafted` against the motion file's own in `reference`, at times of the
 // 30 Hz grid the export bakes (a carried root is sampled there): positions alike, and the
 // bones' axes alike up to `axes_scale` (a COLLADA character's unit).
+// The character's bones may carry `prefix` before their names.
 void expect_poses_as(const source::Description& grafted, const source::Description& reference,
-                     float axes_scale = 1)
+                     float axes_scale = 1, const std::string& prefix = "")
 {
     for (double t : {0.0, 0.2, 0.4, 1.0})
     {
         const source::Pose got(grafted, 0, t), expected(reference, 0, t);
         for (const char* bone : {"Hips", "Spine", "Head"})
         {
-            const source::Mat4& a = got.world(find(grafted, bone));
+            const source::Mat4& a = got.world(find(grafted, prefix + bone));
             const source::Mat4& b = expected.world(find(reference, bone));
             for (int i = 0; i < 15; ++i)
             {
@@ -183,6 +184,64 @@ TEST(MotionGraft, EachBonePosesAsTheMotionAloneWhateverItsUnitAndAxes)
         EXPECT_EQ(notes, expected_notes);
         expect_poses_as(grafted, reference);
     }
+}
+
+// `d` with `prefix` before the names of its nodes Hips, Spine and Head.
+source::Description prefixed(source::Description d, const std::string& prefix)
+{
+    for (source::Node& n : d.nodes)
+        if (n.name == "Hips" || n.name == "Spine" || n.name == "Head")
+            n.name = prefix + n.name;
+    return d;
+}
+
+TEST(MotionGraft, NamesMatchWithoutANamespaceOrAPrefixEveryJointShares)
+{
+    struct Case
+    {
+        const char* motion_prefix;
+        const char* character_prefix;
+        const char* note;
+    };
+    const Case cases[] = {
+        {"mixamorig:", "", "3 of 3 bones matched by name (3 without a namespace)"},
+        {"mixamorig1:", "mixamorig:", "3 of 3 bones matched by name (3 without a namespace)"},
+        {"Character1_", "", "3 of 3 bones matched by name (3 without a shared prefix)"},
+        {"", "Character1_", "3 of 3 bones matched by name (3 without a shared prefix)"},
+        {"Armature:Character1_", "Character1_", "3 of 3 bones matched by name (3 without a namespace)"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.motion_prefix) + " onto " + c.character_prefix);
+        const source::Description moves = prefixed(motion(), c.motion_prefix);
+        std::vector<std::string> notes;
+        const source::Description grafted = graft_motion(prefixed(character(), c.character_prefix), moves, {}, notes);
+        ASSERT_FALSE(notes.empty());
+        EXPECT_EQ(notes[0], std::string("on hero.gltf's skeleton: ") + c.note);
+        EXPECT_TRUE(grafted.warnings.empty()) << grafted.warnings[0];
+        expect_poses_as(grafted, motion(), 1, c.character_prefix);
+    }
+}
+
+TEST(MotionGraft, ATopNodeWithAMadeUpNameStandsForTheScene)
+{
+    // The character as Assimp reads a COLLADA file whose scene node has no name: Hips under a
+    // "$ColladaAutoName$_0" that its skin lists as a joint (Assimp's stand-in mesh for a file
+    // without one binds every node). The motion has Hips at its top.
+    source::Description hero = character();
+    hero.nodes.insert(hero.nodes.begin(), source_build::node("$ColladaAutoName$_0", -1, {}));
+    for (size_t n = 1; n < hero.nodes.size(); ++n)
+        hero.nodes[n].parent += 1;
+    for (int& j : hero.skins[0].joints)
+        ++j;
+    hero.skins[0].joints.push_back(0);
+    hero.skins[0].inverse_bind.push_back({});
+    std::vector<std::string> notes;
+    const source::Description grafted = graft_motion(hero, motion(), {}, notes);
+    ASSERT_FALSE(notes.empty());
+    EXPECT_EQ(notes[0], "on hero.gltf's skeleton: 4 of 4 bones matched by name");
+    EXPECT_TRUE(grafted.warnings.empty()) << grafted.warnings[0];
+    expect_poses_as(grafted, motion());
 }
 
 // The character as Assimp reads a COLLADA file in centimetres: every length in centimetres
