@@ -280,7 +280,8 @@ void check_skeleton_options(Settings& settings)
                                           std::pair{settings.strict_bones, "--strict-bones"},
                                           std::pair{!settings.bone_map.empty(), "--bone-map"}})
             if (given)
-                throw usage_error(std::string(name) + ": applies to --skeleton CHARACTER, which was not given");
+                throw usage_error(std::string(name) +
+                                  ": applies to --skeleton CHARACTER, which was not given");
         return;
     }
     if (settings.command == Command::export_scene)

@@ -60,8 +60,8 @@ std::unique_ptr<SceneSource> open_scene_source(const Settings& settings, std::ve
     options.each_bone = each_bone;
     try
     {
-        return std::make_unique<SceneSource>(
-            settings.scene, graft_motion(character, motion, options, notes), settings.import);
+        return std::make_unique<SceneSource>(settings.scene, graft_motion(character, motion, options, notes),
+                                             settings.import);
     }
     catch (const SceneError& e)
     {

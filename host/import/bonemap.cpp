@@ -57,7 +57,8 @@ BoneMap read_bone_map(const std::string& path)
                            "): --bone-map takes an object of the motion's names to the character's");
     }
     if (!document.is_object())
-        throw BoneMapError(path + ": " + (document.is_string() ? std::string("a string") : kind_of(document)) +
+        throw BoneMapError(path + ": " +
+                           (document.is_string() ? std::string("a string") : kind_of(document)) +
                            ", not an object of the motion's names to the character's (--bone-map)");
     BoneMap map;
     map.path = path;

@@ -63,8 +63,8 @@ struct Side
 
 // Among `candidates` of `motion`, those named as `c` of `character` by the first rule that
 // finds any: the same name, the same without namespace, the same without shared prefix.
-std::vector<int> named_as(const Side& character, int c, const Side& motion, const std::vector<int>& candidates,
-                          NameRule& rule)
+std::vector<int> named_as(const Side& character, int c, const Side& motion,
+                          const std::vector<int>& candidates, NameRule& rule)
 {
     const std::string& name = character.d.nodes[size_t(c)].name;
     std::vector<int> found;
@@ -76,7 +76,7 @@ std::vector<int> named_as(const Side& character, int c, const Side& motion, cons
         {NameRule::prefix_removed, &motion.names.stem}};
     for (const auto& [tried, keys] : rules)
     {
-        const std::string& key = !keys                                    ? name
+        const std::string& key = !keys                                  ? name
                                  : tried == NameRule::namespace_removed ? character.names.bare[size_t(c)]
                                                                         : character.names.stem[size_t(c)];
         for (int m : candidates)
@@ -193,8 +193,9 @@ std::vector<int> skeleton_roots(const source::Description& d, const std::vector<
     for (size_t n = 0; n < d.nodes.size(); ++n)
     {
         const int parent = d.nodes[n].parent;
-        if (!bones[n] || (parent >= 0 && bones[size_t(parent)] && !(d.nodes[size_t(parent)].parent < 0 &&
-                                                                    is_made_up_name(d.nodes[size_t(parent)].name))))
+        if (!bones[n] ||
+            (parent >= 0 && bones[size_t(parent)] &&
+             !(d.nodes[size_t(parent)].parent < 0 && is_made_up_name(d.nodes[size_t(parent)].name))))
             continue;
         if (parent < 0 && is_made_up_name(d.nodes[n].name))
             scene_nodes.push_back(int(n));
@@ -242,7 +243,8 @@ std::vector<bool> skeleton_bones(const source::Description& description)
     return bone;
 }
 
-BoneMatch match_bones(const source::Description& character, const source::Description& motion, const BoneMap* map)
+BoneMatch match_bones(const source::Description& character, const source::Description& motion,
+                      const BoneMap* map)
 {
     const std::vector<bool> bones = skeleton_bones(character);
     const std::vector<bool> animated = animated_nodes(motion);
@@ -251,7 +253,8 @@ BoneMatch match_bones(const source::Description& character, const source::Descri
     Side c_side{character, children_of(character), c_relevant,
                 match_names(character, prefix_joints(character, bones), c_relevant),
                 std::vector<bool>(character.nodes.size(), false)};
-    Side m_side{motion, children_of(motion), m_relevant, match_names(motion, prefix_joints(motion, animated), m_relevant),
+    Side m_side{motion, children_of(motion), m_relevant,
+                match_names(motion, prefix_joints(motion, animated), m_relevant),
                 std::vector<bool>(motion.nodes.size(), false)};
 
     BoneMatch result;
@@ -287,8 +290,8 @@ BoneMatch match_bones(const source::Description& character, const source::Descri
             matcher.set(c, m, NameRule::bone_map);
             matcher.below(c, m);
         }
-    if (result.roots.empty() && std::none_of(result.motion_node.begin(), result.motion_node.end(),
-                                             [](int m) { return m >= 0; }))
+    if (result.roots.empty() &&
+        std::none_of(result.motion_node.begin(), result.motion_node.end(), [](int m) { return m >= 0; }))
     {
         const int first_root = roots.empty() ? scene_nodes.front() : roots.front();
         throw SceneError(motion.path + ": no node is named '" + character.nodes[size_t(first_root)].name +

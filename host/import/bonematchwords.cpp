@@ -77,8 +77,8 @@ std::vector<std::string> each_bone_notes(const BoneMatch& match, const source::D
         else if (match.motion_node[n] < 0)
             notes.push_back(bone + "not in " + motion.path + ", kept at bind");
         else
-            notes.push_back(bone + motion.nodes[size_t(match.motion_node[n])].name + " of " + motion.path + ", " +
-                            rule_words(match.rule[n]));
+            notes.push_back(bone + motion.nodes[size_t(match.motion_node[n])].name + " of " + motion.path +
+                            ", " + rule_words(match.rule[n]));
     }
     return notes;
 }
@@ -90,8 +90,8 @@ BoneMatchWords judge_bone_match(const BoneMatch& match, const source::Descriptio
 {
     BoneMatchWords words;
     const size_t bones = match.matched_bones + match.missing.size();
-    words.notes.push_back("on " + character.path + "'s skeleton: " + std::to_string(match.matched_bones) + " of " +
-                          counted(bones, "bone", "bones") + " matched by name" + rules_used(match));
+    words.notes.push_back("on " + character.path + "'s skeleton: " + std::to_string(match.matched_bones) +
+                          " of " + counted(bones, "bone", "bones") + " matched by name" + rules_used(match));
     if (each_bone)
     {
         const std::vector<std::string> lines = each_bone_notes(match, character, motion);
@@ -106,7 +106,8 @@ BoneMatchWords judge_bone_match(const BoneMatch& match, const source::Descriptio
         extra = counted(match.extra.size(), "animated node", "animated nodes") +
                 " with no node of the same name path in " + character.path + ": " + listed(match.extra);
     if (strict_bones && !(missing.empty() && extra.empty()))
-        throw SceneError(motion.path + ": " + missing + (missing.empty() || extra.empty() ? "" : "; ") + extra +
+        throw SceneError(motion.path + ": " + missing + (missing.empty() || extra.empty() ? "" : "; ") +
+                         extra +
                          " (--strict-bones refuses any difference; without it missing bones are kept at bind "
                          "and extra motion is left out)");
     if (2 * match.matched_bones < match.reached_bones)

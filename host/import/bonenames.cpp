@@ -65,7 +65,8 @@ MatchNames match_names(const source::Description& d, const std::vector<bool>& jo
     for (size_t n = 0; n < d.nodes.size(); ++n)
     {
         const std::string& bare = names.bare[n];
-        names.stem.push_back(bare.compare(0, names.prefix.size(), names.prefix) == 0 && bare.size() > names.prefix.size()
+        names.stem.push_back(bare.compare(0, names.prefix.size(), names.prefix) == 0 &&
+                                     bare.size() > names.prefix.size()
                                  ? bare.substr(names.prefix.size())
                                  : bare);
         if (!relevant[n] || is_made_up_name(d.nodes[n].name))

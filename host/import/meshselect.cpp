@@ -64,7 +64,7 @@ void select_meshes(source::Description& d, const std::vector<std::string>& patte
     {
         for (const std::string& pattern : patterns)
             asked += (asked.empty() ? "" : " --mesh ") + pattern;
-        throw SceneError(d.path + ": --mesh " + asked + ": leaves no skinned mesh to export (removed: " + removed +
-                         ")");
+        throw SceneError(d.path + ": --mesh " + asked +
+                         ": leaves no skinned mesh to export (removed: " + removed + ")");
     }
 }

@@ -130,7 +130,8 @@ source::Description graft_motion(const source::Description& character, const sou
     if (!frame_note.empty())
         notes.push_back(frame_note);
     const BoneMatch match = match_bones(character, converted, options.bone_map);
-    const BoneMatchWords words = judge_bone_match(match, character, motion, options.strict_bones, options.each_bone);
+    const BoneMatchWords words =
+        judge_bone_match(match, character, motion, options.strict_bones, options.each_bone);
     notes.insert(notes.begin(), words.notes.begin(), words.notes.end());
 
     source::Description grafted = character;

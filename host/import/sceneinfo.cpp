@@ -178,9 +178,10 @@ void require_skinned_mesh(const std::string& path, const Scene& scene, const sou
         if (find_skin(nodes.node(i)))
             return;
     if (description && description->meshes.empty() && !description->clips.empty())
-        throw SceneError(path + ": no skinned mesh to export: the file holds a skeleton and clips but no mesh, "
-                                "as a motion library does; put its motion on a character with --skeleton "
-                                "CHARACTER (quorv export " +
+        throw SceneError(path +
+                         ": no skinned mesh to export: the file holds a skeleton and clips but no mesh, "
+                         "as a motion library does; put its motion on a character with --skeleton "
+                         "CHARACTER (quorv export " +
                          path + " --skeleton CHARACTER -o OUT.vna)");
     throw SceneError(path + ": no skinned mesh to export (only skinned meshes are exported)");
 }

@@ -26,7 +26,8 @@ std::string two_nodes(const std::string& hips, const std::string& head, const st
 {
     return R"({"name": ")" + hips + R"(", "translation": [0, 1, 0], "children": [1)" +
            (more.empty() ? "" : ", 2") + R"(]},
-    {"name": ")" + head + R"(", "translation": [0, 0.5, 0]})" + more;
+    {"name": ")" +
+           head + R"(", "translation": [0, 0.5, 0]})" + more;
 }
 
 // The root's keys at four times of the clip: the motion's quarter turn about its Y (the host's
@@ -113,7 +114,8 @@ TEST(CliBoneMatch, InfoSaysWhichRuleMatchedEachBone)
     const auto run = run_quorv({"info", motion, "--skeleton", hero.scene, "--bone-map", map});
     ASSERT_EQ(run.status, 0) << run.err;
     for (const std::string line :
-         {"on " + hero.scene + "'s skeleton: 2 of 2 bones matched by name (1 without a namespace, 1 by --bone-map)",
+         {"on " + hero.scene +
+              "'s skeleton: 2 of 2 bones matched by name (1 without a namespace, 1 by --bone-map)",
           "bone Hips: mixamorig:Hips of " + motion + ", without the namespace",
           "bone HeroHead: Skull of " + motion + ", by --bone-map"})
         EXPECT_NE(run.out.find("  " + line + "\n"), std::string::npos) << line << "\n" << run.out;
@@ -124,7 +126,8 @@ TEST(CliBoneMatch, ABadBoneMapIsAUsageErrorNamingTheFileTheEntryAndTheFault)
     Character hero;
     // The motion has a Tail the character lacks; the character a Hero (its mesh node) the motion lacks.
     const std::string motion = hero.dir.file("walk.gltf"), out = hero.dir.file("hero.vna");
-    quorv_test::write_file(motion, cli_test::motion_gltf(two_nodes("Hips", "HeroHead", R"(, {"name": "Tail"})"), {0}));
+    quorv_test::write_file(
+        motion, cli_test::motion_gltf(two_nodes("Hips", "HeroHead", R"(, {"name": "Tail"})"), {0}));
     const std::string map = hero.dir.file("map.json");
     const struct
     {
@@ -134,7 +137,8 @@ TEST(CliBoneMatch, ABadBoneMapIsAUsageErrorNamingTheFileTheEntryAndTheFault)
     } cases[] = {
         {"not JSON", R"({"Hips": })",
          "not JSON (at byte 10): --bone-map takes an object of the motion's names to the character's"},
-        {"not an object", R"(["Hips"])", "an array, not an object of the motion's names to the character's (--bone-map)"},
+        {"not an object", R"(["Hips"])",
+         "an array, not an object of the motion's names to the character's (--bone-map)"},
         {"a value that is not a string", R"({"Hips": 3})",
          "entry 'Hips': the value is a number, not the name of a character's node (a string)"},
         {"two motion names for one bone", R"({"Hips": "Hips", "HeroHead": "Hips"})",
@@ -152,7 +156,8 @@ TEST(CliBoneMatch, ABadBoneMapIsAUsageErrorNamingTheFileTheEntryAndTheFault)
     {
         SCOPED_TRACE(c.what);
         quorv_test::write_file(map, c.text);
-        const auto run = run_quorv({"export", motion, "--skeleton", hero.scene, "-o", out, "--bone-map", map});
+        const auto run =
+            run_quorv({"export", motion, "--skeleton", hero.scene, "-o", out, "--bone-map", map});
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.err, "quorv: error: " + map + ": " + c.fault + "\n");
         EXPECT_TRUE(quorv_test::read_file(out).empty()) << "nothing written";

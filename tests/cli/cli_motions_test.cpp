@@ -22,7 +22,6 @@ using quorv_test::run_quorv;
 namespace
 {
 
-
 // A motion file without a mesh: `nodes` (JSON) whose node 0 is turned a quarter about Y over
 // the clip's second, and the other nodes left at rest.
 std::string motion_gltf(const std::string& nodes)

@@ -1,8 +1,8 @@
 // A motion file's clips on a character's skeleton (--skeleton): nodes matched by the names
 // along their path from the skeleton's root, the motion converted to the character's axes and
 // unit, and every mismatch named in a warning (kept at bind, left out) or, with --strict-bones
-// or fewer than half of the bones matched, refused with the names. The grafted description is judged by the source's own evaluation: each bone of
-// the character must stand where the motion file alone puts it.
+// or fewer than half of the bones matched, refused with the names. The grafted description is judged by the
+// source's own evaluation: each bone of the character must stand where the motion file alone puts it.
 #include "host/import/bonematch.h"
 #include "host/import/motiongraft.h"
 #include "host/import/sceneerror.h"
@@ -215,7 +215,8 @@ TEST(MotionGraft, NamesMatchWithoutANamespaceOrAPrefixEveryJointShares)
         SCOPED_TRACE(std::string(c.motion_prefix) + " onto " + c.character_prefix);
         const source::Description moves = prefixed(motion(), c.motion_prefix);
         std::vector<std::string> notes;
-        const source::Description grafted = graft_motion(prefixed(character(), c.character_prefix), moves, {}, notes);
+        const source::Description grafted =
+            graft_motion(prefixed(character(), c.character_prefix), moves, {}, notes);
         ASSERT_FALSE(notes.empty());
         EXPECT_EQ(notes[0], std::string("on hero.gltf's skeleton: ") + c.note);
         EXPECT_TRUE(grafted.warnings.empty()) << grafted.warnings[0];

@@ -29,10 +29,12 @@ TEST(RealAssetMotionGraft, LocomotionsOnTheManFitHisMeshFileAndPoseAsTheMotionDo
     ASSERT_EQ(mesh_run.status, 0) << mesh_run.err;
     // The takes animate the finger tips and footsteps helpers that the man's file names
     // otherwise ("Bip01 L Finger0Nub"): extra motion, left out by name, with no flag.
-    const auto run = quorv_test::run_quorv({"export", folder + "locomotions.fbx", "--skeleton",
-                                            folder + "skeleton.fbx", "-o", dir.file("man.vna"), "--clip", "all"});
+    const auto run =
+        quorv_test::run_quorv({"export", folder + "locomotions.fbx", "--skeleton", folder + "skeleton.fbx",
+                               "-o", dir.file("man.vna"), "--clip", "all"});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.err.find("quorv: warning: " + folder + "locomotions.fbx: 14 animated nodes with no node of the "
+    EXPECT_NE(run.err.find("quorv: warning: " + folder +
+                           "locomotions.fbx: 14 animated nodes with no node of the "
                            "same name path in " +
                            folder + "skeleton.fbx: Bip01 Footsteps, Bip01HeadNub, "),
               std::string::npos)
@@ -80,13 +82,15 @@ TEST(RealAssetMotionGraft, OneRigInTwoFormatsMatchesBothWaysAndTakesTheLocomotio
         GTEST_SKIP() << "no shared test data beside this clone (../shared/testdata)";
     const std::string folder = quorv_test::testdata_dir() + "/ozz/pab/";
     quorv_test::TempDir dir;
-    const auto mesh_run = quorv_test::run_quorv({"export", folder + "skeleton.dae", "-o", dir.file("dae.vn3")});
+    const auto mesh_run =
+        quorv_test::run_quorv({"export", folder + "skeleton.dae", "-o", dir.file("dae.vn3")});
     ASSERT_EQ(mesh_run.status, 0) << mesh_run.err;
-    const auto run = quorv_test::run_quorv({"export", folder + "locomotions.fbx", "--skeleton",
-                                            folder + "skeleton.dae", "-o", dir.file("dae.vna"), "--clip", "all"});
+    const auto run =
+        quorv_test::run_quorv({"export", folder + "locomotions.fbx", "--skeleton", folder + "skeleton.dae",
+                               "-o", dir.file("dae.vna"), "--clip", "all"});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.err.find("locomotions.fbx: 14 animated nodes with no node of the same name path in " + folder +
-                           "skeleton.dae: Bip01 Footsteps, "),
+    EXPECT_NE(run.err.find("locomotions.fbx: 14 animated nodes with no node of the same name path in " +
+                           folder + "skeleton.dae: Bip01 Footsteps, "),
               std::string::npos)
         << run.err;
     EXPECT_NE(run.err.find("skeleton.dae's skeleton not found by name along the path from its root: "),
@@ -103,15 +107,18 @@ TEST(RealAssetMotionGraft, OneRigInTwoFormatsMatchesBothWaysAndTakesTheLocomotio
         const char* motion;
         const char* character;
         const char* matched;
-    } directions[] = {{"skeleton.dae", "skeleton.fbx", "53 of 53"}, {"skeleton.fbx", "skeleton.dae", "70 of 148"}};
+    } directions[] = {{"skeleton.dae", "skeleton.fbx", "53 of 53"},
+                      {"skeleton.fbx", "skeleton.dae", "70 of 148"}};
     for (const auto& d : directions)
     {
         SCOPED_TRACE(std::string(d.motion) + " onto " + d.character);
-        const auto both = quorv_test::run_quorv({"export", folder + d.motion, "--skeleton", folder + d.character,
-                                                 "-o", dir.file("both.vna"), "--clip", "all"});
+        const auto both =
+            quorv_test::run_quorv({"export", folder + d.motion, "--skeleton", folder + d.character, "-o",
+                                   dir.file("both.vna"), "--clip", "all"});
         EXPECT_EQ(both.status, 0) << both.err;
-        EXPECT_NE(both.err.find(folder + d.character + "'s skeleton: " + d.matched + " bones matched by name\n"),
-                  std::string::npos)
+        EXPECT_NE(
+            both.err.find(folder + d.character + "'s skeleton: " + d.matched + " bones matched by name\n"),
+            std::string::npos)
             << both.err;
     }
 }

@@ -33,8 +33,8 @@ uint32_t file_version(const std::string& path)
     while (k < start.size() && (start[k] == ' ' || start[k] == '\t'))
         ++k;
     uint32_t version = 0;
-    for (size_t digits = 0; k < start.size() && std::isdigit(static_cast<unsigned char>(start[k])) && digits < 6;
-         ++k, ++digits)
+    for (size_t digits = 0;
+         k < start.size() && std::isdigit(static_cast<unsigned char>(start[k])) && digits < 6; ++k, ++digits)
         version = version * 10 + uint32_t(start[k] - '0');
     return version;
 }
