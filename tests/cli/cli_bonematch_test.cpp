@@ -97,8 +97,10 @@ TEST(CliBoneMatch, MotionsNamedOtherwiseTakeTheCharactersBonesAndKeepTheirPoses)
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.err.find("quorv: warning: ") == std::string::npos, c.warnings.empty()) << run.err;
         if (!c.warnings.empty())
-            EXPECT_NE(run.err.find("quorv: warning: " + motion + ": " + c.warnings + "\n"), std::string::npos)
-                << run.err;
+        {
+                EXPECT_NE(run.err.find("quorv: warning: " + motion + ": " + c.warnings + "\n"), std::string::npos)
+                    << run.err;
+        }
         const auto check = run_quorv({"check", hero.mesh, out});
         EXPECT_EQ(check.status, 0) << check.out;
         expect_the_motions_turn(out);
@@ -113,7 +115,7 @@ TEST(CliBoneMatch, InfoSaysWhichRuleMatchedEachBone)
     quorv_test::write_file(map, R"({"Skull": "HeroHead"})");
     const auto run = run_quorv({"info", motion, "--skeleton", hero.scene, "--bone-map", map});
     ASSERT_EQ(run.status, 0) << run.err;
-    for (const std::string line :
+    for (const std::string& line :
          {"on " + hero.scene +
               "'s skeleton: 2 of 2 bones matched by name (1 without a namespace, 1 by --bone-map)",
           "bone Hips: mixamorig:Hips of " + motion + ", without the namespace",
