@@ -98,8 +98,8 @@ TEST(CliBoneMatch, MotionsNamedOtherwiseTakeTheCharactersBonesAndKeepTheirPoses)
         EXPECT_EQ(run.err.find("quorv: warning: ") == std::string::npos, c.warnings.empty()) << run.err;
         if (!c.warnings.empty())
         {
-                EXPECT_NE(run.err.find("quorv: warning: " + motion + ": " + c.warnings + "\n"), std::string::npos)
-                    << run.err;
+            EXPECT_NE(run.err.find("quorv: warning: " + motion + ": " + c.warnings + "\n"), std::string::npos)
+                << run.err;
         }
         const auto check = run_quorv({"check", hero.mesh, out});
         EXPECT_EQ(check.status, 0) << check.out;
