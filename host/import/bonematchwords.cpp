@@ -72,13 +72,12 @@ std::vector<std::string> each_bone_notes(const BoneMatch& match, const source::D
             continue;
         const std::string bone = "bone " + character.nodes[n].name + ": ";
         if (match.rule[n] == NameRule::scene)
-            notes.push_back(bone + "a name the reader made up (the node has none of its own): stands for " +
-                            motion.path + "'s scene");
+            notes.push_back(bone + "stands for the scene (a name the reader made up: the node has none)");
         else if (match.motion_node[n] < 0)
-            notes.push_back(bone + "not in " + motion.path + ", kept at bind");
+            notes.push_back(bone + "not matched, kept at bind");
         else
-            notes.push_back(bone + motion.nodes[size_t(match.motion_node[n])].name + " of " + motion.path +
-                            ", " + rule_words(match.rule[n]));
+            notes.push_back(bone + motion.nodes[size_t(match.motion_node[n])].name + " (" +
+                            rule_words(match.rule[n]) + ")");
     }
     return notes;
 }

@@ -118,8 +118,8 @@ TEST(CliBoneMatch, InfoSaysWhichRuleMatchedEachBone)
     for (const std::string& line :
          {"on " + hero.scene +
               "'s skeleton: 2 of 2 bones matched by name (1 without a namespace, 1 by --bone-map)",
-          "bone Hips: mixamorig:Hips of " + motion + ", without the namespace",
-          "bone HeroHead: Skull of " + motion + ", by --bone-map"})
+          std::string("bone Hips: mixamorig:Hips (without the namespace)"),
+          std::string("bone HeroHead: Skull (by --bone-map)")})
         EXPECT_NE(run.out.find("  " + line + "\n"), std::string::npos) << line << "\n" << run.out;
 }
 
