@@ -154,5 +154,8 @@ source::Description graft_motion(const source::Description& character, const sou
     grafted.inputs = motion.inputs;
     grafted.inputs.push_back(character.path);
     grafted.inputs.insert(grafted.inputs.end(), character.inputs.begin(), character.inputs.end());
+    // A build that depends on the animation depends on the map that shaped it.
+    if (options.bone_map)
+        grafted.inputs.push_back(options.bone_map->path);
     return grafted;
 }
