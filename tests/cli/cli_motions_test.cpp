@@ -90,8 +90,8 @@ TEST(CliMotions, ListOutputsAndTheDependencyFileNameBothFiles)
 
     const std::string map = files.dir.file("map.json");
     quorv_test::write_file(map, R"({"Hips": "Hips"})");
-    const auto mapped = run_quorv(
-        {"export", files.motion, "--skeleton", files.character, "-o", out, "--depfile", depfile, "--bone-map", map});
+    const auto mapped = run_quorv({"export", files.motion, "--skeleton", files.character, "-o", out,
+                                   "--depfile", depfile, "--bone-map", map});
     ASSERT_EQ(mapped.status, 0) << mapped.err;
     EXPECT_EQ(quorv_test::read_file(depfile), out + ": " + files.motion + " " + files.character + " " +
                                                   files.dir.file("characters.bin") + " " + map + "\n");
