@@ -61,27 +61,28 @@ struct Side
     }
 };
 
+// A node's name under one rule: as it stands, without its namespace, without the shared prefix.
+const std::string& name_under(const Side& side, int n, NameRule rule)
+{
+    if (rule == NameRule::same)
+        return side.d.nodes[size_t(n)].name;
+    return rule == NameRule::namespace_removed ? side.names.bare[size_t(n)] : side.names.stem[size_t(n)];
+}
+
 // Among `candidates` of `motion`, those named as `c` of `character` by the first rule that
 // finds any: the same name, the same without namespace, the same without shared prefix.
 std::vector<int> named_as(const Side& character, int c, const Side& motion,
                           const std::vector<int>& candidates, NameRule& rule)
 {
-    const std::string& name = character.d.nodes[size_t(c)].name;
     std::vector<int> found;
-    if (is_made_up_name(name))
+    if (is_made_up_name(character.d.nodes[size_t(c)].name))
         return found;
-    const std::pair<NameRule, const std::vector<std::string>*> rules[] = {
-        {NameRule::same, nullptr},
-        {NameRule::namespace_removed, &motion.names.bare},
-        {NameRule::prefix_removed, &motion.names.stem}};
-    for (const auto& [tried, keys] : rules)
+    for (NameRule tried : {NameRule::same, NameRule::namespace_removed, NameRule::prefix_removed})
     {
-        const std::string& key = !keys                                  ? name
-                                 : tried == NameRule::namespace_removed ? character.names.bare[size_t(c)]
-                                                                        : character.names.stem[size_t(c)];
+        const std::string& name = name_under(character, c, tried);
         for (int m : candidates)
             if (!motion.mapped[size_t(m)] && !is_made_up_name(motion.d.nodes[size_t(m)].name) &&
-                (keys ? (*keys)[size_t(m)] : motion.d.nodes[size_t(m)].name) == key)
+                name_under(motion, m, tried) == name)
                 found.push_back(m);
         if (!found.empty())
         {
@@ -248,27 +249,38 @@ BoneMatch match_bones(const source::Description& character, const source::Descri
 {
     const std::vector<bool> bones = skeleton_bones(character);
     const std::vector<bool> animated = animated_nodes(motion);
+    const std::vector<std::pair<int, int>> pairs =
+        map ? resolve_bone_map(*map, character, motion) : std::vector<std::pair<int, int>>();
+    std::vector<int> bone_map(character.nodes.size(), -1);
+    std::vector<bool> c_mapped(character.nodes.size(), false), m_mapped(motion.nodes.size(), false);
+    for (const auto& [c, m] : pairs)
+    {
+        bone_map[size_t(c)] = m;
+        c_mapped[size_t(c)] = true;
+        m_mapped[size_t(m)] = true;
+    }
+    // Names the map pairs cannot collide: two that come out the same are told apart by it.
+    auto unless_mapped = [](std::vector<bool> relevant, const std::vector<bool>& mapped)
+    {
+        for (size_t n = 0; n < relevant.size(); ++n)
+            relevant[n] = relevant[n] && !mapped[n];
+        return relevant;
+    };
     const std::vector<bool> c_relevant = with_ancestors(character, bones);
     const std::vector<bool> m_relevant = with_ancestors(motion, animated);
-    Side c_side{character, children_of(character), c_relevant,
-                match_names(character, prefix_joints(character, bones), c_relevant),
-                std::vector<bool>(character.nodes.size(), false)};
-    Side m_side{motion, children_of(motion), m_relevant,
-                match_names(motion, prefix_joints(motion, animated), m_relevant),
-                std::vector<bool>(motion.nodes.size(), false)};
+    const Side c_side{
+        character, children_of(character), c_relevant,
+        match_names(character, prefix_joints(character, bones), unless_mapped(c_relevant, c_mapped)),
+        c_mapped};
+    const Side m_side{
+        motion, children_of(motion), m_relevant,
+        match_names(motion, prefix_joints(motion, animated), unless_mapped(m_relevant, m_mapped)), m_mapped};
 
     BoneMatch result;
     result.motion_node.assign(character.nodes.size(), -1);
     result.rule.assign(character.nodes.size(), NameRule::none);
     result.bone = bones;
-    Matcher matcher{c_side, m_side, std::vector<int>(character.nodes.size(), -1), result};
-    const std::vector<std::pair<int, int>> pairs =
-        map ? resolve_bone_map(*map, character, motion) : std::vector<std::pair<int, int>>();
-    for (const auto& [c, m] : pairs)
-    {
-        matcher.bone_map[size_t(c)] = m;
-        m_side.mapped[size_t(m)] = true;
-    }
+    Matcher matcher{c_side, m_side, bone_map, result};
 
     std::vector<int> scene_nodes;
     const std::vector<int> roots = skeleton_roots(character, bones, scene_nodes);

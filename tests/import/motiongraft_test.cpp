@@ -224,6 +224,20 @@ TEST(MotionGraft, NamesMatchWithoutANamespaceOrAPrefixEveryJointShares)
     }
 }
 
+TEST(MotionGraft, ABoneMapTellsApartNamesThatComeOutTheSame)
+{
+    // Spine and mixamorig:Spine both animated: refused by name alone, matched with the map.
+    source::Description moves = motion();
+    moves.nodes.push_back(source_build::node("mixamorig:Spine", 0, {0, 0.3f, 0}));
+    moves.clips[0].curves.push_back(curve(3, source::Path::rotation, {0, 0, 0, 1, 0, 0, 1, 0}));
+    EXPECT_NE(graft_error(character(), moves).find("are both 'Spine'"), std::string::npos);
+    const BoneMap map{"map.json", {{"mixamorig:Spine", "Spine"}}};
+    const BoneMatch match = match_bones(character(), moves, &map);
+    EXPECT_EQ(match.motion_node[2], 3);
+    EXPECT_EQ(match.rule[2], NameRule::bone_map);
+    EXPECT_EQ(match.rule[3], NameRule::none) << "Head lies under the plain Spine, which the map left aside";
+}
+
 TEST(MotionGraft, ATopNodeWithAMadeUpNameStandsForTheScene)
 {
     // The character as Assimp reads a COLLADA file whose scene node has no name: Hips under a
