@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
 using json = nlohmann::json;
@@ -47,9 +48,18 @@ BoneMap read_bone_map(const std::string& path)
     std::ostringstream text;
     text << in.rdbuf();
     json document;
+    // A member given twice would otherwise be read as its last value without a word.
+    std::set<std::string> names;
+    const json::parser_callback_t once = [&](int depth, json::parse_event_t event, json& parsed)
+    {
+        if (event == json::parse_event_t::key && depth == 1 && !names.insert(parsed.get<std::string>()).second)
+            throw BoneMapError(path + ": entry '" + parsed.get<std::string>() +
+                               "' is given twice: a motion name takes one character name");
+        return true;
+    };
     try
     {
-        document = json::parse(text.str());
+        document = json::parse(text.str(), once);
     }
     catch (const json::parse_error& e)
     {

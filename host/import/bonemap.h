@@ -26,8 +26,8 @@ struct BoneMap
     std::vector<std::pair<std::string, std::string>> entries; // motion name -> character name
 };
 
-// Throws BoneMapError naming the file: unreadable, not JSON, not an object, a value that is
-// not a string, two motion names for one character node.
+// Throws BoneMapError naming the file: unreadable, not JSON, not an object, a motion name
+// given twice, a value that is not a string, two motion names for one character node.
 BoneMap read_bone_map(const std::string& path);
 
 // Per entry, (character node, motion node). Throws BoneMapError naming the file and the entry

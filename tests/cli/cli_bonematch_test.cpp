@@ -143,6 +143,8 @@ TEST(CliBoneMatch, ABadBoneMapIsAUsageErrorNamingTheFileTheEntryAndTheFault)
          "an array, not an object of the motion's names to the character's (--bone-map)"},
         {"a value that is not a string", R"({"Hips": 3})",
          "entry 'Hips': the value is a number, not the name of a character's node (a string)"},
+        {"a motion name given twice", R"({"Hips": "Hips", "Hips": "HeroHead"})",
+         "entry 'Hips' is given twice: a motion name takes one character name"},
         {"two motion names for one bone", R"({"Hips": "Hips", "HeroHead": "Hips"})",
          "entries 'HeroHead' and 'Hips' both map to 'Hips': a node takes the motion of one node"},
         {"a name in neither file", R"({"Tial": "Hips"})",
