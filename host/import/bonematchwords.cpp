@@ -22,7 +22,7 @@ std::string counted(size_t count, const char* one, const char* many)
     return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
-// The rules beyond the plain name that matched any bone, as "(2 without their namespace, ...)".
+// The rules beyond the plain name that matched any bone, as " (2 without a namespace, 1 by --bone-map)".
 std::string rules_used(const BoneMatch& match)
 {
     size_t by_namespace = 0, by_prefix = 0, by_map = 0;
