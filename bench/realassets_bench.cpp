@@ -9,8 +9,8 @@
 // bench/import_bench.sh runs both over several characters.
 #include "bench/answeroptions.h"
 #include "host/import/assimp/assimploader.h"
-#include "host/import/importscene.h"
 #include "host/import/json/jsonscene.h"
+#include "host/import/present/importscene.h"
 #include "host/import/sceneloader.h"
 #include "host/scene/sceneservices.h"
 #include "quorvexport/quorvexport.h"

@@ -12,7 +12,7 @@
 // of at most 2.2 means the stage is no worse than linear in what was doubled.
 #include "bench/answeroptions.h"
 #include "host/cli/heapsetup.h"
-#include "host/import/importscene.h"
+#include "host/import/present/importscene.h"
 #include "host/import/sceneloader.h"
 #include "host/scene/gridfill.h"
 #include "host/scene/sceneservices.h"

@@ -12,8 +12,8 @@
 //       --benchmark_report_aggregates_only=true
 // `bench/import_bench.sh` times whole exports against `assimp info` on the same files.
 #include "host/import/assimp/assimploader.h"
-#include "host/import/descriptionwire.h"
-#include "host/import/supervise.h"
+#include "host/import/assimp/supervise.h"
+#include "host/import/description/descriptionwire.h"
 
 #include <benchmark/benchmark.h>
 

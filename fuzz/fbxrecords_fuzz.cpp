@@ -2,8 +2,8 @@
 // else ASCII), the reader the Assimp reader uses for what Assimp drops. Run: scripts/fuzz.sh 60,
 // or build/fuzz/bin/fuzz_fbxrecords -max_total_time=60 fuzz/seeds/fbxrecords
 // (seeds: any small FBX files, binary and ASCII).
-#include "host/import/assimp/fbxrecords.h"
-#include "host/import/sceneerror.h"
+#include "host/import/description/sceneerror.h"
+#include "host/import/fbx/fbxrecords.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -2,8 +2,8 @@
 // or as JSON text, down to the scene description. External buffers are refused: there is no
 // folder. Run: scripts/fuzz.sh 60, or build/fuzz/bin/fuzz_gltfreader -max_total_time=60 fuzz/seeds/gltfreader
 // (seeds: fuzz/make_gltfreader_seeds.py).
+#include "host/import/description/sceneerror.h"
 #include "host/import/gltf/gltfreader.h"
-#include "host/import/sceneerror.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -6,7 +6,7 @@
 #include "host/cli/options.h"
 #include "host/cli/toolcommands.h"
 #include "host/cli/unitoptions.h"
-#include "host/import/clipselect.h"
+#include "host/import/reshape/clipselect.h"
 #include "host/import/sceneloader.h"
 #include "platform/messagebox.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 // The command line: what the user asked for, as a settings struct with defaults. Parsing
 // checks everything that can be checked without touching a file, so a mistake costs nothing.
-#include "host/import/importoptions.h"
-#include "host/import/readlimits.h"
-#include "host/import/supervise.h"
+#include "host/import/assimp/supervise.h"
+#include "host/import/description/importoptions.h"
+#include "host/import/description/readlimits.h"
 
 #include <string>
 #include <vector>

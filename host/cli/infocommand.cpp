@@ -9,8 +9,8 @@
 #include "host/cli/skeletonoutputs.h"
 #include "host/cli/sourcepreviewoption.h"
 #include "host/import/json/jsonscene.h"
-#include "host/import/sceneinfo.h"
 #include "host/import/sceneloader.h"
+#include "host/tools/sceneinfo.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -51,7 +51,7 @@ int run_info_command(const Settings& settings)
         else
         {
             std::vector<std::string> notes;
-            loaded = open_scene_source(settings, notes, true)->present(import);
+            loaded = open_scene_source(settings, notes, {}, true)->present(import);
             loaded.report.notes.insert(loaded.report.notes.begin(), notes.begin(), notes.end());
         }
     }

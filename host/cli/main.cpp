@@ -10,7 +10,7 @@
 #include "host/cli/messages.h"
 #include "host/cli/toolcommands.h"
 #include "host/cli/versioncommand.h"
-#include "host/import/supervise.h"
+#include "host/import/assimp/supervise.h"
 
 #include <cstdio>
 #include <exception>

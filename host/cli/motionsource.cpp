@@ -2,7 +2,8 @@
 
 #include "host/cli/inputlimit.h"
 #include "host/cli/scenefailure.h"
-#include "host/import/motiongraft.h"
+#include "host/import/present/skeletons.h"
+#include "host/import/reshape/motiongraft.h"
 #include "host/import/sceneloader.h"
 
 #include <optional>
@@ -26,14 +27,14 @@ source::Description read_checked(const std::string& path, const Settings& settin
 } // namespace
 
 std::unique_ptr<SceneSource> open_scene_source(const Settings& settings, std::vector<std::string>& notes,
-                                               bool each_bone)
+                                               const std::function<void()>& while_reading, bool each_bone)
 {
     if (settings.skeleton_scene.empty())
     {
         check_input_size(settings.scene, settings.max_input_bytes);
         try
         {
-            return std::make_unique<SceneSource>(settings.scene, settings.import);
+            return std::make_unique<SceneSource>(settings.scene, settings.import, while_reading);
         }
         catch (const SceneError& e)
         {
@@ -60,8 +61,9 @@ std::unique_ptr<SceneSource> open_scene_source(const Settings& settings, std::ve
     options.each_bone = each_bone;
     try
     {
-        return std::make_unique<SceneSource>(settings.scene, graft_motion(character, motion, options, notes),
-                                             settings.import);
+        return std::make_unique<SceneSource>(
+            settings.scene, graft_motion(character, skeleton_bones(character), motion, options, notes),
+            settings.import);
     }
     catch (const SceneError& e)
     {

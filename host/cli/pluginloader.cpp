@@ -1,6 +1,6 @@
 #include "host/cli/pluginloader.h"
 
-#include "host/import/companionfile.h"
+#include "host/import/description/companionfile.h"
 
 #include "host/cli/exitcodes.h"
 #include "platform/resources.h"

@@ -2,7 +2,7 @@
 
 #include "host/cli/exitcodes.h"
 #include "host/cli/exportcommand.h"
-#include "host/import/weldrecord.h"
+#include "host/import/present/weldrecord.h"
 #include "host/tools/reportformat.h"
 #include "host/tools/rigidreport.h"
 #include "host/tools/writtenfile.h"

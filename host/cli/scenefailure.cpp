@@ -1,6 +1,6 @@
 #include "host/cli/scenefailure.h"
 
-#include "host/import/bonemap.h"
+#include "host/import/reshape/bonemap.h"
 
 CommandError scene_failure(const SceneError& error, const std::string& scene, const ImportOptions& options)
 {

@@ -2,8 +2,8 @@
 // The exit status of a scene that could not be loaded. The readers throw one kind of error for
 // everything; here the host tells the user's own mistake from the file's.
 #include "host/cli/exitcodes.h"
-#include "host/import/importoptions.h"
-#include "host/import/sceneerror.h"
+#include "host/import/description/importoptions.h"
+#include "host/import/description/sceneerror.h"
 
 #include <string>
 

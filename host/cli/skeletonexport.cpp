@@ -9,11 +9,11 @@
 #include "host/cli/reportoption.h"
 #include "host/cli/scenefailure.h"
 #include "host/cli/skeletonoutputs.h"
-#include "host/import/clipselect.h"
-#include "host/import/reportlines.h"
-#include "host/import/sceneinfo.h"
+#include "host/import/assimp/supervise.h"
+#include "host/import/present/reportlines.h"
+#include "host/import/reshape/clipselect.h"
 #include "host/import/scenesource.h"
-#include "host/import/supervise.h"
+#include "host/tools/sceneinfo.h"
 #include "platform/workers.h"
 
 #include <algorithm>
@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -243,8 +244,10 @@ int export_every_skeleton(const Settings& settings)
     // module that cannot be loaded is told once the scene has been read, as it would be after.
     std::optional<PluginModule> module;
     std::exception_ptr module_failure;
+    std::function<void()> load_module;
     if (settings.skeleton_scene.empty() && !settings.list_outputs)
-        do_while_next_read([&] {
+        load_module = [&]
+        {
             try
             {
                 module.emplace(module_path(settings.module));
@@ -253,9 +256,8 @@ int export_every_skeleton(const Settings& settings)
             {
                 module_failure = std::current_exception();
             }
-        });
-    const std::unique_ptr<SceneSource> source = open_scene_source(settings, graft_notes);
-    do_while_next_read(nullptr);
+        };
+    const std::unique_ptr<SceneSource> source = open_scene_source(settings, graft_notes, load_module);
     const std::vector<std::string>& roots = source->skeletons();
     const std::vector<std::string> outputs = skeleton_outputs(settings.output, roots);
     const std::vector<PlannedExport> planned =

@@ -2,7 +2,7 @@
 
 #include "host/cli/exitcodes.h"
 #include "host/cli/toolcommands.h"
-#include "host/import/weldrecord.h"
+#include "host/import/present/weldrecord.h"
 #include "host/tools/png.h"
 #include "host/tools/sourcepreview.h"
 

@@ -1,7 +1,7 @@
 #include "host/cli/unitoptions.h"
 
 #include "host/cli/exitcodes.h"
-#include "host/import/importunits.h"
+#include "host/import/reshape/importunits.h"
 
 #include <cmath>
 #include <cstdlib>

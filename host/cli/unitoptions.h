@@ -1,7 +1,7 @@
 #pragma once
 // --units and --scale: the length unit an export is written in, and a factor after it
 // (importunits.h has the rule). Each throws CommandError(exit_usage) for a value it cannot take.
-#include "host/import/importoptions.h"
+#include "host/import/description/importoptions.h"
 
 #include <string>
 

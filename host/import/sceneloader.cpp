@@ -2,9 +2,9 @@
 
 #include "host/import/assimp/assimploader.h"
 #include "host/import/gltf/gltfreader.h"
-#include "host/import/importscene.h"
 #include "host/import/json/jsonscene.h"
-#include "host/import/weldrecord.h"
+#include "host/import/present/importscene.h"
+#include "host/import/present/weldrecord.h"
 
 #include <algorithm>
 #include <cctype>
@@ -68,12 +68,13 @@ std::unique_ptr<Scene> import_scene_file(const std::string& path, const ImportOp
     return scene;
 }
 
-source::Description read_scene_description(const std::string& path, const SuperviseLimits& limits)
+source::Description read_scene_description(const std::string& path, const SuperviseLimits& limits,
+                                           const std::function<void()>& meanwhile)
 {
     check_scene_file(path);
     if (is_gltf_scene_file(path))
         return read_gltf(path);
-    return read_scene_supervised(path, limits);
+    return read_scene_supervised(path, limits, meanwhile);
 }
 
 LoadedScene load_scene(const std::string& path, const ImportOptions& options)

@@ -1,24 +1,48 @@
 #include "host/import/scenesource.h"
 
-#include "host/import/importscene.h"
-#include "host/import/skeletons.h"
-#include "host/import/weldrecord.h"
+#include "host/import/present/importscene.h"
+#include "host/import/present/skeletons.h"
+#include "host/import/present/weldrecord.h"
 
-SceneSource::SceneSource(const std::string& path, const ImportOptions& options) : path_(path)
+namespace
+{
+
+// Whether two presentations ask the reshaping steps for the same (presented_description reads
+// these and no other option).
+bool same_reshaping(const ImportOptions& a, const ImportOptions& b)
+{
+    return a.mesh_patterns == b.mesh_patterns && a.props == b.props && a.units == b.units &&
+           a.metres_per_output_unit == b.metres_per_output_unit && a.length_scale == b.length_scale;
+}
+
+} // namespace
+
+SceneSource::SceneSource(const std::string& path, const ImportOptions& options,
+                         const std::function<void()>& while_reading)
+    : path_(path)
 {
     if (is_json_scene_file(path))
     {
         json_scene_ = load_scene(path, ImportOptions{}).scene;
         return;
     }
-    description_ = std::make_shared<source::Description>(read_scene_description(path, options.reader_limits));
-    skeletons_ = skeleton_names(*description_, options);
+    description_ = std::make_shared<source::Description>(
+        read_scene_description(path, options.reader_limits, while_reading));
+    reshape(options);
 }
 
 SceneSource::SceneSource(const std::string& path, source::Description description, const ImportOptions& options)
     : path_(path), description_(std::make_shared<source::Description>(std::move(description)))
 {
-    skeletons_ = skeleton_names(*description_, options);
+    reshape(options);
+}
+
+void SceneSource::reshape(const ImportOptions& options)
+{
+    reshaped_options_ = options;
+    reshaped_.notes.clear();
+    reshaped_.description = presented_description(*description_, options, reshaped_.notes);
+    skeletons_ = skeleton_names(reshaped_.description ? *reshaped_.description : *description_);
 }
 
 LoadedScene SceneSource::present(const ImportOptions& options)
@@ -26,7 +50,9 @@ LoadedScene SceneSource::present(const ImportOptions& options)
     LoadedScene loaded;
     if (description_)
     {
-        loaded.scene = present_scene(*description_, options, loaded.report);
+        if (!same_reshaping(options, reshaped_options_))
+            reshape(options);
+        loaded.scene = present_scene(*description_, reshaped_, options, loaded.report);
         if (loaded.report.source && !loaded.report.source->description)
             loaded.report.source->description = description_;
     }

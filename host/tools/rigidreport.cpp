@@ -1,7 +1,7 @@
 #include "host/tools/rigidreport.h"
 
-#include "host/import/sourcemath.h"
-#include "host/import/sourcepose.h"
+#include "host/import/description/sourcemath.h"
+#include "host/import/description/sourcepose.h"
 #include "host/tools/pose.h"
 #include "host/tools/reportformat.h"
 #include "host/tools/sourceplace.h"

@@ -15,7 +15,7 @@
 // (in seconds of the clip), while the engine plays it at its own millisecond time. The source
 // is evaluated at the former; each bone of the files is read at the engine time where it
 // shows that sample (between its keys in proportion), so no rounding of times enters.
-#include "host/import/weldrecord.h"
+#include "host/import/present/weldrecord.h"
 
 #include <nlohmann/json.hpp>
 #include <string>

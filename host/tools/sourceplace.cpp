@@ -1,6 +1,6 @@
 #include "host/tools/sourceplace.h"
 
-#include "host/import/sourcemath.h"
+#include "host/import/description/sourcemath.h"
 
 SourcePlacer::SourcePlacer(const SourceRecord& record, bool bind, double seconds)
     : record_(record), bind_(bind), pose_(*record.description, bind ? -1 : record.clip, seconds)

@@ -5,8 +5,8 @@
 // skin with given binds, description.h, as stored and at its binds whatever the format);
 // at a time of the clip, the vertices by the source's linear blend skinning and the joints
 // where its curves put them.
-#include "host/import/sourcepose.h"
-#include "host/import/weldrecord.h"
+#include "host/import/description/sourcepose.h"
+#include "host/import/present/weldrecord.h"
 #include "host/tools/pose.h"
 
 class SourcePlacer

@@ -4,7 +4,7 @@
 // mesh at rest, then `frames` pictures spread evenly over the chosen clip, the vertices placed
 // by the source's own linear blend skinning, in the host's axes. Laid beside the preview of
 // the export, the two show what the rigid binding changes.
-#include "host/import/weldrecord.h"
+#include "host/import/present/weldrecord.h"
 #include "host/tools/png.h"
 
 struct SourcePreviewOptions

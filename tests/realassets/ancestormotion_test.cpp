@@ -3,10 +3,10 @@
 // generated glTF shows it under both key rules; the shared characters' own clips are held to
 // their sources at mid-clip times.
 #include "../cli/runquorv.h"
-#include "../gltf/gltfbuilder.h"
+#include "../host/import/gltf/gltfbuilder.h"
 #include "sourcecompare.h"
 
-#include "host/import/importunits.h"
+#include "host/import/reshape/importunits.h"
 #include "host/import/sceneloader.h"
 #include "host/tools/writtenfile.h"
 #include "support/tempdir.h"

@@ -4,9 +4,9 @@
 // puts it, at rest and at every time checked.
 #include "animexport/animtest.h"
 
-#include "host/import/importscene.h"
-#include "host/import/sourcemath.h"
-#include "host/import/sourcepose.h"
+#include "host/import/description/sourcemath.h"
+#include "host/import/description/sourcepose.h"
+#include "host/import/present/importscene.h"
 #include "host/tools/pose.h"
 #include "host/tools/writtenfile.h"
 #include "quorvexport/quorvexport.h"

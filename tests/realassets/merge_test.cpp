@@ -3,13 +3,13 @@
 // animation export through the stand-in mesh writes the bytes the real mesh gives; a scene of
 // rigid parts alone is a skeleton of its moving parts, bound at its first clip's start so that
 // one mesh file fits every clip. Poses are read back from the written files the engine's way
-// and held against the source's own evaluation (host/import/sourcepose.h).
+// and held against the source's own evaluation (host/import/description/sourcepose.h).
 #include "animexport/animtest.h"
 
-#include "host/import/importscene.h"
+#include "host/import/description/sourcemath.h"
+#include "host/import/description/sourcepose.h"
+#include "host/import/present/importscene.h"
 #include "host/import/sceneloader.h"
-#include "host/import/sourcemath.h"
-#include "host/import/sourcepose.h"
 #include "host/tools/pose.h"
 #include "host/tools/writtenfile.h"
 #include "quorvexport/quorvexport.h"

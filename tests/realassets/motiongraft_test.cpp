@@ -1,11 +1,11 @@
 // A motion library onto a character: ozz's locomotions.fbx (a skeleton and three takes, no
 // mesh) exported with --skeleton skeleton.fbx (the man it was made for). The animation files
 // fit the man's mesh file bone for bone, and each bone stands where the motion file's own
-// evaluation puts it (host/import/sourcepose.h), the bones read back the engine's way.
+// evaluation puts it (host/import/description/sourcepose.h), the bones read back the engine's way.
 #include "../cli/runquorv.h"
 #include "sourcecompare.h"
 
-#include "host/import/importunits.h"
+#include "host/import/reshape/importunits.h"
 #include "host/import/sceneloader.h"
 #include "host/tools/writtenfile.h"
 #include "support/tempdir.h"

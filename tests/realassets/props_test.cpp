@@ -1,12 +1,12 @@
 // Rigid props: a mesh without a skin under a joint is exported bound to that joint, and follows
 // it; a prop that the clip moves itself becomes a bone of its own and keeps its motion. Poses
 // are read back from the written files the engine's way and held against the source's own node
-// transforms (host/import/sourcepose.h).
+// transforms (host/import/description/sourcepose.h).
 #include "animexport/animtest.h"
 
-#include "host/import/importscene.h"
-#include "host/import/sourcemath.h"
-#include "host/import/sourcepose.h"
+#include "host/import/description/sourcemath.h"
+#include "host/import/description/sourcepose.h"
+#include "host/import/present/importscene.h"
 #include "host/tools/pose.h"
 #include "host/tools/writtenfile.h"
 #include "quorvexport/quorvexport.h"

@@ -29,11 +29,11 @@
 #include "sourceskin.h"
 
 #include "basic/str.h"
-#include "host/import/sceneinfo.h"
 #include "host/import/sceneloader.h"
 #include "host/scene/physique.h"
 #include "host/scene/scenemesh.h"
 #include "host/scene/sceneobject.h"
+#include "host/tools/sceneinfo.h"
 #include "hostsdk/control.h"
 #include "quorvexport/quorvexport.h"
 #include "support/tempdir.h"

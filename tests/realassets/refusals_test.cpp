@@ -2,9 +2,9 @@
 // cannot read is refused at import; a scene without a skinned mesh imports (quorv info shows
 // it) and its export is refused before the plug-in is asked for anything.
 #include "cli/runquorv.h"
-#include "host/import/sceneinfo.h"
+#include "host/import/assimp/supervise.h"
 #include "host/import/sceneloader.h"
-#include "host/import/supervise.h"
+#include "host/tools/sceneinfo.h"
 #include "support/tempdir.h"
 
 #include <gtest/gtest.h>

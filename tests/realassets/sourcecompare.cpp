@@ -1,7 +1,7 @@
 #include "sourcecompare.h"
 
-#include "host/import/sourcemath.h"
-#include "host/import/sourcepose.h"
+#include "host/import/description/sourcemath.h"
+#include "host/import/description/sourcepose.h"
 #include "vornak/animfile.h"
 #include "vornak/animobj.h"
 #include "vornak/meshfile.h"

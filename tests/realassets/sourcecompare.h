@@ -1,8 +1,8 @@
 #pragma once
-// Written bones against the source's own evaluation (host/import/sourcepose.h): the engine's
+// Written bones against the source's own evaluation (host/import/description/sourcepose.h): the engine's
 // pose of a mesh file's bones under an animation file's keys, bone by bone, held to the pose
 // the source description gives at the same moment.
-#include "host/import/description.h"
+#include "host/import/description/description.h"
 #include "host/tools/pose.h"
 
 #include <vector>

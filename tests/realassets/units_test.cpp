@@ -3,9 +3,9 @@
 // skeletons must stand equally tall in metres; before one rule for units the FBX came out
 // 100 times the COLLADA. So must their meshes: Assimp's COLLADA bone offsets once left the
 // COLLADA mesh at its centimetre size beside a skeleton in metres.
-#include "host/import/sceneinfo.h"
 #include "host/import/sceneloader.h"
 #include "host/scene/scene.h"
+#include "host/tools/sceneinfo.h"
 #include "support/tempdir.h"
 
 #include <gtest/gtest.h>

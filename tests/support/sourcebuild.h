@@ -1,7 +1,7 @@
 #pragma once
 // Pieces of the small scene descriptions the presentation tests build by hand.
-#include "host/import/description.h"
-#include "host/import/sourcemath.h"
+#include "host/import/description/description.h"
+#include "host/import/description/sourcemath.h"
 
 #include <cmath>
 #include <cstdint>

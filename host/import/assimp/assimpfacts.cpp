@@ -9,9 +9,9 @@
 //   bind, then through the instance's node.
 #include "host/import/assimp/assimpparts.h"
 
-#include "host/import/curvesample.h"
-#include "host/import/sourcemath.h"
-#include "host/import/sourcepose.h"
+#include "host/import/description/curvesample.h"
+#include "host/import/description/sourcemath.h"
+#include "host/import/description/sourcepose.h"
 
 #include <assimp/scene.h>
 

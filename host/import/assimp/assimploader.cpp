@@ -1,9 +1,9 @@
 #include "host/import/assimp/assimploader.h"
 
 #include "host/import/assimp/assimpreader.h"
-#include "host/import/companionfile.h"
-#include "host/import/descriptionwire.h"
-#include "host/import/sceneerror.h"
+#include "host/import/description/companionfile.h"
+#include "host/import/description/descriptionwire.h"
+#include "host/import/description/sceneerror.h"
 
 #include <cstdlib>
 #include <dlfcn.h>
@@ -75,14 +75,16 @@ source::Description read_scene_through_assimp(const std::string& path)
     return description;
 }
 
-source::Description read_scene_supervised(const std::string& path, const SuperviseLimits& limits)
+source::Description read_scene_supervised(const std::string& path, const SuperviseLimits& limits,
+                                          const std::function<void()>& meanwhile)
 {
     const std::string extension = std::filesystem::path(path).extension().string();
     const bool fbx = extension.size() == 4 && (extension[1] | 0x20) == 'f';
     // What Assimp prints while it reads stays with the child: one error line says what failed.
     std::string diagnostics;
     const std::string bytes = run_supervised(
-        fbx ? "FBX" : "COLLADA", path, [&] { return source::encode_description(read_scene_through_assimp(path)); },
-        limits, &diagnostics);
+        fbx ? "FBX" : "COLLADA", path,
+        [&] { return source::encode_description(read_scene_through_assimp(path)); }, limits, &diagnostics,
+        meanwhile);
     return source::decode_description(bytes, path);
 }

@@ -1,7 +1,7 @@
 #include "host/import/assimp/assimpparts.h"
 
-#include "host/import/sceneerror.h"
-#include "host/import/sourcemath.h"
+#include "host/import/description/sceneerror.h"
+#include "host/import/description/sourcemath.h"
 
 #include <assimp/scene.h>
 

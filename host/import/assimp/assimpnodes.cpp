@@ -1,6 +1,6 @@
 #include "host/import/assimp/assimpparts.h"
 
-#include "host/import/sceneerror.h"
+#include "host/import/description/sceneerror.h"
 
 #include <assimp/scene.h>
 

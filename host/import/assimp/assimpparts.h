@@ -1,9 +1,9 @@
 #pragma once
 // The parts of the Assimp reader (assimpreader.h): the node tree, the meshes and skins, the
 // clips. Each fills its share of one description.
-#include "host/import/assimp/fbxfacts.h"
-#include "host/import/description.h"
-#include "host/import/importsource.h"
+#include "host/import/assimp/importsource.h"
+#include "host/import/description/description.h"
+#include "host/import/fbx/fbxfacts.h"
 
 #include <assimp/matrix4x4.h>
 

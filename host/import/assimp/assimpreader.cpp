@@ -1,9 +1,9 @@
 #include "host/import/assimp/assimpreader.h"
 
 #include "host/import/assimp/assimpparts.h"
-#include "host/import/assimp/fbxversion.h"
-#include "host/import/importsource.h"
-#include "host/import/sceneerror.h"
+#include "host/import/assimp/importsource.h"
+#include "host/import/description/sceneerror.h"
+#include "host/import/fbx/fbxversion.h"
 
 #include <assimp/DefaultIOSystem.h>
 #include <assimp/Importer.hpp>

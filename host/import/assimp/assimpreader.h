@@ -1,6 +1,6 @@
 #pragma once
 // FBX and COLLADA (and, until our own glTF reader takes over, glTF) through Assimp into the
-// description both readers fill (host/import/description.h). It is built as a library of its
+// description both readers fill (host/import/description/description.h). It is built as a library of its
 // own, libquorvassimp.so, which the host loads only for a file that needs it
 // (assimploader.h), so that an export that needs no Assimp never loads libassimp.
 //
@@ -15,7 +15,7 @@
 //   skeleton that is not a mesh node (and whose rest pose agrees with the bind when that
 //   still leaves several); a name that still leaves a choice is refused.
 // - Every number is checked finite, and every index against what it indexes.
-#include "host/import/description.h"
+#include "host/import/description/description.h"
 
 #include <cstddef>
 #include <string>

@@ -4,7 +4,7 @@
 // and not decreasing; outputs may be of any component type (rotations are often normalized
 // 16-bit integers) and must hold one value per key, three for a cubic spline. Morph weight
 // channels are left out with a note.
-#include "host/import/description.h"
+#include "host/import/description/description.h"
 #include "host/import/gltf/gltfaccessors.h"
 #include "host/import/gltf/gltfnodes.h"
 

@@ -3,7 +3,7 @@
 // and a glTF document is read in the order its references lead, not in the order of its text).
 // Every reader here names what it reads ("accessors[3].count") so that a refusal says where
 // the file is wrong, and throws SceneError ("PATH: WHERE: what is wrong").
-#include "host/import/sceneerror.h"
+#include "host/import/description/sceneerror.h"
 
 #include <simdjson.h>
 

@@ -4,7 +4,7 @@
 // the base-colour texture uses (after its KHR_texture_transform, with v flipped so the origin is
 // at the bottom left), and the JOINTS_n / WEIGHTS_n sets merged into 4 * n influences. Joint
 // indices are checked against each skin that uses the mesh by the skin reader, which knows them.
-#include "host/import/description.h"
+#include "host/import/description/description.h"
 #include "host/import/gltf/gltfaccessors.h"
 
 #include <vector>

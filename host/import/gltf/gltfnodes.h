@@ -4,7 +4,7 @@
 // parent, so nodes are reordered; the map back and forth lets skins, clips and meshes refer to
 // the emitted indices. A node with two parents and a cycle are refused for the whole file, in
 // the scene or not, since either makes "the node's parent" mean nothing.
-#include "host/import/description.h"
+#include "host/import/description/description.h"
 #include "host/import/gltf/gltfjson.h"
 
 #include <vector>

@@ -3,8 +3,8 @@
 // read once with simdjson into the scene description, keeping every node's identity by index.
 // Every count, offset, stride and index is checked before it is used; a file that is not a
 // readable glTF 2.0 scene is refused with one line naming the file and the fault.
-#include "host/import/description.h"
-#include "host/import/readlimits.h"
+#include "host/import/description/description.h"
+#include "host/import/description/readlimits.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // glTF skins: joints by node index (mapped to the emitted nodes), one inverse bind matrix per
 // joint (identity where the file gives none), and the joint indices of every mesh a skinned
 // node uses checked against that skin's joint count.
-#include "host/import/description.h"
+#include "host/import/description/description.h"
 #include "host/import/gltf/gltfaccessors.h"
 #include "host/import/gltf/gltfnodes.h"
 

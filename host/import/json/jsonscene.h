@@ -1,7 +1,7 @@
 #pragma once
 // The JSON scene format: a scene described field by field, so that every answer the host
 // gives a plug-in can be set exactly. docs/scene-format.md describes the format.
-#include "host/import/sceneerror.h"
+#include "host/import/description/sceneerror.h"
 #include "host/scene/scene.h"
 
 #include <memory>

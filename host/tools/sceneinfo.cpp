@@ -1,0 +1,246 @@
+#include "host/tools/sceneinfo.h"
+
+#include "host/import/description/sceneerror.h"
+#include "host/import/json/jsonscene.h"
+#include "host/scene/physique.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <set>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+namespace
+{
+
+// The exporter's limit: vertex indices are 16 bits.
+constexpr size_t kMaxExportVertices = 65536;
+constexpr TimeValue kGridStep = 160;
+constexpr unsigned kAllKeys = KEYAT_POSITION | KEYAT_ROTATION | KEYAT_SCALE;
+
+SceneMesh* mesh_of(const SceneNode& node)
+{
+    auto* derived = dynamic_cast<SceneDerivedObject*>(node.object());
+    Object* below = derived ? derived->GetObjRef() : node.object();
+    auto* tri = dynamic_cast<SceneTriObject*>(below);
+    return tri ? &tri->mesh() : nullptr;
+}
+
+// Vertices after the exporter splits each by its corners' texture coordinates.
+size_t split_vertex_count(const SceneMesh& mesh)
+{
+    if (!mesh.has_texture_faces || mesh.texture_faces.size() != mesh.faces.size())
+        return mesh.vertices.size();
+    // Every corner's vertex with its texture coordinate, sorted and made unique: texture
+    // vertices of equal value count as one coordinate, as the exporter compares values.
+    std::vector<std::tuple<unsigned, float, float>> corners;
+    corners.reserve(mesh.faces.size() * 3);
+    std::vector<bool> used(mesh.vertices.size(), false);
+    for (size_t f = 0; f < mesh.faces.size(); ++f)
+        for (int c = 0; c < 3; ++c)
+        {
+            const unsigned v = mesh.faces[f].v[c];
+            if (v < used.size())
+                used[v] = true;
+            const unsigned t = mesh.texture_faces[f].t[c];
+            if (t < mesh.texture_vertices.size())
+                corners.emplace_back(v, mesh.texture_vertices[t].x, mesh.texture_vertices[t].y);
+        }
+    std::sort(corners.begin(), corners.end());
+    const size_t values = size_t(std::unique(corners.begin(), corners.end()) - corners.begin());
+    return values + size_t(std::count(used.begin(), used.end(), false));
+}
+
+size_t material_count(const SceneMesh& mesh)
+{
+    std::set<MtlID> ids;
+    for (const Face& face : mesh.faces)
+        ids.insert(face.getMatID());
+    return ids.size();
+}
+
+// Key times the exporter would write for a bone over the scene's range: the range's ends and
+// every key on the 30 Hz grid (the keys the import made, or where it did not bake, planned).
+size_t exported_keys(SceneNode& bone, Interval range, const ImportReport& report)
+{
+    size_t keys = 0;
+    Control* control = bone.GetTMController();
+    if (!control || !control->GetPositionController())
+        return 0;
+    auto planned = report.planned_keys.find(&bone);
+    for (TimeValue t = range.Start(); t <= range.End(); t += kGridStep)
+    {
+        bool key = t == range.Start() || t == range.End();
+        if (!key && report.keys_baked)
+            key = control->IsKeyAtTime(t, kAllKeys);
+        else if (!key && planned != report.planned_keys.end())
+            key = std::binary_search(planned->second.begin(), planned->second.end(), t);
+        keys += key ? 1 : 0;
+    }
+    return keys;
+}
+
+void summarise_node(SceneNode& node, int parent, const std::set<const SceneNode*>& bones, SceneSummary& out)
+{
+    // Iterative, parents first: a skeleton thousands of nodes deep must not exhaust the stack.
+    std::vector<std::pair<SceneNode*, int>> pending{{&node, parent}};
+    while (!pending.empty())
+    {
+        auto [next, up] = pending.back();
+        pending.pop_back();
+        NodeSummary entry;
+        entry.name = next->name();
+        entry.parent = up;
+        entry.kind = find_skin(*next)         ? NodeSummary::Kind::skinned_mesh
+                     : bones.count(next) != 0 ? NodeSummary::Kind::bone
+                                              : NodeSummary::Kind::plain;
+        const int index = int(out.nodes.size());
+        out.nodes.push_back(entry);
+        const std::vector<SceneNode*>& children = next->children();
+        for (auto child = children.rbegin(); child != children.rend(); ++child)
+            pending.emplace_back(*child, index);
+    }
+}
+
+// The box of the mesh's vertices placed by its node at rest: an imported skinned mesh is
+// stored in world space at its bind pose, its node at the origin.
+void add_bounds(const SceneMesh& mesh, const Matrix3& placement, SkinnedMeshSummary& out)
+{
+    for (const Point3& stored : mesh.vertices)
+    {
+        const Point3 p = stored * placement;
+        if (!out.has_bounds)
+            out.low = out.high = p;
+        out.low = {std::min(out.low.x, p.x), std::min(out.low.y, p.y), std::min(out.low.z, p.z)};
+        out.high = {std::max(out.high.x, p.x), std::max(out.high.y, p.y), std::max(out.high.z, p.z)};
+        out.has_bounds = true;
+    }
+}
+
+bool is_merged(const SceneNode& node, const ImportReport& report)
+{
+    return std::any_of(report.merged.begin(), report.merged.end(),
+                       [&](const MergedMesh& merged) { return merged.into == node.name(); });
+}
+
+SkinnedMeshSummary summarise_mesh(SceneNode& node, const std::set<const SceneNode*>& bones, Interval range,
+                                  const ImportReport& report)
+{
+    SkinnedMeshSummary out;
+    out.node = node.name();
+    PhysiqueModifier* skin = find_skin(node);
+    out.keys_low = SIZE_MAX;
+    for (const SceneNode* bone : bones)
+        if (skin->has_bind(const_cast<SceneNode*>(bone)))
+        {
+            ++out.bones;
+            const size_t keys = exported_keys(*const_cast<SceneNode*>(bone), range, report);
+            out.keys_low = std::min(out.keys_low, keys);
+            out.keys_high = std::max(out.keys_high, keys);
+        }
+    if (!out.bones)
+        out.keys_low = 0;
+    if (const SceneMesh* mesh = mesh_of(node))
+    {
+        add_bounds(*mesh, node.GetNodeTM(0), out);
+        out.vertices = mesh->vertices.size();
+        out.triangles = mesh->faces.size();
+        out.split_vertices = split_vertex_count(*mesh);
+        out.materials = material_count(*mesh);
+    }
+    if (out.triangles == 0)
+        out.refused = "the skinned mesh has no triangles";
+    else if (out.split_vertices > kMaxExportVertices)
+        out.refused =
+            std::to_string(out.split_vertices) + " vertices after texture splitting, more than 65,536" +
+            (is_merged(node, report) ? " (merged meshes: --separate-meshes, or choose them with --mesh)" : "");
+    return out;
+}
+
+} // namespace
+
+PhysiqueModifier* find_skin(const SceneNode& node)
+{
+    auto* derived = dynamic_cast<SceneDerivedObject*>(node.object());
+    if (!derived)
+        return nullptr;
+    for (int i = 0; i < derived->NumModifiers(); ++i)
+        if (auto* skin = dynamic_cast<PhysiqueModifier*>(derived->GetModifier(i)))
+            return skin;
+    return nullptr;
+}
+
+void require_skinned_mesh(const std::string& path, const Scene& scene, const source::Description* description)
+{
+    Scene& nodes = const_cast<Scene&>(scene); // the accessors are not const; nothing is changed
+    for (size_t i = 0; i < nodes.node_count(); ++i)
+        if (find_skin(nodes.node(i)))
+            return;
+    if (description && description->meshes.empty() && !description->clips.empty())
+        throw SceneError(path +
+                         ": no skinned mesh to export: the file holds a skeleton and clips but no mesh, "
+                         "as a motion library does; put its motion on a character with --skeleton "
+                         "CHARACTER (quorv export " +
+                         path + " --skeleton CHARACTER -o OUT.vna)");
+    throw SceneError(path + ": no skinned mesh to export (only skinned meshes are exported)");
+}
+
+void require_merged_meshes_fit(const std::string& path, const Scene& scene, const ImportReport& report)
+{
+    Scene& nodes = const_cast<Scene&>(scene); // the accessors are not const; nothing is changed
+    for (const MergedMesh& merged : report.merged)
+        for (size_t i = 0; i < nodes.node_count(); ++i)
+        {
+            SceneNode& node = nodes.node(i);
+            const SceneMesh* mesh = find_skin(node) && node.name() == merged.into ? mesh_of(node) : nullptr;
+            const size_t count = mesh ? split_vertex_count(*mesh) : 0;
+            if (count <= kMaxExportVertices)
+                continue;
+            std::string names;
+            for (const std::string& name : merged.meshes)
+                names += (names.empty() ? "" : ", ") + name;
+            throw MeshLimitError(path + ": the meshes " + names + " merged into one (skeleton " + merged.skeleton +
+                                 ") have " + std::to_string(count) +
+                                 " vertices after texture splitting, more than the 65,536 a mesh holds: "
+                                 "--separate-meshes writes one mesh each (the engine reads the first bone tree "
+                                 "only), or --mesh PATTERN chooses the meshes (--mesh '!*_LOD1')");
+        }
+}
+
+SceneSummary summarise_scene(const Scene& const_scene, const ImportReport& report)
+{
+    Scene& scene = const_cast<Scene&>(const_scene); // the accessors are not const; nothing is changed
+    SceneSummary out;
+    std::vector<SceneNode*> skinned;
+    std::set<const SceneNode*> bones;
+    for (size_t i = 0; i < scene.node_count(); ++i)
+        if (PhysiqueModifier* skin = find_skin(scene.node(i)))
+        {
+            skinned.push_back(&scene.node(i));
+            for (size_t j = 0; j < scene.node_count(); ++j)
+                if (skin->has_bind(&scene.node(j)))
+                    bones.insert(&scene.node(j));
+        }
+    for (SceneNode* child : scene.root().children())
+        summarise_node(*child, -1, bones, out);
+    const Interval range = scene.GetAnimRange();
+    for (SceneNode* node : skinned)
+        out.meshes.push_back(summarise_mesh(*node, bones, range, report));
+    out.clips = report.clips;
+    out.chosen_clip = report.chosen_clip;
+    out.range_start = double(range.Start()) / TIME_TICKSPERSEC;
+    out.range_end = double(range.End()) / TIME_TICKSPERSEC;
+    out.notes = report.notes;
+    out.warnings = report.warnings;
+    out.length_unit = report.length_unit;
+    for (const std::string& root : report.skeletons)
+        out.skeletons.push_back({root, {}});
+    return out;
+}
+
+std::string describe_scene(const std::string& path, const Scene& scene, const ImportReport& report,
+                           const InfoView& view)
+{
+    return describe_summary(path, summarise_scene(scene, report), view);
+}
