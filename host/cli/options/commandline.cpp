@@ -15,7 +15,8 @@
 namespace
 {
 
-const std::vector<std::string> commands = {"export", "info", "demo", "inspect", "check", "diff", "preview"};
+const std::vector<std::string> commands = {"export", "info", "demo",    "inspect",
+                                           "check",  "diff", "preview", "view"};
 
 CommandError usage_error(const std::string& message)
 {
@@ -241,7 +242,7 @@ void finish_command(const std::string& command, const std::vector<std::string>& 
         throw usage_error(command + ": --quiet and --verbose ask for opposite things; give one");
 
     if (kind == Command::inspect || kind == Command::check || kind == Command::diff ||
-        kind == Command::preview)
+        kind == Command::preview || kind == Command::view)
     {
         finish_tool_settings(command, positional, settings);
         return;
@@ -307,7 +308,7 @@ Settings parse_command_line(int argc, const char* const* argv)
     static const std::pair<const char*, Command> named[] = {
         {"export", Command::export_scene}, {"info", Command::info},   {"demo", Command::demo},
         {"inspect", Command::inspect},     {"check", Command::check}, {"diff", Command::diff},
-        {"preview", Command::preview},
+        {"preview", Command::preview},     {"view", Command::view},
     };
     for (const auto& [word, kind] : named)
         if (first == word)

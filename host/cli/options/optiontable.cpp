@@ -39,7 +39,7 @@ const std::vector<OptionRow> rows = {
     {"--module",           "",   "PATH",          [](Settings& s, const OptionValues& v) { s.module = v[0]; }, exporter_runs, no_command, false, "the exporter module to load"},
     {"--no-props",         "",   "",              [](Settings& s, const OptionValues&) { s.import.props = false; }, scene_readers, no_command, true, "leave out meshes without a skin that hang under a joint"},
     {"--out",              "-o", "DIR",           [](Settings& s, const OptionValues& v) { s.output = v[0]; }, demo, no_command, false, "the folder to write into"},
-    {"--output",           "-o", "OUT",           [](Settings& s, const OptionValues& v) { s.output = v[0]; }, exporting | on(Command::preview), no_command, false, "the file to write"},
+    {"--output",           "-o", "OUT",           [](Settings& s, const OptionValues& v) { s.output = v[0]; }, exporting | on(Command::preview) | on(Command::view), no_command, false, "the file to write"},
     {"--output-dir",       "-d", "OUTDIR",        [](Settings& s, const OptionValues& v) { s.output_folder = v[0]; }, exporting, no_command, false, "export every scene into OUTDIR"},
     {"--preview",          "",   "SHEET.png",     [](Settings& s, const OptionValues& v) { s.preview = v[0]; }, describing, no_command, false, "also draw the source's contact sheet"},
     {"--quiet",            "-q", "",              [](Settings& s, const OptionValues&) { s.quiet = true; }, exporting | demo, no_command, false, "print nothing on success"},
@@ -61,6 +61,7 @@ const std::vector<OptionRow> rows = {
     {"--units",            "",   "UNIT",          [](Settings& s, const OptionValues& v) { set_output_units(v[0], s.import); }, scene_readers, no_command, true, "the length unit written: m, cm, mm, inch or ft"},
     {"--verbose",          "-v", "",              [](Settings& s, const OptionValues&) { s.verbose = true; }, exporting | demo, no_command, false, "show the exporter's debugger output"},
     {"--version",          "-V", "",              nullptr, top_level, no_command, false, "the versions of quorv and of the exporter module"},
+    {"--view",             "",   "SIDE",          [](Settings& s, const OptionValues& v) { s.sheet_view = parse_sheet_view_name(v[0]); }, describing | on(Command::preview), no_command, false, "where the sheet's camera stands: front, back, left, right, top or degrees"},
 };
 // clang-format on
 

@@ -19,6 +19,7 @@ enum class Command
     check,
     diff,
     preview,
+    view,
 };
 
 enum class ExportType
@@ -71,6 +72,7 @@ struct Settings
     int frames = 8;          // preview --frames: pictures over the clip, besides the bind pose
     int cell_width = 256;    // preview --size WxH: one picture's size in pixels
     int cell_height = 256;
+    std::string sheet_view = "front"; // preview, info --preview --view: where the camera stands
     std::string report;  // export --report: the rigid-skinning error report (JSON)
     std::string preview; // info --preview: the source's contact sheet (PNG)
 

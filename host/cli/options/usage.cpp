@@ -101,7 +101,7 @@ const char* info_usage()
            "                  [--separate-meshes] [--mesh PATTERN]...\n"
            "                  [--max-input-size N] [--max-memory N] [--timeout SECONDS]\n"
            "                  [--brief | --tree | --json]\n"
-           "                  [--preview SHEET.png [--frames N] [--size WxH]]\n"
+           "                  [--preview SHEET.png [--frames N] [--size WxH] [--view SIDE]]\n"
            "\n"
            "Describes the scene as the exporter would see it: first what an export would write\n"
            "or refuse, and why; then the skinned meshes, the clips and the node tree.\n"
@@ -116,7 +116,7 @@ const char* info_usage()
            "              bone and the rule that matched it (--allow-missing-bones: ignored)\n"
            "  --json      everything as JSON (schema quorv-info/1, docs/json-reports.md)\n"
            "  --preview SHEET.png  also draw the source's contact sheet, as quorv preview draws\n"
-           "              the export's (--frames N, --size WxH as there)\n"
+           "              the export's (--frames N, --size WxH, --view SIDE as there)\n"
            "\n"
            "exit status: 0 described, 1 usage, 2 scene unreadable\n";
 }
@@ -144,6 +144,7 @@ const char* top_usage()
            "  check MESH [ANIM...]      validate written files and whether they fit each other\n"
            "  diff A B                  compare two written files of one kind\n"
            "  preview MESH -o PNG       a contact sheet of the character, bind pose and clip\n"
+           "  view MESH [ANIM] -o HTML  a page that plays the character as the engine does\n"
            "  help [COMMAND]            this text, or a command's options\n"
            "\n"
            "  -V, --version             the versions of quorv and of the exporter module\n"
@@ -161,7 +162,7 @@ std::string usage_text(const std::string& topic)
         return export_usage();
     if (topic == "info")
         return info_usage();
-    if (topic == "inspect" || topic == "check" || topic == "diff" || topic == "preview")
+    if (topic == "inspect" || topic == "check" || topic == "diff" || topic == "preview" || topic == "view")
         return tool_usage_text(topic);
     if (topic == "demo")
         return demo_usage();
