@@ -217,12 +217,18 @@ PhysiqueModifier* find_skin(const SceneNode& node)
     return nullptr;
 }
 
-void require_skinned_mesh(const std::string& path, const Scene& scene)
+void require_skinned_mesh(const std::string& path, const Scene& scene, const source::Description* description)
 {
     Scene& nodes = const_cast<Scene&>(scene); // the accessors are not const; nothing is changed
     for (size_t i = 0; i < nodes.node_count(); ++i)
         if (find_skin(nodes.node(i)))
             return;
+    if (description && description->meshes.empty() && !description->clips.empty())
+        throw SceneError(path +
+                         ": no skinned mesh to export: the file holds a skeleton and clips but no mesh, "
+                         "as a motion library does; put its motion on a character with --skeleton "
+                         "CHARACTER (quorv export " +
+                         path + " --skeleton CHARACTER -o OUT.vna)");
     throw SceneError(path + ": no skinned mesh to export (only skinned meshes are exported)");
 }
 

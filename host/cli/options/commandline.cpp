@@ -131,8 +131,12 @@ void check_skeleton_options(Settings& settings)
 {
     if (settings.skeleton_scene.empty())
     {
-        if (settings.allow_missing_bones)
-            throw usage_error("--allow-missing-bones: applies to --skeleton CHARACTER, which was not given");
+        for (const auto& [given, name] : {std::pair{settings.allow_missing_bones, "--allow-missing-bones"},
+                                          std::pair{settings.strict_bones, "--strict-bones"},
+                                          std::pair{!settings.bone_map.empty(), "--bone-map"}})
+            if (given)
+                throw usage_error(std::string(name) +
+                                  ": applies to --skeleton CHARACTER, which was not given");
         return;
     }
     if (settings.command == Command::export_scene)

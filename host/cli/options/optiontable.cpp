@@ -18,9 +18,10 @@ constexpr CommandSet exporter_runs = top_level | exporting | demo; // they load 
 
 // clang-format off
 const std::vector<OptionRow> rows = {
-    {"--allow-missing-bones", "",   "",           [](Settings& s, const OptionValues&) { s.allow_missing_bones = true; }, scene_readers, no_command, true, "with --skeleton: keep CHARACTER's bones the scene lacks at bind"},
+    {"--allow-missing-bones", "",   "",           [](Settings& s, const OptionValues&) { s.allow_missing_bones = true; }, scene_readers, no_command, true, "accepted and ignored: keeping missing bones at bind is the default"},
     {"--animation",        "",   "ANIM",          [](Settings& s, const OptionValues& v) { s.animation = v[0]; }, on(Command::preview), no_command, false, "the animation file whose clip the sheet shows"},
     {"--answer",           "",   "BUTTON",        [](Settings& s, const OptionValues& v) { s.answer = parse_answer(v[0]); }, exporting, no_command, true, "answer message boxes that offer BUTTON with it"},
+    {"--bone-map",         "",   "FILE",          [](Settings& s, const OptionValues& v) { s.bone_map = v[0]; }, scene_readers, no_command, true, "with --skeleton: a JSON object pairing the scene's names with CHARACTER's"},
     {"--bones",            "",   "",              [](Settings& s, const OptionValues&) { s.bones_only = true; }, on(Command::inspect), no_command, false, "the bone tree alone"},
     {"--brief",            "",   "",              [](Settings& s, const OptionValues&) { s.brief = true; }, describing, no_command, false, "what an export would write or refuse, and the warnings, alone"},
     {"--clip",             "",   "WHICH",         [](Settings& s, const OptionValues& v) { s.import.clip = v[0]; s.clips.push_back(v[0]); }, scene_readers, exporting, true, "the clip to export: a name, an index, a wildcard, all, index:N or name:TEXT"},
@@ -54,6 +55,7 @@ const std::vector<OptionRow> rows = {
     {"--source-keys",      "",   "",              [](Settings& s, const OptionValues&) { s.import.source_keys = true; }, scene_readers, no_command, true, "keep the source's key times instead of baking 30 Hz keys"},
     {"--special-case",     "",   "",              [](Settings& s, const OptionValues&) { s.special_case = true; }, exporting, no_command, true, "tick \"Special Case\""},
     {"--stats",            "",   "",              [](Settings& s, const OptionValues&) { s.stats = true; }, exporting, no_command, false, "tick \"Display Stats\""},
+    {"--strict-bones",     "",   "",              [](Settings& s, const OptionValues&) { s.strict_bones = true; }, scene_readers, no_command, true, "with --skeleton: refuse any bone or animated node without a match"},
     {"--threads",          "",   "N",             [](Settings& s, const OptionValues& v) { s.threads = parse_threads(v[0]); }, exporting, no_command, false, "threads one export may use, its own included"},
     {"--timeout",          "",   "SECONDS",       [](Settings& s, const OptionValues& v) { s.import.reader_limits.timeout_seconds = parse_seconds("--timeout", v[0]); }, scene_readers, no_command, true, "the FBX and COLLADA reader's time limit"},
     {"--tolerance",        "",   "T",             [](Settings& s, const OptionValues& v) { s.tolerance = parse_tolerance(v[0]); }, on(Command::diff), no_command, false, "floats closer than T are the same"},
