@@ -18,3 +18,5 @@ double parse_tolerance(const std::string& value);
 void set_key_error(const std::string& value, Settings& settings);
 // WIDTHxHEIGHT into the settings' cell size.
 void parse_picture_size(const std::string& value, Settings& settings);
+// front, back, left, right, top or an azimuth in degrees (host/tools/sheet.h).
+std::string parse_sheet_view_name(const std::string& value);

@@ -127,8 +127,8 @@ std::unique_ptr<Scene> present_in_unit(const source::Description& description,
     const bool reduce = reduces_keys(options) && clip >= 0;
     std::vector<std::vector<int>> mesh_bones;
     for (const SkinPlan& plan : plans)
-        mesh_bones.push_back(build_skin(description, plan, table, host, axes, options.stand_in_mesh, *scene,
-                                        report, reduce, options.reach_memo.get()));
+        mesh_bones.push_back(build_skin(description, plan, table, host, axes, options.stand_in_mesh,
+                                        options.simplify, *scene, report, reduce, options.reach_memo.get()));
     report_unskinned(description, report);
 
     describe_clips(description, clip, report);
