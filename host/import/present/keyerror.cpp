@@ -47,7 +47,9 @@ void reduce_clip_keys(const ImportOptions& options, Scene& scene, ImportReport& 
     const KeyReduction reduction = reduce_baked_keys(scene, error);
     report.key_reduction = {reduction.total, reduction.kept, reduction.stated, reduction.worst};
     report.keys_reduced = true;
-    report.notes.push_back(key_reduction_line(report));
+    // A clip that moves no bone has nothing to say.
+    if (reduction.total > 0)
+        report.notes.push_back(key_reduction_line(report));
 }
 
 std::string key_reduction_line(const ImportReport& report)
