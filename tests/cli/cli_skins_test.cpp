@@ -1,0 +1,127 @@
+// Skins come out whole: a skin whose joints are separate scene roots gets one root above them,
+// a bone of its mesh, so that every vertex is owned by a bone of one tree; the structure check
+// of written bytes finds what the engine's reader would reject. The scenes are small glTF files
+// written here.
+#include "host/import/gltf/gltfbuilder.h"
+#include "host/tools/writtenfile.h"
+#include "host/tools/writtenstructure.h"
+#include "runquorv.h"
+#include "support/tempdir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+using quorv_test::run_quorv;
+
+namespace
+{
+
+const std::vector<float> kIdentityAt0 = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+std::vector<float> inverse_translation(float x, float y, float z)
+{
+    return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -x, -y, -z, 1};
+}
+
+// Body, skinned to A and B, two scene roots of their own (B at x = 2): a triangle on each and
+// a third weighted between them.
+std::string two_root_joints()
+{
+    gltf_test::DocBuilder doc;
+    const int positions = doc.floats({0, 0, 0, 1, 0, 0, 0, 1, 0, 2, 0, 0, 3, 0, 0, 2, 1, 0, 1, 1, 0, 1.5f, 1, 0,
+                                      1, 1.5f, 0},
+                                     "VEC3");
+    const int indices =
+        doc.accessor(doc.view(gltf_test::bytes_of<uint16_t>({0, 1, 2, 3, 4, 5, 6, 7, 8})), 5123, 9, "SCALAR");
+    const int joints = doc.joints({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0,
+                                   0, 1, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0});
+    const int weights = doc.floats({1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0,
+                                    0.6f, 0.4f, 0, 0, 0.7f, 0.3f, 0, 0, 0.8f, 0.2f, 0, 0},
+                                   "VEC4");
+    std::vector<float> binds = kIdentityAt0;
+    const std::vector<float> b = inverse_translation(2, 0, 0);
+    binds.insert(binds.end(), b.begin(), b.end());
+    const int bind = doc.floats(binds, "MAT4");
+    doc.meshes = "[{\"primitives\":[{\"attributes\":{\"POSITION\":" + std::to_string(positions) +
+                 ",\"JOINTS_0\":" + std::to_string(joints) + ",\"WEIGHTS_0\":" + std::to_string(weights) +
+                 "},\"indices\":" + std::to_string(indices) + "}]}]";
+    doc.skins = "[{\"joints\":[1,2],\"inverseBindMatrices\":" + std::to_string(bind) + "}]";
+    doc.nodes = R"([{"name":"Body","mesh":0,"skin":0},{"name":"A"},{"name":"B","translation":[2,0,0]}])";
+    doc.scenes = "[{\"nodes\":[0,1,2]}]";
+    return doc.gltf();
+}
+
+TEST(CliSkins, JointsThatAreSeparateSceneRootsGetOneRootAndEveryVertexAnOwner)
+{
+    quorv_test::TempDir dir;
+    const std::string scene = dir.file("pair.gltf");
+    quorv_test::write_file(scene, two_root_joints());
+    const auto run = run_quorv({"export", scene, "-o", dir.file("pair.vn3"), "--type", "both", "-q"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto check = run_quorv({"check", dir.file("pair.vn3"), dir.file("pair.vna")});
+    EXPECT_EQ(check.status, 0) << check.out << check.err;
+
+    const WrittenFile mesh = load_written_file(dir.file("pair.vn3"));
+    ASSERT_EQ(mesh.status, 0);
+    ASSERT_EQ(mesh.mesh->mesh_count(), 1);
+    ASSERT_EQ(mesh.mesh->bone_count(), 3);
+    EXPECT_STREQ(mesh.mesh->bone_name(mesh.mesh->bone(0)), "pair");
+    EXPECT_EQ(mesh.mesh->bone(1).parent, 0);
+    EXPECT_EQ(mesh.mesh->bone(2).parent, 0);
+    int owned = 0;
+    for (int b = 0; b < 3; ++b)
+        owned += mesh.mesh->bone(b).vertex_count;
+    EXPECT_EQ(owned, mesh.mesh->mesh(0).vertex_count);
+
+    const auto inspect = run_quorv({"inspect", dir.file("pair.vn3")});
+    EXPECT_EQ(inspect.out.find("owned by no bone"), std::string::npos) << inspect.out;
+    EXPECT_NE(inspect.out.find("0 pair"), std::string::npos) << inspect.out;
+    const auto info = run_quorv({"info", scene});
+    EXPECT_NE(info.out.find("put under one root pair"), std::string::npos) << info.out;
+}
+
+// The bytes of a bone record's vertex count: the int32 before the name's length and name.
+size_t bone_count_offset(const std::string& bytes, const std::string& name)
+{
+    const int32_t length = int32_t(name.size() + 1);
+    std::string record(reinterpret_cast<const char*>(&length), 4);
+    record += name;
+    record += '\0';
+    const size_t at = bytes.find(record);
+    return at == std::string::npos ? at : at - 4;
+}
+
+TEST(CliSkins, TheStructureCheckFindsWhatTheReaderRejects)
+{
+    quorv_test::TempDir dir;
+    const std::string scene = dir.file("pair.gltf");
+    quorv_test::write_file(scene, two_root_joints());
+    ASSERT_EQ(run_quorv({"export", scene, "-o", dir.file("pair.vn3"), "--type", "both", "-q"}).status, 0);
+    const std::string mesh = quorv_test::read_file(dir.file("pair.vn3"));
+    const std::string animation = quorv_test::read_file(dir.file("pair.vna"));
+    EXPECT_TRUE(written_structure_problems("pair.vn3", FileKind::mesh, mesh.data(), uint32_t(mesh.size())).empty());
+    EXPECT_TRUE(written_structure_problems("pair.vna", FileKind::animation, animation.data(),
+                                           uint32_t(animation.size()))
+                    .empty());
+
+    std::string orphaned = mesh; // bone B owns none of its vertices
+    const size_t count = bone_count_offset(orphaned, "B");
+    ASSERT_NE(count, std::string::npos);
+    std::memset(&orphaned[count], 0, 4);
+    const std::vector<std::string> lines =
+        written_structure_problems("pair.vn3", FileKind::mesh, orphaned.data(), uint32_t(orphaned.size()));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines[0].find("pair.vn3: offset"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("belong to no bone"), std::string::npos) << lines[0];
+
+    for (const std::string* bytes : {&mesh, &animation})
+    {
+        const FileKind kind = bytes == &mesh ? FileKind::mesh : FileKind::animation;
+        EXPECT_FALSE(written_structure_problems("cut", kind, bytes->data(), uint32_t(bytes->size() - 5)).empty());
+    }
+}
+
+} // namespace
