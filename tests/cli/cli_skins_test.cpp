@@ -31,15 +31,14 @@ std::vector<float> inverse_translation(float x, float y, float z)
 std::string two_root_joints()
 {
     gltf_test::DocBuilder doc;
-    const int positions = doc.floats({0, 0, 0, 1, 0, 0, 0, 1, 0, 2, 0, 0, 3, 0, 0, 2, 1, 0, 1, 1, 0, 1.5f, 1, 0,
-                                      1, 1.5f, 0},
-                                     "VEC3");
+    const int positions = doc.floats(
+        {0, 0, 0, 1, 0, 0, 0, 1, 0, 2, 0, 0, 3, 0, 0, 2, 1, 0, 1, 1, 0, 1.5f, 1, 0, 1, 1.5f, 0}, "VEC3");
     const int indices =
         doc.accessor(doc.view(gltf_test::bytes_of<uint16_t>({0, 1, 2, 3, 4, 5, 6, 7, 8})), 5123, 9, "SCALAR");
-    const int joints = doc.joints({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0,
-                                   0, 1, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0});
-    const int weights = doc.floats({1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0,
-                                    0.6f, 0.4f, 0, 0, 0.7f, 0.3f, 0, 0, 0.8f, 0.2f, 0, 0},
+    const int joints = doc.joints({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0,
+                                   0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0});
+    const int weights = doc.floats({1, 0, 0, 0, 1, 0, 0,    0,    1, 0, 0,    0,    1, 0, 0,    0,    1, 0,
+                                    0, 0, 1, 0, 0, 0, 0.6f, 0.4f, 0, 0, 0.7f, 0.3f, 0, 0, 0.8f, 0.2f, 0, 0},
                                    "VEC4");
     std::vector<float> binds = kIdentityAt0;
     const std::vector<float> b = inverse_translation(2, 0, 0);
@@ -52,6 +51,101 @@ std::string two_root_joints()
     doc.nodes = R"([{"name":"Body","mesh":0,"skin":0},{"name":"A"},{"name":"B","translation":[2,0,0]}])";
     doc.scenes = "[{\"nodes\":[0,1,2]}]";
     return doc.gltf();
+}
+
+// One skinned mesh node of `character`: a skin of its own over `joints` (of Hips 0, Spine 1,
+// Head 2) and a mesh of one triangle at each joint, wholly bound to it.
+struct Part
+{
+    std::string node; // "" leaves the node unnamed
+    std::string mesh; // the mesh's own name ("" for none)
+    std::vector<int> joints;
+};
+
+// Hips > Spine > Head at heights 1, 1.5 and 1.8 (nodes 0 to 2), and the parts after them.
+std::string character(const std::vector<Part>& parts)
+{
+    gltf_test::DocBuilder doc;
+    const float heights[3] = {1, 1.5f, 1.8f};
+    doc.nodes = R"([{"name":"Hips","translation":[0,1,0],"children":[1]},)"
+                R"({"name":"Spine","translation":[0,0.5,0],"children":[2]},)"
+                R"({"name":"Head","translation":[0,0.3,0]})";
+    std::string roots = "[0", meshes, skins;
+    for (size_t k = 0; k < parts.size(); ++k)
+    {
+        const Part& part = parts[k];
+        std::vector<float> positions, weights, binds;
+        std::vector<uint8_t> joints;
+        std::vector<uint16_t> indices;
+        std::string list;
+        for (size_t j = 0; j < part.joints.size(); ++j)
+        {
+            const float y = heights[part.joints[j]], x = 0.1f * float(k);
+            positions.insert(positions.end(), {x, y, 0.1f, x + 0.05f, y, 0.1f, x, y + 0.05f, 0.1f});
+            for (int c = 0; c < 3; ++c)
+            {
+                joints.insert(joints.end(), {uint8_t(j), 0, 0, 0});
+                weights.insert(weights.end(), {1, 0, 0, 0});
+                indices.push_back(uint16_t(3 * j + size_t(c)));
+            }
+            const std::vector<float> bind = inverse_translation(0, y, 0);
+            binds.insert(binds.end(), bind.begin(), bind.end());
+            list += (j ? "," : "") + std::to_string(part.joints[j]);
+        }
+        const int position = doc.floats(positions, "VEC3");
+        const int joint = doc.joints(joints);
+        const int weight = doc.floats(weights, "VEC4");
+        const int index =
+            doc.accessor(doc.view(gltf_test::bytes_of(indices)), 5123, int(indices.size()), "SCALAR");
+        const int bind = doc.floats(binds, "MAT4");
+        meshes += std::string(k ? "," : "") + "{" +
+                  (part.mesh.empty() ? "" : "\"name\":\"" + part.mesh + "\",") +
+                  "\"primitives\":[{\"attributes\":{\"POSITION\":" + std::to_string(position) +
+                  ",\"JOINTS_0\":" + std::to_string(joint) + ",\"WEIGHTS_0\":" + std::to_string(weight) +
+                  "},\"indices\":" + std::to_string(index) + "}]}";
+        skins += std::string(k ? "," : "") + "{\"joints\":[" + list +
+                 "],\"inverseBindMatrices\":" + std::to_string(bind) + "}";
+        doc.nodes += ",{" + (part.node.empty() ? "" : "\"name\":\"" + part.node + "\",") +
+                     "\"mesh\":" + std::to_string(k) + ",\"skin\":" + std::to_string(k) + "}";
+        roots += "," + std::to_string(k + 3);
+    }
+    doc.nodes += "]";
+    doc.meshes = "[" + meshes + "]";
+    doc.skins = "[" + skins + "]";
+    doc.scenes = "[{\"nodes\":" + roots + "]}]";
+    return doc.gltf();
+}
+
+std::string info_of(const std::string& scene)
+{
+    return run_quorv({"info", scene}).out;
+}
+
+TEST(CliSkins, AMeshIsNamedAfterTheCharacter)
+{
+    quorv_test::TempDir dir;
+    struct Case
+    {
+        const char* what;
+        std::vector<Part> parts;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"a named node keeps its name", {{"Body", "Mesh", {0, 1, 2}}}, "Body (mesh and animation)"},
+        {"an unnamed node takes its mesh's name", {{"", "Cesium_Man", {0, 1, 2}}}, "Cesium_Man (mesh and"},
+        {"unnamed node and mesh: the node's place", {{"", "", {0, 1, 2}}}, "nodes[3] (mesh and"},
+        {"a merge takes the file's stem", {{"Body", "", {0, 1, 2}}, {"Cape", "", {0, 1}}}, "hero (mesh and"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string scene = dir.file("hero.gltf");
+        quorv_test::write_file(scene, character(c.parts));
+        EXPECT_NE(info_of(scene).find(std::string("export: ") + c.named), std::string::npos)
+            << info_of(scene);
+    }
+    EXPECT_NE(info_of(dir.file("hero.gltf")).find("Body, Cape: merged into one mesh hero"), std::string::npos)
+        << info_of(dir.file("hero.gltf"));
 }
 
 TEST(CliSkins, JointsThatAreSeparateSceneRootsGetOneRootAndEveryVertexAnOwner)
@@ -102,7 +196,8 @@ TEST(CliSkins, TheStructureCheckFindsWhatTheReaderRejects)
     ASSERT_EQ(run_quorv({"export", scene, "-o", dir.file("pair.vn3"), "--type", "both", "-q"}).status, 0);
     const std::string mesh = quorv_test::read_file(dir.file("pair.vn3"));
     const std::string animation = quorv_test::read_file(dir.file("pair.vna"));
-    EXPECT_TRUE(written_structure_problems("pair.vn3", FileKind::mesh, mesh.data(), uint32_t(mesh.size())).empty());
+    EXPECT_TRUE(
+        written_structure_problems("pair.vn3", FileKind::mesh, mesh.data(), uint32_t(mesh.size())).empty());
     EXPECT_TRUE(written_structure_problems("pair.vna", FileKind::animation, animation.data(),
                                            uint32_t(animation.size()))
                     .empty());
@@ -120,7 +215,8 @@ TEST(CliSkins, TheStructureCheckFindsWhatTheReaderRejects)
     for (const std::string* bytes : {&mesh, &animation})
     {
         const FileKind kind = bytes == &mesh ? FileKind::mesh : FileKind::animation;
-        EXPECT_FALSE(written_structure_problems("cut", kind, bytes->data(), uint32_t(bytes->size() - 5)).empty());
+        EXPECT_FALSE(
+            written_structure_problems("cut", kind, bytes->data(), uint32_t(bytes->size() - 5)).empty());
     }
 }
 

@@ -99,6 +99,9 @@ struct Node
     int mesh = -1; // index into Description::meshes
     int skin = -1; // index into Description::skins; only with a mesh
     Inherit inherit = Inherit::normal;
+    // False where the file gives the node no name and `name` was made up by the reader
+    // (glTF's "nodes[1]"): a mesh on it is then called by its mesh's own name.
+    bool named = true;
 };
 
 // One triangle list of one material. Attributes have one entry per vertex; normals and

@@ -58,8 +58,8 @@ struct ImportOptions
 // Skinned meshes presented as one (skinmerge.h).
 struct MergedMesh
 {
-    std::string into;                // the mesh node holding the merged mesh
-    std::vector<std::string> meshes; // every mesh node merged, `into` first
+    std::string into;                // the host's mesh node holding it, named after the character
+    std::vector<std::string> meshes; // every mesh node merged, in file order (the holder first)
     std::string skeleton;            // the skeleton's root joint
 };
 

@@ -6,6 +6,7 @@
 #include "host/import/present/importaxes.h"
 #include "host/import/present/importnodes.h"
 #include "host/import/present/importskin.h"
+#include "host/import/present/meshname.h"
 #include "host/import/present/reportlines.h"
 #include "host/import/present/skeletons.h"
 #include "host/import/present/skinbinds.h"
@@ -108,8 +109,10 @@ std::unique_ptr<Scene> present_in_unit(const source::Description& description,
     NodeTable table(description, axes);
     std::vector<SkinPlan> plans = choose_skeleton(description, table, options.skeleton, report);
     if (options.merge_meshes)
-        plans = merge_by_skeleton(std::move(plans), table, report.merged, report);
+        plans = merge_by_skeleton(description, std::move(plans), table, report.merged, report);
     place_skins(plans, table, report);
+    for (const SkinPlan& plan : plans)
+        table.rename(plan.node, character_mesh_name(description, plan));
     std::vector<int> parent(table.nodes().size(), -1);
     std::vector<bool> pinned(table.nodes().size(), false);
     for (size_t i = 0; i < parent.size(); ++i)

@@ -97,7 +97,8 @@ std::string add_scene_root(source::Description& d)
 bool needs_scene_root(const source::Description& d)
 {
     return std::any_of(d.nodes.begin(), d.nodes.end(),
-                       [&](const source::Node& n) { return n.mesh >= 0 && n.skin >= 0 && mesh_needs_root(d, n); });
+                       [&](const source::Node& n)
+                       { return n.mesh >= 0 && n.skin >= 0 && mesh_needs_root(d, n); });
 }
 
 void join_skin_trees(source::Description& d, std::vector<std::string>& notes)
@@ -105,6 +106,6 @@ void join_skin_trees(source::Description& d, std::vector<std::string>& notes)
     if (!needs_scene_root(d))
         return;
     const std::string name = add_scene_root(d);
-    notes.push_back("a skin's joints lie in trees without a common node: they are put under one root " + name +
-                    ", a bone of the skeleton, so that they form one bone tree");
+    notes.push_back("a skin's joints lie in trees without a common node: they are put under one root " +
+                    name + ", a bone of the skeleton, so that they form one bone tree");
 }
