@@ -46,7 +46,8 @@ std::unique_ptr<SceneSource> open_scene_source(const Settings& settings, std::ve
     {
         return std::make_unique<SceneSource>(
             settings.scene,
-            graft_motion(character, skeleton_bones(character), motion, settings.allow_missing_bones, notes),
+            graft_motion(character, skeleton_bones(character, settings.import.join_nested_skins), motion,
+                         settings.allow_missing_bones, notes),
             settings.import);
     }
     catch (const SceneError& e)

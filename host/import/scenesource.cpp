@@ -12,7 +12,8 @@ namespace
 bool same_reshaping(const ImportOptions& a, const ImportOptions& b)
 {
     return a.mesh_patterns == b.mesh_patterns && a.props == b.props && a.units == b.units &&
-           a.metres_per_output_unit == b.metres_per_output_unit && a.length_scale == b.length_scale;
+           a.metres_per_output_unit == b.metres_per_output_unit && a.length_scale == b.length_scale &&
+           a.join_nested_skins == b.join_nested_skins;
 }
 
 } // namespace
@@ -31,7 +32,8 @@ SceneSource::SceneSource(const std::string& path, const ImportOptions& options,
     reshape(options);
 }
 
-SceneSource::SceneSource(const std::string& path, source::Description description, const ImportOptions& options)
+SceneSource::SceneSource(const std::string& path, source::Description description,
+                         const ImportOptions& options)
     : path_(path), description_(std::make_shared<source::Description>(std::move(description)))
 {
     reshape(options);
@@ -42,7 +44,8 @@ void SceneSource::reshape(const ImportOptions& options)
     reshaped_options_ = options;
     reshaped_.notes.clear();
     reshaped_.description = presented_description(*description_, options, reshaped_.notes);
-    skeletons_ = skeleton_names(reshaped_.description ? *reshaped_.description : *description_);
+    skeletons_ = skeleton_names(reshaped_.description ? *reshaped_.description : *description_,
+                                options.join_nested_skins);
 }
 
 LoadedScene SceneSource::present(const ImportOptions& options)

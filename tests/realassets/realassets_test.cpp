@@ -241,7 +241,7 @@ TEST_P(RealAsset, ExportedFilesAgreeWithTheSource)
         const MeshFileMesh& mesh = meshes[m];
         SceneNode& node = *skinned[m];
         SCOPED_TRACE("mesh of " + node.name());
-        const aiNode* source_node = source.find(node.name());
+        const aiNode* source_node = source.find_mesh_node(node.name());
         ASSERT_NE(source_node, nullptr);
         Measured measured;
 

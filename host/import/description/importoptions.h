@@ -42,6 +42,9 @@ struct ImportOptions
     // Merge the skinned meshes of one skeleton into one host mesh (skinmerge.h);
     // --separate-meshes clears it.
     bool merge_meshes = true;
+    // Join a skin whose joints lie in another skin's skeleton to that skeleton (skinnest.h);
+    // --separate-skeletons clears it: skeletons share a file pair only with the same root.
+    bool join_nested_skins = true;
     // --mesh: wildcards over mesh node names choosing the meshes presented ("!PATTERN" leaves
     // out what it matches); empty: every mesh (meshselect.h).
     std::vector<std::string> mesh_patterns;

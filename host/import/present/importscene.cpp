@@ -69,12 +69,13 @@ void report_unskinned(const source::Description& description, ImportReport& repo
 // The plans of the skeleton asked for (all of them for -1), and every skeleton's name in the
 // report.
 std::vector<SkinPlan> choose_skeleton(const source::Description& description, const NodeTable& table,
-                                      int chosen, ImportReport& report)
+                                      const ImportOptions& options, ImportReport& report)
 {
-    std::vector<SkinPlan> plans = plan_skins(description, table, report);
+    std::vector<SkinPlan> plans = plan_skins(description, table, options.join_nested_skins, report);
     const std::vector<Skeleton> skeletons = group_skeletons(plans, table);
     for (const Skeleton& skeleton : skeletons)
         report.skeletons.push_back(skeleton.name);
+    const int chosen = options.skeleton;
     if (chosen < 0)
         return plans;
     if (size_t(chosen) >= skeletons.size())
@@ -107,7 +108,7 @@ std::unique_ptr<Scene> present_in_unit(const source::Description& description,
     report.warnings.insert(report.warnings.end(), description.warnings.begin(), description.warnings.end());
 
     NodeTable table(description, axes);
-    std::vector<SkinPlan> plans = choose_skeleton(description, table, options.skeleton, report);
+    std::vector<SkinPlan> plans = choose_skeleton(description, table, options, report);
     if (options.merge_meshes)
         plans = merge_by_skeleton(description, std::move(plans), table, report.merged, report);
     place_skins(plans, table, report);

@@ -2,6 +2,7 @@
 
 #include "host/import/present/flatindex.h"
 #include "host/import/present/skinbinds.h"
+#include "host/import/present/skinnest.h"
 #include "host/import/present/weldrecord.h"
 #include "host/scene/physique.h"
 #include "host/scene/scene.h"
@@ -446,7 +447,7 @@ void add_stand_in(const SkinPlan& plan, const Binds& binds, Welder& welder)
 } // namespace
 
 std::vector<SkinPlan> plan_skins(const source::Description& description, const NodeTable& table,
-                                 ImportReport& report)
+                                 bool join_nested, ImportReport& report)
 {
     std::vector<SkinPlan> plans;
     const size_t source_count = description.nodes.size();
@@ -481,6 +482,8 @@ std::vector<SkinPlan> plan_skins(const source::Description& description, const N
         for (SkinPlan& plan : parts)
             plans.push_back(std::move(plan));
     }
+    if (join_nested)
+        join_nested_skins(plans, table, report);
     return plans;
 }
 

@@ -141,7 +141,7 @@ std::string graft_error(const source::Description& hero, const source::Descripti
     std::vector<std::string> notes;
     try
     {
-        graft_motion(hero, skeleton_bones(hero), moves, allow, notes);
+        graft_motion(hero, skeleton_bones(hero, true), moves, allow, notes);
     }
     catch (const SceneError& e)
     {
@@ -174,7 +174,7 @@ TEST(MotionGraft, EachBonePosesAsTheMotionAloneWhateverItsUnitAndAxes)
         SCOPED_TRACE(c.what);
         std::vector<std::string> notes;
         const source::Description grafted =
-            graft_motion(hero, skeleton_bones(hero), motion_written(c.metres_per_unit, c.z_up), false, notes);
+            graft_motion(hero, skeleton_bones(hero, true), motion_written(c.metres_per_unit, c.z_up), false, notes);
         ASSERT_EQ(grafted.clips.size(), 1u);
         EXPECT_EQ(grafted.meshes.size(), 1u) << "the character's mesh and skin stay";
         std::vector<std::string> expected_notes{"on hero.gltf's skeleton: 3 of 3 bones matched by name"};
@@ -216,7 +216,7 @@ TEST(MotionGraft, OnAColladaCharacterEachBonePosesAsTheMotionAlone)
         SCOPED_TRACE(metres_per_unit == 1 ? "a motion in metres" : "a motion in centimetres");
         std::vector<std::string> notes;
         const source::Description grafted =
-            graft_motion(hero, skeleton_bones(hero), motion_written(metres_per_unit, false), false, notes);
+            graft_motion(hero, skeleton_bones(hero, true), motion_written(metres_per_unit, false), false, notes);
         // The world in metres; the bones' own axes in centimetres under Scene's scale.
         expect_poses_as(grafted, reference, 0.01f);
     }
@@ -236,7 +236,7 @@ TEST(MotionGraft, AColladaMotionInCentimetresPosesAsItselfOnAGltfCharacter)
     for (source::Curve& c : moves.clips[0].curves)
         ++c.node;
     std::vector<std::string> notes;
-    expect_poses_as(graft_motion(character(), skeleton_bones(character()), moves, false, notes), motion());
+    expect_poses_as(graft_motion(character(), skeleton_bones(character(), true), moves, false, notes), motion());
 }
 
 TEST(MotionGraft, AMatchThatCannotBeMadeIsRefusedNamingIt)
@@ -315,7 +315,7 @@ TEST(MotionGraft, AllowMissingBonesKeepsThemAtBindAndNamesWhatWasLeft)
     // The character's rest has Head higher than its bind (0.3 m above Spine): bind wins.
     hero.nodes[3].translation.y = 0.4f;
     hero.nodes[3].matrix = source::compose(hero.nodes[3].translation, {}, {1, 1, 1});
-    const source::Description grafted = graft_motion(hero, skeleton_bones(hero), moves, true, notes);
+    const source::Description grafted = graft_motion(hero, skeleton_bones(hero, true), moves, true, notes);
     EXPECT_EQ(notes,
               (std::vector<std::string>{
                   "on hero.gltf's skeleton: 2 of 3 bones matched by name",
@@ -381,12 +381,12 @@ TEST(MotionGraft, TheMotionAboveTheRootIsCarriedByTheRoot)
     {
         SCOPED_TRACE(with_armature ? "the character has an Armature" : "the character has none");
         const source::Description hero = with_armature ? under_armature(character(), true) : character();
-        const BoneMatch match = match_bones(hero, skeleton_bones(hero), moves);
+        const BoneMatch match = match_bones(hero, skeleton_bones(hero, true), moves);
         EXPECT_EQ(match.motion_node,
                   with_armature ? (std::vector<int>{-1, 0, 1, 2, 3}) : (std::vector<int>{-1, 1, 2, 3}));
         EXPECT_TRUE(match.extra.empty()) << "the Armature's motion is carried, not extra";
         std::vector<std::string> notes;
-        const source::Description grafted = graft_motion(hero, skeleton_bones(hero), moves, false, notes);
+        const source::Description grafted = graft_motion(hero, skeleton_bones(hero, true), moves, false, notes);
         for (const source::Curve& c : grafted.clips[0].curves)
             EXPECT_FALSE(with_armature && c.node == 1) << "the character's Armature keeps its rest";
         expect_poses_as(grafted, moves);
@@ -400,8 +400,8 @@ TEST(MotionGraft, ANodeBesideTheSkeletonKeepsTheCharactersPlace)
     moves.nodes.push_back(source_build::node("Body", -1, {5, 0, 0}));
     std::vector<std::string> notes;
     const source::Description grafted =
-        graft_motion(character(), skeleton_bones(character()), moves, false, notes);
-    EXPECT_EQ(match_bones(character(), skeleton_bones(character()), moves).motion_node[0], 3)
+        graft_motion(character(), skeleton_bones(character(), true), moves, false, notes);
+    EXPECT_EQ(match_bones(character(), skeleton_bones(character(), true), moves).motion_node[0], 3)
         << "matched by name all the same";
     for (const source::Curve& c : grafted.clips[0].curves)
         EXPECT_NE(c.node, 0);
