@@ -220,6 +220,7 @@ void check_json_scenes(const Settings& settings)
                              : settings.import.source_keys            ? "--source-keys"
                              : !settings.import.mesh_patterns.empty() ? "--mesh"
                              : !settings.import.merge_meshes          ? "--separate-meshes"
+                             : !settings.import.join_nested_skins     ? "--separate-skeletons"
                              : !settings.skeleton_scene.empty()       ? "--skeleton"
                                                                       : nullptr;
         if (option)

@@ -2,7 +2,7 @@
 // a bone of its mesh, so that every vertex is owned by a bone of one tree; the structure check
 // of written bytes finds what the engine's reader would reject. The scenes are small glTF files
 // written here.
-#include "host/import/gltf/gltfbuilder.h"
+#include "support/gltfbuilder.h"
 #include "host/tools/writtenfile.h"
 #include "host/tools/writtenstructure.h"
 #include "runquorv.h"
