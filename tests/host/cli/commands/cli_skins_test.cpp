@@ -2,10 +2,10 @@
 // a bone of its mesh, so that every vertex is owned by a bone of one tree; the structure check
 // of written bytes finds what the engine's reader would reject. The scenes are small glTF files
 // written here.
-#include "support/gltfbuilder.h"
 #include "host/tools/writtenfile.h"
 #include "host/tools/writtenstructure.h"
 #include "runquorv.h"
+#include "support/gltfbuilder.h"
 #include "support/tempdir.h"
 
 #include <gtest/gtest.h>
@@ -218,6 +218,51 @@ TEST(CliSkins, TheStructureCheckFindsWhatTheReaderRejects)
         EXPECT_FALSE(
             written_structure_problems("cut", kind, bytes->data(), uint32_t(bytes->size() - 5)).empty());
     }
+}
+
+} // namespace
+
+namespace
+{
+
+int mesh_bones(const std::string& path)
+{
+    const WrittenFile file = load_written_file(path);
+    return file.mesh && file.mesh->mesh_count() == 1 ? file.mesh->mesh(0).bone_count : -1;
+}
+
+// A visor skinned to the head alone lies in the body's skeleton: it joins it, one mesh and one
+// file pair, unless --separate-skeletons keeps today's rule (a pair per root). Skins that only
+// share an ancestor that is no joint of either stay apart either way.
+TEST(CliSkins, ASkinInsideAnotherSkinsSkeletonJoinsIt)
+{
+    quorv_test::TempDir dir;
+    const std::string scene = dir.file("hero.gltf");
+    quorv_test::write_file(scene, character({{"Body", "", {0, 1, 2}}, {"Visor", "", {2}}}));
+
+    const auto joined = run_quorv({"export", scene, "-o", dir.file("hero.vn3"), "--type", "both", "-q"});
+    ASSERT_EQ(joined.status, 0) << joined.err;
+    EXPECT_EQ(quorv_test::folder_entries(dir.path()),
+              (std::vector<std::string>{"hero.gltf", "hero.vn3", "hero.vna"}));
+    EXPECT_EQ(mesh_bones(dir.file("hero.vn3")), 3);
+    EXPECT_EQ(load_written_file(dir.file("hero.vn3")).mesh->mesh(0).vertex_count, 12);
+    EXPECT_EQ(run_quorv({"check", dir.file("hero.vn3"), dir.file("hero.vna")}).status, 0);
+    const std::string info = info_of(scene);
+    EXPECT_NE(
+        info.find("Visor: its skin (root Head) lies in the skeleton of Body (root Hips): presented with it"),
+        std::string::npos)
+        << info;
+    EXPECT_NE(info.find("Body, Visor: merged into one mesh hero"), std::string::npos) << info;
+
+    quorv_test::TempDir apart;
+    const auto separate = run_quorv(
+        {"export", scene, "-o", apart.file("hero.vn3"), "--type", "both", "-q", "--separate-skeletons"});
+    ASSERT_EQ(separate.status, 0) << separate.err;
+    EXPECT_EQ(quorv_test::folder_entries(apart.path()),
+              (std::vector<std::string>{"hero_Head.vn3", "hero_Head.vna", "hero_Hips.vn3", "hero_Hips.vna"}));
+    EXPECT_EQ(mesh_bones(apart.file("hero_Head.vn3")), 1);
+    EXPECT_EQ(run_quorv({"info", scene, "--separate-skeletons"}).out.find("lies in the skeleton"),
+              std::string::npos);
 }
 
 } // namespace
