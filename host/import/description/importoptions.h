@@ -77,10 +77,30 @@ struct ClipSummary
     size_t channels = 0;    // the nodes it animates
 };
 
+// What the scene holds that the files cannot, for the one line an export says about it
+// (host/cli/commands/droppedline.h); `quorv info` tells the same in its notes and warnings.
+struct DroppedContent
+{
+    // As the file's reader counted them.
+    uint32_t textures = 0;
+    uint32_t morph_targets = 0;
+    uint32_t weight_curves = 0; // morph target weight animations, over every clip
+    // Of the chosen clip: the nodes whose scale it animates, and its name where its only motion
+    // is such (it exports as a still pose). An export of several clips gathers them
+    // (host/cli/commands/droppedline.h).
+    std::vector<std::string> scaled_nodes;
+    std::string scaled_line; // "clip 'Run': animated scale is not exported: Arm, Leg", for info
+    std::vector<std::string> still_clips;
+};
+
 struct ImportReport
 {
     std::vector<std::string> notes;    // conventions applied ("converted Y up to Z up", ...)
     std::vector<std::string> warnings; // what the export will not reproduce exactly, per node
+    // About the chosen clip's motion, after the warnings (and dropped.scaled_line): an animation
+    // export and `quorv info` tell them, a mesh export does not.
+    std::vector<std::string> clip_warnings;
+    DroppedContent dropped;
     std::vector<ClipSummary> clips;    // every clip of the file, in the file's order
     int chosen_clip = -1;              // the clip the scene holds (-1: none)
     // Without baking (ImportOptions::bake_clip false) no node has keys; planned_keys holds the

@@ -106,6 +106,9 @@ std::unique_ptr<Scene> present_in_unit(const source::Description& description,
     }
     report.notes.insert(report.notes.end(), description.notes.begin(), description.notes.end());
     report.warnings.insert(report.warnings.end(), description.warnings.begin(), description.warnings.end());
+    report.dropped.textures = description.dropped.textures;
+    report.dropped.morph_targets = description.dropped.morph_targets;
+    report.dropped.weight_curves = description.dropped.weight_curves;
 
     NodeTable table(description, axes);
     std::vector<SkinPlan> plans = choose_skeleton(description, table, options, report);
@@ -137,6 +140,7 @@ std::unique_ptr<Scene> present_in_unit(const source::Description& description,
     import_clip(description, clip, table, host, mesh_bones, axes, options, *scene, report);
     merge_report_lines(report.notes);
     merge_report_lines(report.warnings);
+    merge_report_lines(report.clip_warnings);
     return scene;
 }
 

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -62,8 +63,10 @@ struct Part
     std::vector<int> joints;
 };
 
-// Hips > Spine > Head at heights 1, 1.5 and 1.8 (nodes 0 to 2), and the parts after them.
-std::string character(const std::vector<Part>& parts)
+// Hips > Spine > Head at heights 1, 1.5 and 1.8 (nodes 0 to 2), and the parts after them;
+// `more` adds to the document before it is written.
+std::string character(const std::vector<Part>& parts,
+                      const std::function<void(gltf_test::DocBuilder&)>& more = nullptr)
 {
     gltf_test::DocBuilder doc;
     const float heights[3] = {1, 1.5f, 1.8f};
@@ -113,6 +116,8 @@ std::string character(const std::vector<Part>& parts)
     doc.meshes = "[" + meshes + "]";
     doc.skins = "[" + skins + "]";
     doc.scenes = "[{\"nodes\":" + roots + "]}]";
+    if (more)
+        more(doc);
     return doc.gltf();
 }
 
@@ -263,6 +268,82 @@ TEST(CliSkins, ASkinInsideAnotherSkinsSkeletonJoinsIt)
     EXPECT_EQ(mesh_bones(apart.file("hero_Head.vn3")), 1);
     EXPECT_EQ(run_quorv({"info", scene, "--separate-skeletons"}).out.find("lies in the skeleton"),
               std::string::npos);
+}
+
+} // namespace
+
+namespace
+{
+
+// Body with three morph targets over two primitives' worth of mesh, two textures, and two
+// clips: Nod turns the head and animates the targets' weights; Grow only scales the head.
+std::string dressed_character()
+{
+    return character(
+        {{"Body", "", {0, 1, 2}}},
+        [](gltf_test::DocBuilder& doc)
+        {
+            const std::string targets = R"("targets":[{"POSITION":0},{"POSITION":0},{"POSITION":0}],)";
+            doc.meshes.insert(doc.meshes.find("\"attributes\""), targets);
+            const int times = doc.floats({0, 1}, "SCALAR");
+            const int turn = doc.floats({0, 0, 0, 1, 0, 0.38268343f, 0, 0.92387953f}, "VEC4");
+            const int weights = doc.floats({0, 0, 0, 1, 1, 1}, "SCALAR");
+            const int grow = doc.floats({1, 1, 1, 2, 2, 2}, "VEC3");
+            const auto sampler = [&](int output) {
+                return R"({"input":)" + std::to_string(times) + R"(,"output":)" + std::to_string(output) +
+                       "}";
+            };
+            doc.animations = R"([{"name":"Nod","samplers":[)" + sampler(turn) + "," + sampler(weights) +
+                             R"(],"channels":[{"sampler":0,"target":{"node":2,"path":"rotation"}},)"
+                             R"({"sampler":1,"target":{"node":3,"path":"weights"}}]},)"
+                             R"({"name":"Grow","samplers":[)" +
+                             sampler(grow) +
+                             R"(],"channels":[{"sampler":0,"target":{"node":2,"path":"scale"}}]}])";
+            doc.materials = R"([{"pbrMetallicRoughness":{"baseColorTexture":{"index":0}}}])";
+            doc.extra = R"(,"textures":[{"source":0},{"source":0}],"images":[{"uri":"skin.png"}])";
+        });
+}
+
+std::vector<std::string> warning_lines(const std::string& err)
+{
+    std::vector<std::string> lines;
+    for (size_t at = 0; (at = err.find("warning: ", at)) != std::string::npos; ++at)
+        lines.push_back(err.substr(at, err.find('\n', at) - at));
+    return lines;
+}
+
+TEST(CliSkins, AnExportSaysInOneLineWhatTheFilesCannotHold)
+{
+    quorv_test::TempDir dir;
+    const std::string scene = dir.file("hero.gltf");
+    quorv_test::write_file(scene, dressed_character());
+    const std::string head =
+        "warning: " + scene + ": not exported: 2 textures, 3 morph targets (and their weight animation)";
+    struct Case
+    {
+        const char* what;
+        std::vector<std::string> options;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"a mesh export says nothing of clips", {"--clip", "all"}, head},
+        {"one line for every file written",
+         {"--type", "both", "--clip", "all"},
+         head + ", the animated scale of 1 node, the motion of clip 'Grow' (it exports as a still pose)"},
+        {"a clip that moves", {"--type", "animation", "--clip", "Nod"}, head},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> words{"export", scene, "-o", dir.file("hero.vn3"), "-q"};
+        words.insert(words.end(), c.options.begin(), c.options.end());
+        const auto run = run_quorv(words);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(warning_lines(run.err), std::vector<std::string>{c.line}) << run.err;
+    }
+    const std::string info = run_quorv({"info", scene, "--clip", "Grow"}).out;
+    EXPECT_NE(info.find("morph targets ignored"), std::string::npos) << info;
+    EXPECT_NE(info.find("clip 'Grow': animated scale is not exported: Head"), std::string::npos) << info;
 }
 
 } // namespace
