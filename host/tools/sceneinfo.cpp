@@ -180,6 +180,24 @@ void require_skinned_mesh(const std::string& path, const Scene& scene)
     throw SceneError(path + ": no skinned mesh to export (only skinned meshes are exported)");
 }
 
+std::string motion_file_contents(size_t nodes, size_t clips)
+{
+    return "a skeleton of " + std::to_string(nodes) + (nodes == 1 ? " node" : " nodes") + " and " +
+           std::to_string(clips) + (clips == 1 ? " clip" : " clips");
+}
+
+void require_skinned_mesh(const std::string& path, const Scene& scene, const ImportReport& report)
+{
+    // Without a clip there is no motion either: nothing to say but that there is no mesh.
+    if (!report.no_mesh || report.clips.empty())
+        return require_skinned_mesh(path, scene);
+    Scene& nodes = const_cast<Scene&>(scene); // the accessors are not const; nothing is changed
+    throw SceneError(path + ": no mesh to export: the file holds " +
+                     motion_file_contents(nodes.node_count(), report.clips.size()) +
+                     ", no mesh; use it as a motion file on a character's skeleton: quorv export " + path +
+                     " --skeleton CHARACTER -o OUT.vna");
+}
+
 void require_merged_meshes_fit(const std::string& path, const Scene& scene, const ImportReport& report)
 {
     Scene& nodes = const_cast<Scene&>(scene); // the accessors are not const; nothing is changed
@@ -226,6 +244,7 @@ SceneSummary summarise_scene(const Scene& const_scene, const ImportReport& repor
     out.range_start = double(range.Start()) / TIME_TICKSPERSEC;
     out.range_end = double(range.End()) / TIME_TICKSPERSEC;
     out.notes = report.notes;
+    out.no_mesh = report.no_mesh;
     out.warnings = report.warnings;
     if (!report.dropped.scaled_line.empty())
         out.warnings.push_back(report.dropped.scaled_line);

@@ -61,6 +61,7 @@ struct SceneSummary
     std::vector<std::string> notes;
     std::vector<std::string> warnings;
     std::string length_unit; // what the lengths are in ("m", "cm", ...); empty: as the JSON scene gives them
+    bool no_mesh = false;    // ImportReport::no_mesh
 };
 
 SceneSummary summarise_scene(const Scene& scene, const ImportReport& report);
@@ -86,6 +87,12 @@ PhysiqueModifier* find_skin(const SceneNode& node);
 // Throws SceneError ("FILE: no skinned mesh to export ...") when no node carries a skin:
 // an export of such a scene is refused before it starts.
 void require_skinned_mesh(const std::string& path, const Scene& scene);
+// The same, saying what a file without any mesh holds and how it is used instead: as motion on
+// another file's character (--skeleton).
+void require_skinned_mesh(const std::string& path, const Scene& scene, const ImportReport& report);
+
+// "a skeleton of 67 nodes and 3 clips" for a file without any mesh (ImportReport::no_mesh).
+std::string motion_file_contents(size_t nodes, size_t clips);
 
 // Throws MeshLimitError naming the count and the ways out when a merged mesh (ImportReport::
 // merged) has more vertices after texture splitting than a mesh record holds: refused before

@@ -242,6 +242,10 @@ source::Description read_assimp_scene(const std::string& path)
     importer.SetPropertyBool(AI_CONFIG_IMPORT_FBX_PRESERVE_PIVOTS, false);
     // The up axis is read and converted by the host, the same way for every format.
     importer.SetPropertyBool(AI_CONFIG_IMPORT_COLLADA_IGNORE_UP_DIRECTION, true);
+    // For a file without any geometry (a COLLADA skeleton and its clips) Assimp would make up a
+    // mesh of bone shapes over every node, cameras included, skinned to them: a character the
+    // artist never made. Without it the file is what it is, a skeleton and motion.
+    importer.SetPropertyBool(AI_CONFIG_IMPORT_NO_SKELETON_MESHES, true);
     auto* io = new FolderIOSystem(path, std::filesystem::path(path).parent_path().string());
     importer.SetIOHandler(io); // the importer owns it
     // No join of identical vertices: the welding by position and joint is the host's.

@@ -112,6 +112,9 @@ struct ImportReport
     std::vector<std::string> skeletons;
     std::shared_ptr<SourceRecord> source; // with ImportOptions::record_source (weldrecord.h)
     std::vector<MergedMesh> merged;       // the meshes presented as one, in order
+    // The file holds no mesh at all (a skeleton and its motion): what it is good for is a
+    // motion file on another file's character (--skeleton).
+    bool no_mesh = false;
     // The unit the presented lengths are in (ImportOptions::units); empty for a JSON scene,
     // whose lengths are taken as written.
     std::string length_unit;

@@ -55,6 +55,7 @@ void report_scales(const NodeTable& table, const std::vector<SkinPlan>& plans,
 
 void report_unskinned(const source::Description& description, ImportReport& report)
 {
+    report.no_mesh = description.meshes.empty();
     if (description.skins.empty())
         report.warnings.push_back(description.meshes.empty() ? "the scene has no mesh"
                                                              : "the scene has meshes but no skin");
