@@ -288,6 +288,7 @@ source::Description read_assimp_scene(const std::string& path)
         assimp_reader::apply_take_starts(*records, out);
         assimp_reader::place_instances(*records, out);
         assimp_reader::warn_unhonoured(*records, out);
+        assimp_reader::follow_skinned_mesh_nodes(*records, out);
     }
     for (const std::string& file : io->opened())
         if (std::find(out.inputs.begin(), out.inputs.end(), file) == out.inputs.end())
