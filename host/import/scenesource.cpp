@@ -32,8 +32,7 @@ SceneSource::SceneSource(const std::string& path, const ImportOptions& options,
     reshape(options);
 }
 
-SceneSource::SceneSource(const std::string& path, source::Description description,
-                         const ImportOptions& options)
+SceneSource::SceneSource(const std::string& path, source::Description description, const ImportOptions& options)
     : path_(path), description_(std::make_shared<source::Description>(std::move(description)))
 {
     reshape(options);
