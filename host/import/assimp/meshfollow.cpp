@@ -30,13 +30,14 @@ int skeleton_root(const source::Description& d, const source::Skin& skin)
     return root;
 }
 
+// Equal up to float rounding, relative to the matrices' own size (an armature scaled by 100).
 bool near(const source::Mat4& a, const source::Mat4& b)
 {
-    double scale = 1;
-    for (int k = 12; k < 15; ++k)
-        scale = std::max({scale, double(std::fabs(a.m[k])), double(std::fabs(b.m[k]))});
+    double size = 1;
+    for (int k = 0; k < 15; ++k)
+        size = std::max({size, double(std::fabs(a.m[k])), double(std::fabs(b.m[k]))});
     for (int k = 0; k < 16; ++k)
-        if (std::fabs(double(a.m[k]) - double(b.m[k])) > 1e-5 * (k >= 12 ? scale : 1.0))
+        if (std::fabs(double(a.m[k]) - double(b.m[k])) > 1e-5 * size)
             return false;
     return true;
 }
