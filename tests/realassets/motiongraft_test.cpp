@@ -28,12 +28,18 @@ TEST(RealAssetMotionGraft, LocomotionsOnTheManFitHisMeshFileAndPoseAsTheMotionDo
         quorv_test::run_quorv({"export", folder + "skeleton.fbx", "-o", dir.file("man.vn3")});
     ASSERT_EQ(mesh_run.status, 0) << mesh_run.err;
     // The takes animate the finger tips and footsteps helpers that the man's file names
-    // otherwise ("Bip01 L Finger0Nub"): extra motion, left out by name.
+    // otherwise ("Bip01 L Finger0Nub"): extra motion, left out by name, with no flag.
     const auto run =
         quorv_test::run_quorv({"export", folder + "locomotions.fbx", "--skeleton", folder + "skeleton.fbx",
-                               "-o", dir.file("man.vna"), "--clip", "all", "--allow-missing-bones"});
+                               "-o", dir.file("man.vna"), "--clip", "all"});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.err.find("Bip01 Footsteps"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("quorv: warning: " + folder +
+                           "locomotions.fbx: 14 animated nodes with no node of the "
+                           "same name path in " +
+                           folder + "skeleton.fbx: Bip01 Footsteps, Bip01HeadNub, "),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find(": motion left out\n"), std::string::npos) << run.err;
     const auto check = quorv_test::run_quorv({"check", dir.file("man.vn3"), dir.file("man_jog.vna"),
                                               dir.file("man_run.vna"), dir.file("man_walk.vna")});
     EXPECT_EQ(check.status, 0) << check.out << check.err;
@@ -64,6 +70,40 @@ TEST(RealAssetMotionGraft, LocomotionsOnTheManFitHisMeshFileAndPoseAsTheMotionDo
             moments.push_back({float(keyed.keys().at(key).time), key / 30.0});
         expect_bones_posed_as_source(file, man, tree, motion, clip, moments, 1e-4f);
     }
+}
+
+// One rig in two formats: the man's COLLADA file names its scene node nothing (Assimp makes a
+// name up) and holds no geometry, only a skeleton and its clip: a motion file, not a character
+// (no mesh of bone shapes is made up for it). Its motion reaches the FBX man's skeleton, all 53
+// bones matched by name; as a character it is refused, and a mesh export of it says how to use it.
+TEST(RealAssetMotionGraft, OneRigInTwoFormatsMatchesBothWaysAndTakesTheLocomotions)
+{
+    if (quorv_test::testdata_dir().empty())
+        GTEST_SKIP() << "no shared test data beside this clone (../shared/testdata)";
+    const std::string folder = quorv_test::testdata_dir() + "/ozz/pab/";
+    quorv_test::TempDir dir;
+    const auto mesh_run =
+        quorv_test::run_quorv({"export", folder + "skeleton.dae", "-o", dir.file("dae.vn3")});
+    EXPECT_EQ(mesh_run.status, 2) << mesh_run.err;
+    EXPECT_NE(mesh_run.err.find("--skeleton CHARACTER"), std::string::npos) << mesh_run.err;
+
+    const auto onto_fbx =
+        quorv_test::run_quorv({"export", folder + "skeleton.dae", "--skeleton", folder + "skeleton.fbx", "-o",
+                               dir.file("both.vna"), "--clip", "all"});
+    EXPECT_EQ(onto_fbx.status, 0) << onto_fbx.err;
+    EXPECT_NE(onto_fbx.err.find(folder + "skeleton.fbx's skeleton: 53 of 53 bones matched by name\n"),
+              std::string::npos)
+        << onto_fbx.err;
+
+    const auto onto_dae =
+        quorv_test::run_quorv({"export", folder + "locomotions.fbx", "--skeleton", folder + "skeleton.dae",
+                               "-o", dir.file("dae.vna"), "--clip", "all"});
+    EXPECT_EQ(onto_dae.status, 2) << onto_dae.err;
+    EXPECT_NE(onto_dae.err.find("skeleton.dae: no skinned mesh, so no skeleton to put the motion on"),
+              std::string::npos)
+        << onto_dae.err;
+    EXPECT_EQ(quorv_test::folder_entries(dir.path()),
+              std::vector<std::string>{"both_Hips.vna"}); // its clip Hips
 }
 
 } // namespace

@@ -25,13 +25,11 @@ const Refusal kRefusals[] = {
     // Assimp 5.2 fails on COLLADA files that split their animation into <animation_clip>s.
     {"assimp/collada/library_animation_clips.dae", false,
      "COLLADA files whose animation is split into <animation_clip>s cannot be read"},
-    // A skeleton and clips without any mesh: a motion file, said so with the way to use it.
-    {"ozz/pab/locomotions.fbx", true,
-     "no mesh to export: the file holds a skeleton of 68 nodes and 3 clips, no mesh; "
-     "use it as a motion file on a character's skeleton: quorv export"},
+    // A skeleton with three takes and no mesh at all.
+    {"ozz/pab/locomotions.fbx", true, "no skinned mesh to export"},
     // The same in COLLADA: skin controllers and a clip but no <geometry>. Assimp's made-up mesh of
     // bone shapes over every node (cameras included) is not asked for, so no character is invented.
-    {"ozz/pab/skeleton.dae", true, "no mesh to export: the file holds a skeleton of 148 nodes and 1 clip"},
+    {"ozz/pab/skeleton.dae", true, "no skinned mesh to export"},
     // An inverse bind matrix holding NaN: refused, naming the bone, rather than exported.
     {"bad/simpleskin-inverse-bind-nan.gltf", false,
      "accessors[4] (skins[0].inverseBindMatrices): element 0 holds a value that is not finite"},
@@ -53,7 +51,7 @@ TEST(RealAssetRefusals, EachRefusalIsOneLineNamingTheFile)
             EXPECT_TRUE(refusal.imports) << "read although Assimp 5.2 could not: is this a newer Assimp?";
             const std::string info = describe_scene(path, *scene, report);
             EXPECT_NE(info.find("export: refused"), std::string::npos) << info;
-            require_skinned_mesh(path, *scene, report);
+            require_skinned_mesh(path, *scene);
             ADD_FAILURE() << "the export was not refused";
         }
         catch (const SceneError& error)
