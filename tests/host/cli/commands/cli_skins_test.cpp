@@ -347,3 +347,49 @@ TEST(CliSkins, AnExportSaysInOneLineWhatTheFilesCannotHold)
 }
 
 } // namespace
+
+namespace
+{
+
+// Every file the exports of this suite's scenes write passes the checker: the generated glTF
+// of each point, exported as mesh and animation with every clip, with and without the options
+// that change how skins are grouped.
+TEST(CliSkins, EveryFileWrittenPassesTheCheck)
+{
+    const std::string scenes[] = {two_root_joints(), character({{"Body", "", {0, 1, 2}}, {"Visor", "", {2}}}),
+                                  character({{"", "Cesium_Man", {0, 1, 2}}}), dressed_character()};
+    for (const std::string& text : scenes)
+        for (const char* option : {"", "--separate-skeletons", "--separate-meshes"})
+        {
+            quorv_test::TempDir dir;
+            const std::string scene = dir.file("hero.gltf");
+            quorv_test::write_file(scene, text);
+            std::vector<std::string> words{"export", scene,  "-o", dir.file("hero.vn3"),
+                                           "--type", "both", "-q"};
+            if (*option)
+                words.push_back(option);
+            if (text.find("\"animations\"") != std::string::npos)
+                words.insert(words.end(), {"--clip", "all"});
+            const auto run = run_quorv(words);
+            ASSERT_EQ(run.status, 0) << option << ": " << run.err;
+            std::vector<std::string> written;
+            for (const std::string& name : quorv_test::folder_entries(dir.path()))
+                if (name != "hero.gltf")
+                    written.push_back(dir.file(name));
+            // Each mesh file with the animations of its own pair (a file pair per skeleton).
+            for (const std::string& mesh : written)
+            {
+                if (mesh.size() < 4 || mesh.compare(mesh.size() - 4, 4, ".vn3") != 0)
+                    continue;
+                std::vector<std::string> words{"check", mesh};
+                const std::string stem = mesh.substr(0, mesh.size() - 4);
+                for (const std::string& file : written)
+                    if (file.compare(file.size() - 4, 4, ".vna") == 0 && file.rfind(stem, 0) == 0)
+                        words.push_back(file);
+                const auto check = run_quorv(words);
+                EXPECT_EQ(check.status, 0) << option << ": " << check.out << check.err;
+            }
+        }
+}
+
+} // namespace
