@@ -227,6 +227,7 @@ void check_json_scenes(const Settings& settings)
                              : settings.key_error_given               ? "--key-error"
                              : !settings.import.mesh_patterns.empty() ? "--mesh"
                              : !settings.import.merge_meshes          ? "--separate-meshes"
+                             : !settings.import.join_nested_skins     ? "--separate-skeletons"
                              : settings.import.simplify.max_vertices  ? "--max-vertices"
                              : settings.import.simplify.ratio > 0     ? "--simplify"
                              : !settings.skeleton_scene.empty()       ? "--skeleton"
