@@ -237,8 +237,10 @@ ToolResult run_diff(const std::string& path_a, const std::string& path_b, const 
     }
     if (a->kind != b->kind)
     {
-        result.errors.push_back(path_a + " is a " + kind_name(a->kind) + " file, " + path_b + " a " +
-                                kind_name(b->kind) + " file: diff compares files of one kind");
+        auto a_kind = [](FileKind kind)
+        { return kind == FileKind::mesh ? "a mesh file" : "an animation file"; };
+        result.errors.push_back(path_b + ": " + a_kind(b->kind) + ", and " + path_a + " " + a_kind(a->kind) +
+                                ": diff compares two mesh files or two animation files");
         result.status = tool_unreadable;
         return result;
     }

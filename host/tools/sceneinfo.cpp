@@ -227,6 +227,7 @@ SceneSummary summarise_scene(const Scene& const_scene, const ImportReport& repor
     out.range_end = double(range.End()) / TIME_TICKSPERSEC;
     out.notes = report.notes;
     out.warnings = report.warnings;
+    out.warnings.insert(out.warnings.end(), report.clip_warnings.begin(), report.clip_warnings.end());
     out.length_unit = report.length_unit;
     for (const std::string& root : report.skeletons)
         out.skeletons.push_back({root, {}});

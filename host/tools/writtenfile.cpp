@@ -59,20 +59,26 @@ std::string describe_problem(const FileProblem& problem)
 
 WrittenFile load_written_file(const std::string& path)
 {
+    // Worded as export words a scene it cannot read: the file first, then what is wrong.
     std::error_code error;
-    if (std::filesystem::is_directory(path, error))
-        throw UnreadableFile(path + ": a folder, not a file");
+    const auto status = std::filesystem::status(path, error);
+    if (!std::filesystem::exists(status))
+        throw UnreadableFile(path + ": no such file");
+    if (std::filesystem::is_directory(status))
+        throw UnreadableFile(path + ": is a folder, not a file");
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in)
-        throw UnreadableFile(path + ": cannot be opened");
+        throw UnreadableFile(path + ": cannot be opened for reading");
     const std::streamoff length = in.tellg();
     if (length < 0)
         throw UnreadableFile(path + ": cannot be read");
+    if (length == 0)
+        throw UnreadableFile(path + ": the file is empty");
     if (static_cast<std::uint64_t>(length) > UINT32_MAX)
         throw UnreadableFile(path + ": larger than the 4 GiB a chunk size can describe");
     std::vector<std::uint8_t> bytes(static_cast<size_t>(length));
     in.seekg(0);
-    if (!bytes.empty() && !in.read(reinterpret_cast<char*>(bytes.data()), length))
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), length))
         throw UnreadableFile(path + ": cannot be read");
 
     WrittenFile file;

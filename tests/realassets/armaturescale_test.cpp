@@ -122,7 +122,7 @@ TEST(ArmatureScale, APartScaledToZeroWritesOnlyFiniteNumbers)
     ImportReport report;
     std::unique_ptr<Scene> scene = present_scene(d, ImportOptions{}, report);
     const bool named =
-        std::any_of(report.warnings.begin(), report.warnings.end(),
+        std::any_of(report.clip_warnings.begin(), report.clip_warnings.end(),
                     [](const std::string& w)
                     { return w.find("animated scale is not exported: Armature") != std::string::npos; });
     EXPECT_TRUE(named);

@@ -330,6 +330,8 @@ int export_every_skeleton(const Settings& settings)
         if (!measured.report.empty())
             check_report_source(measured, loaded);
         warnings.print(settings.scene, loaded.report.warnings, false);
+        if (p.type == ExportType::animation)
+            warnings.print(settings.scene, loaded.report.clip_warnings, false);
         if (settings.verbose)
             notes.print(settings.scene, loaded.report.notes, true);
 

@@ -229,6 +229,28 @@ void check_json_scenes(const Settings& settings)
     }
 }
 
+// Options that ask for another report than one already asked for: taking one of them in
+// silence would print what the user did not ask for.
+void refuse_other_reports(const std::string& command, const Settings& settings)
+{
+    struct Pair
+    {
+        bool first, second;
+        const char* first_name;
+        const char* second_name;
+        const char* why;
+    };
+    const Pair pairs[] = {
+        {settings.json, settings.brief, "--json", "--brief", "the JSON report is the whole report"},
+        {settings.json, settings.full_tree, "--json", "--tree", "the JSON report holds the whole tree"},
+        {settings.brief, settings.full_tree, "--brief", "--tree", "the brief report has no tree"},
+    };
+    for (const Pair& pair : pairs)
+        if (pair.first && pair.second)
+            throw usage_error(command + ": " + pair.first_name + " and " + pair.second_name +
+                              " ask for different reports (" + pair.why + "); give one");
+}
+
 // What the options of one command mean together, and its files, checked once all are read.
 void finish_command(const std::string& command, const std::vector<std::string>& positional,
                     Settings& settings)
@@ -236,6 +258,7 @@ void finish_command(const std::string& command, const std::vector<std::string>& 
     const Command kind = settings.command;
     if (settings.quiet && settings.verbose)
         throw usage_error(command + ": --quiet and --verbose ask for opposite things; give one");
+    refuse_other_reports(command, settings);
 
     if (kind == Command::inspect || kind == Command::check || kind == Command::diff ||
         kind == Command::preview || kind == Command::view)

@@ -78,8 +78,11 @@ struct ImportReport
 {
     std::vector<std::string> notes;    // conventions applied ("converted Y up to Z up", ...)
     std::vector<std::string> warnings; // what the export will not reproduce exactly, per node
-    std::vector<ClipSummary> clips;    // every clip of the file, in the file's order
-    int chosen_clip = -1;              // the clip the scene holds (-1: none)
+    // The same about the motion alone ("clip 'Walk': ...", "--range ..."): a mesh file holds no
+    // motion, so an export of the mesh alone does not say them.
+    std::vector<std::string> clip_warnings;
+    std::vector<ClipSummary> clips; // every clip of the file, in the file's order
+    int chosen_clip = -1;           // the clip the scene holds (-1: none)
     // Without baking (ImportOptions::bake_clip false) no node has keys; planned_keys holds the
     // times each animated node's keys would have, so that a report can count them.
     bool keys_baked = true;

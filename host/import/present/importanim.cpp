@@ -308,7 +308,8 @@ ClipSpan clip_span(const source::Description& description, const source::Clip& c
         throw SceneError(description.path + ": " + range + " is " + seconds_text(length) +
                          " long; the range starts after its end");
     if (options.range_end > length)
-        report.warnings.push_back(range + " ends at " + seconds_text(length) + "; the range is cut there");
+        report.clip_warnings.push_back(range + " ends at " + seconds_text(length) +
+                                       "; the range is cut there");
     return {clip.start + options.range_start, clip.start + std::min(options.range_end, length)};
 }
 
@@ -390,9 +391,10 @@ void import_clip(const source::Description& description, int index, const NodeTa
                other_inheritance);
 
     if (!lists.scaled.empty())
-        report.warnings.push_back(clip_name + ": animated scale is not exported: " + joined(lists.scaled));
+        report.clip_warnings.push_back(clip_name +
+                                       ": animated scale is not exported: " + joined(lists.scaled));
     if (!lists.pinned.empty())
-        report.warnings.push_back(
+        report.clip_warnings.push_back(
             clip_name + ": motion of skinned mesh nodes not used (their meshes follow their bones): " +
             joined(lists.pinned));
 }
