@@ -1,5 +1,6 @@
 #include "host/tools/inspect.h"
 
+#include "host/import/present/cliplength.h"
 #include "host/tools/reportformat.h"
 #include "vornak/animobj.h"
 
@@ -170,6 +171,7 @@ json tree_json(const AnimFile& file, int index)
     return {
         {"offset", tree.bone_count > 0 ? file.bone(tree.first_bone).offset : 0},
         {"bones", bones},
+        {"key_span_seconds", key_span_seconds(file, index)},
         {"duration_ms",
          {{"looping", file.engine_duration(index, true)}, {"one_shot", file.engine_duration(index, false)}}}};
 }
@@ -180,10 +182,9 @@ std::string tree_text(const AnimFile& file, int index, bool shape_only)
     std::string out;
     if (!shape_only)
         out += "tree " + std::to_string(index) + ": " + plural(tree.bone_count, "bone", "bones") + ", " +
-               key_range(file, tree) + "; engine length " +
-               std::to_string(file.engine_duration(index, true)) + " ms looping, " +
-               std::to_string(file.engine_duration(index, false)) + " ms one-shot\n" +
-               "  bones depth first, with their key counts:\n";
+               key_range(file, tree) + "; keys over " + key_span_text(key_span_seconds(file, index)) + "; " +
+               engine_length_text(file.engine_duration(index, true), file.engine_duration(index, false)) +
+               "\n" + "  bones depth first, with their key counts:\n";
     for (int b = 0; b < tree.bone_count; ++b)
     {
         const AnimFileBone& bone = file.bone(tree.first_bone + b);

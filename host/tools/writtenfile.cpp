@@ -1,7 +1,10 @@
 #include "host/tools/writtenfile.h"
 
+#include "host/import/present/cliplength.h"
+
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -40,6 +43,27 @@ bool sniff_kind(const std::vector<std::uint8_t>& bytes, FileKind& kind)
 }
 
 } // namespace
+
+double key_span_seconds(const AnimFile& file, int tree)
+{
+    const AnimFileTree& owner = file.tree(tree);
+    if (owner.bone_count <= 0)
+        return 0;
+    const AnimFileBone& root = file.bone(owner.first_bone);
+    double seconds = 0;
+    for (int k = 0; k + 1 < root.key_count; ++k)
+        seconds += double(file.key(root, k).duration);
+    return seconds;
+}
+
+std::string key_span_text(double seconds)
+{
+    // Float durations summed: a baked range lands within a small part of a step of the grid.
+    const double steps = seconds * 30.0;
+    if (std::isfinite(steps) && std::fabs(steps - std::round(steps)) < 1e-3 && std::fabs(steps) < 1e15)
+        return exported_range_text(std::llround(steps));
+    return length_seconds_text(seconds);
+}
 
 const char* kind_name(FileKind kind)
 {

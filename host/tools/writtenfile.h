@@ -42,3 +42,9 @@ WrittenFile load_written_file(const std::string& path);
 std::string describe_problem(const FileProblem& problem);
 
 const char* kind_name(FileKind kind); // "mesh", "animation"
+
+// How long a tree's keys run as written: the root's key durations up to its last key, in
+// seconds (the exported range, when the keys were baked on the 30 Hz grid); 0 without keys.
+double key_span_seconds(const AnimFile& file, int tree);
+// "30 steps of 1/30 s (1 s)" when the span is whole grid steps, else "1.013 s".
+std::string key_span_text(double seconds);
