@@ -77,9 +77,7 @@ Checked load_checked(const std::string& path)
         entry.file = load_written_file(path);
         if (entry.file->status == MeshFile::unreadable)
         {
-            const FileProblems& problems = entry.file->problems();
-            entry.unreadable = path + ": not a " + kind_name(entry.file->kind) + " file" +
-                               (problems.kept_count() > 0 ? ": " + describe_problem(problems.at(0)) : "");
+            entry.unreadable = not_of_kind(*entry.file, entry.file->kind);
             entry.file.reset();
         }
     }

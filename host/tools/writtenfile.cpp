@@ -70,6 +70,22 @@ const char* kind_name(FileKind kind)
     return kind == FileKind::mesh ? "mesh" : "animation";
 }
 
+const char* a_kind_name(FileKind kind)
+{
+    return kind == FileKind::mesh ? "a mesh file" : "an animation file";
+}
+
+std::string not_of_kind(const WrittenFile& file, FileKind wanted)
+{
+    const std::string head = file.path + ": not " + a_kind_name(wanted);
+    const FileKind other = wanted == FileKind::mesh ? FileKind::animation : FileKind::mesh;
+    if (file.kind != wanted || file.other_kind_inside)
+        return head + " (" + a_kind_name(other) + " inside)";
+    if (file.problems().kept_count() > 0)
+        return head + ": " + describe_problem(file.problems().at(0));
+    return head;
+}
+
 std::string describe_problem(const FileProblem& problem)
 {
     char place[64];
@@ -127,5 +143,8 @@ WrittenFile load_written_file(const std::string& path)
         file.animation = std::make_unique<AnimFile>();
         file.status = file.animation->read(bytes.data(), size);
     }
+    FileKind inside = file.kind;
+    file.other_kind_inside =
+        file.status == MeshFile::unreadable && sniff_kind(bytes, inside) && inside != file.kind;
     return file;
 }

@@ -166,8 +166,8 @@ std::string describe_written_file(const std::string& path, bool animation)
 std::string describe_clip_length(const std::string& path, const std::string& clip, double source_seconds,
                                  long long exported_steps)
 {
-    std::string text =
-        "clip '" + clip + "': " + source_length_text(source_seconds) + ", exported as " + exported_range_text(exported_steps);
+    std::string text = "clip '" + clip + "': " + source_length_text(source_seconds) + ", exported as " +
+                       exported_range_text(exported_steps);
     try
     {
         const WrittenFile file = load_written_file(path);
