@@ -1,6 +1,8 @@
 #include "host/import/present/importskin.h"
 
+#include "host/import/description/sceneerror.h"
 #include "host/import/present/flatindex.h"
+#include "host/import/present/meshsimplify.h"
 #include "host/import/present/skinbinds.h"
 #include "host/import/present/weldrecord.h"
 #include "host/scene/physique.h"
@@ -10,6 +12,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
+#include <span>
 #include <unordered_map>
 
 namespace
@@ -133,6 +137,12 @@ public:
         std::vector<unsigned> vertex_of(p.positions.size());
         for (size_t v = 0; v < p.positions.size(); ++v)
             vertex_of[v] = weld(p, v, best[v]);
+        // Every corner of a source vertex has its texture coordinates: looked up once, by the
+        // first corner that comes (so they are numbered in the same order).
+        uv_of_.assign(p.positions.size(), no_uv);
+        uv_index_.reserve(mesh.texture_vertices.size() + p.positions.size());
+        reserve_more(mesh.faces, p.indices.size() / 3);
+        reserve_more(mesh.texture_faces, p.indices.size() / 3);
         for (size_t i = 0; i + 2 < p.indices.size(); i += 3)
             add_face(p, &p.indices[i], vertex_of, material);
         return vertex_of;
@@ -147,6 +157,15 @@ public:
     std::vector<std::vector<std::vector<unsigned>>> vertex_of;
 
 private:
+    // Room for `more` after what a list holds, growing it at least twofold: a primitive's
+    // faces go in without the list being copied as it grows, and many primitives still grow
+    // it geometrically.
+    template <class T> static void reserve_more(std::vector<T>& list, size_t more)
+    {
+        if (list.capacity() - list.size() < more)
+            list.reserve(std::max(list.size() + more, 2 * list.capacity()));
+    }
+
     unsigned weld(const source::Primitive& p, size_t v, int rank)
     {
         // A vertex without weights follows the skeleton's root (the first joint where the
@@ -191,14 +210,18 @@ private:
         {
             const uint32_t v = corners[c];
             face.v[c] = vertex_of[v];
-            // Texture coordinates have the origin at the bottom left, as the host holds
-            // them; corners of a primitive without any share (0, 0).
-            const source::Vec2 uv = p.uvs.empty() ? source::Vec2{} : p.uvs[v];
-            const uint64_t key = uint64_t(float_bits(uv.x)) << 32 | float_bits(uv.y);
-            const unsigned found = uv_index_.find_or_add(key, unsigned(mesh.texture_vertices.size()));
-            if (found == mesh.texture_vertices.size())
-                mesh.texture_vertices.push_back(UVVert(uv.x, uv.y, 0.0f));
-            texture_face.t[c] = found;
+            unsigned& known = uv_of_[v];
+            if (known == no_uv)
+            {
+                // Texture coordinates have the origin at the bottom left, as the host holds
+                // them; corners of a primitive without any share (0, 0).
+                const source::Vec2 uv = p.uvs.empty() ? source::Vec2{} : p.uvs[v];
+                const uint64_t key = uint64_t(float_bits(uv.x)) << 32 | float_bits(uv.y);
+                known = uv_index_.find_or_add(key, unsigned(mesh.texture_vertices.size()));
+                if (known == mesh.texture_vertices.size())
+                    mesh.texture_vertices.push_back(UVVert(uv.x, uv.y, 0.0f));
+            }
+            texture_face.t[c] = known;
         }
         face.setMatID(MtlID(material));
         mesh.faces.push_back(face);
@@ -229,6 +252,8 @@ private:
     size_t part_start_ = 0; // the first welded vertex of the part: the ones weld_index_ holds
     FlatIndex<WeldKey, WeldHash> weld_index_;
     FlatIndex<uint64_t, UvHash> uv_index_;
+    static constexpr unsigned no_uv = ~0u;
+    std::vector<unsigned> uv_of_; // the primitive's source vertex -> texture vertex, once known
 };
 
 std::unique_ptr<PhysiqueModifier> bind_vertices(Welder& welder, const Binds& binds, const HostNodes& host,
@@ -443,6 +468,64 @@ void add_stand_in(const SkinPlan& plan, const Binds& binds, Welder& welder)
     welder.all_normals = true;
 }
 
+// The welded mesh brought to the count asked for (meshsimplify.h). The simplifier drops
+// vertices and never moves one, so every kept vertex keeps its position, bone and normals:
+// normals are carried from the original, not recomputed (each sits on the original surface,
+// where that is its normal).
+SimplifiedMesh simplify_welded(const std::string& path, const std::string& name, const SimplifyTarget& target,
+                               Welder& welder)
+{
+    std::vector<Point3> positions;
+    std::vector<int> bones;
+    for (const WeldedVertex& vertex : welder.welded)
+    {
+        positions.push_back(vertex.position);
+        bones.push_back(vertex.joint);
+    }
+    SceneMesh& mesh = welder.mesh;
+    const SimplifySource source{positions, bones, mesh.faces,
+                                mesh.has_texture_faces ? std::span<const TVFace>(mesh.texture_faces)
+                                                       : std::span<const TVFace>()};
+    SimplifiedMesh done;
+    done.node = name;
+    done.option = target.option_text();
+    done.target = target.count_for(split_vertex_pairs(source));
+    if (!positions.empty())
+    {
+        const auto [low, high] = std::minmax_element(
+            positions.begin(), positions.end(), [](const Point3& a, const Point3& b) { return a.z < b.z; });
+        done.height = double(high->z) - double(low->z);
+    }
+    SimplifyResult result = simplify_mesh(source, done.target);
+    if (!result.reached)
+        throw MeshLimitError(path + ": " +
+                             unreachable_target_text(name, done.option, result.after, done.target));
+    done.before = result.before;
+    done.after = result.after;
+    done.changed = result.changed;
+    done.error = result.error;
+    if (!result.changed)
+        return done;
+
+    std::vector<unsigned> renumbered(welder.welded.size(), kSimplifiedAway);
+    std::vector<WeldedVertex> kept;
+    kept.reserve(result.kept.size());
+    for (unsigned v : result.kept)
+    {
+        renumbered[v] = unsigned(kept.size());
+        kept.push_back(welder.welded[v]);
+    }
+    welder.welded = std::move(kept);
+    mesh.faces = std::move(result.faces);
+    if (mesh.has_texture_faces)
+        mesh.texture_faces = std::move(result.texture_faces);
+    for (std::vector<std::vector<unsigned>>& part : welder.vertex_of)
+        for (std::vector<unsigned>& primitive : part)
+            for (unsigned& v : primitive)
+                v = renumbered[v];
+    return done;
+}
+
 } // namespace
 
 std::vector<SkinPlan> plan_skins(const source::Description& description, const NodeTable& table,
@@ -510,7 +593,7 @@ void place_skins(std::vector<SkinPlan>& plans, NodeTable& table, ImportReport& r
 
 std::vector<int> build_skin(const source::Description& description, const SkinPlan& plan,
                             const NodeTable& table, const HostNodes& host, const AxisConversion& axes,
-                            bool stand_in, Scene& scene, ImportReport& report)
+                            bool stand_in, const SimplifyTarget& simplify, Scene& scene, ImportReport& report)
 {
     const std::vector<ImportedNode>& nodes = table.nodes();
     const ImportedNode& mesh_node = nodes[size_t(plan.source)];
@@ -520,6 +603,13 @@ std::vector<int> build_skin(const source::Description& description, const SkinPl
         add_stand_in(plan, binds, welder);
     else
         weld_parts(description, plan, binds, report, welder);
+    std::optional<SimplifiedMesh> simplified;
+    if (!stand_in && simplify.asked())
+    {
+        simplified = simplify_welded(description.path, mesh_node.name, simplify, welder);
+        report.notes.push_back(simplified_note(*simplified));
+        report.simplified.push_back(*simplified);
+    }
     const bool all_normals = welder.all_normals;
     SceneNode* node = host.node[size_t(plan.node)];
     std::unique_ptr<PhysiqueModifier> skin = bind_vertices(welder, binds, host, node, all_normals);
@@ -529,6 +619,7 @@ std::vector<int> build_skin(const source::Description& description, const SkinPl
             report.source->skins.push_back(
                 record_weld(*plan_parts(plan)[k], std::move(welder.vertex_of[k]), *skin));
             report.source->skins.back().merged = k > 0;
+            report.source->skins.back().simplified = simplified;
         }
 
     if (binds.members.size() > binds.joint_count)
