@@ -9,6 +9,7 @@
 #include "host/cli/exitcodes.h"
 #include "host/cli/messages.h"
 #include "host/cli/module/moduleexport.h"
+#include "host/cli/module/outputcommit.h"
 #include "host/cli/module/savetesthooks.h"
 #include "host/import/assimp/supervise.h"
 #include "host/import/present/reportlines.h"
@@ -317,9 +318,19 @@ int export_every_skeleton(const Settings& settings)
                                                    : platform::spare_processors(platform::default_spare_threads));
     const platform::PoolLoan loan(pool);
 
+    // A depfile that Make could not read is refused before any work.
+    std::vector<std::string> targets;
+    for (const PlannedExport& p : planned)
+        targets.push_back(written_file_name(p.output, p.type));
+    if (!settings.depfile.empty())
+        check_depfile_names(targets, source->inputs());
+
+    // Every file of the run is staged, and renamed once all of them are whole.
+    OutputCommit commit;
     SaidOnce warnings, notes;
     int largest = exit_ok;
-    std::vector<std::string> written_files;
+    std::vector<std::string> written_files, reports;
+    std::vector<bool> animations;
     for (const PlannedExport& p : planned)
     {
         LoadedScene loaded = present_checked(*source, settings, p);
@@ -336,13 +347,13 @@ int export_every_skeleton(const Settings& settings)
         try
         {
             const std::string written = export_with_module(*module, *loaded.scene, request_for(settings, p));
-            record_written(written);
             written_files.push_back(written);
+            animations.push_back(p.type == ExportType::animation);
             if (!measured.report.empty())
+            {
                 write_rigid_report(measured, *module, loaded, written);
-            if (!settings.quiet)
-                std::printf("wrote %s (%s)\n", written.c_str(),
-                            describe_written_file(written, p.type == ExportType::animation).c_str());
+                reports.push_back(measured.report);
+            }
         }
         catch (const CommandError& e)
         {
@@ -352,9 +363,30 @@ int export_every_skeleton(const Settings& settings)
             largest = std::max(largest, int(e.code()));
         }
     }
+    // All or nothing: one failed export of the run leaves every old output as it was.
+    if (largest != exit_ok)
+    {
+        print_error(settings.scene + ": nothing was written: " + std::to_string(planned.size() - written_files.size()) +
+                    " of " + std::to_string(planned.size()) + " exports failed");
+        return largest;
+    }
     // Written only after a complete export, so a build never takes a failed one as done.
-    if (!settings.depfile.empty() && largest == exit_ok)
+    if (!settings.depfile.empty())
         write_depfile(settings.depfile, written_files, source->inputs());
+    // The files first, then their reports, the dependency file last: a build that sees it
+    // finds everything it names.
+    std::vector<std::string> order = written_files;
+    order.insert(order.end(), reports.begin(), reports.end());
+    if (!settings.depfile.empty())
+        order.push_back(settings.depfile);
+    commit.commit(order);
+    for (size_t n = 0; n < written_files.size(); ++n)
+    {
+        record_written(written_files[n]);
+        if (!settings.quiet)
+            std::printf("wrote %s (%s)\n", written_files[n].c_str(),
+                        describe_written_file(written_files[n], animations[n]).c_str());
+    }
     return largest;
 }
 
