@@ -415,7 +415,7 @@ void discard_staged(const char* name)
         g_staged.erase(entry);
 }
 
-bool commit_staged(const std::vector<std::string>& order)
+bool commit_staged(const std::vector<std::string>& order, CommitFailure* failure)
 {
     std::vector<std::unique_ptr<Temporary>> files;
     for (const std::string& output : order)
@@ -431,11 +431,15 @@ bool commit_staged(const std::vector<std::string>& order)
     SignalsHeld held;
     // Every file gets its name first: a failure here leaves every old output as it was.
     int error = 0;
-    for (auto& t : files)
-        if ((error = t->name_it()) != 0)
+    size_t failed = 0, renamed = 0;
+    for (; failed < files.size(); ++failed)
+        if ((error = files[failed]->name_it()) != 0)
             break;
-    for (size_t n = 0; !error && n < files.size(); ++n)
-        error = files[n]->replace();
+    for (failed = error ? failed : 0; !error && failed < files.size(); ++failed, ++renamed)
+        if ((error = files[failed]->replace()) != 0)
+            break;
+    if (error && failure)
+        *failure = {files[failed]->output(), renamed};
     files.clear(); // what was not renamed goes, the signals still held
     if (error)
     {

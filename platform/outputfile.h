@@ -44,8 +44,14 @@ PLATFORM_API void discard_staged(const char* name);      // null: every staged f
 // then the others in the order written. SIGINT, SIGTERM and SIGHUP are held from the first
 // name given to a file without one until the last rename. Every file gets its name before
 // the first rename, so a failure before it leaves every old output as it was. Nothing is
-// staged after it. On failure returns false and sets last_error().
-PLATFORM_API bool commit_staged(const std::vector<std::string>& order);
+// staged after it. On failure returns false, sets last_error() and, when given, the output
+// that failed and how many were renamed before it.
+struct CommitFailure
+{
+    std::string output;
+    size_t renamed = 0;
+};
+PLATFORM_API bool commit_staged(const std::vector<std::string>& order, CommitFailure* failure = nullptr);
 
 // Removes the named temporary files of the writes under way and of the staged ones.
 // Async-signal-safe: it is for a signal handler that then ends the process.

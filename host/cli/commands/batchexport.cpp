@@ -17,6 +17,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <memory>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -40,6 +41,7 @@ struct Job
     TempFile out, err;              // what the process wrote on its standard output and error
     TempFile written;               // the files it wrote, one a line (exportcommand.h)
     int status = -1;                // its exit status once it ended
+    int stopped_by = 0;             // the batch's stop signal, when that is what ended it
     std::vector<std::string> files; // read from `written` once it ended
 };
 
@@ -149,12 +151,21 @@ void start(Job& job, const std::string& program, const Settings& settings)
     envp.push_back(nullptr);
 
     std::fflush(nullptr); // nothing buffered is written twice
+    // Forked from the batch's main thread: the parent-death signal fires when the thread that
+    // forked ends, and this one ends only with the batch.
+    const pid_t batch = getpid();
     job.pid = fork();
     if (job.pid < 0)
         throw CommandError(exit_export,
                            "cannot start the export of " + job.scene + ": " + std::strerror(errno));
     if (job.pid == 0)
     {
+        // A batch killed outright (SIGKILL) takes its exports with it: SIGTERM, which the
+        // export answers by removing its temporary files. A batch that ended before the line
+        // below ran is seen by the parent's change.
+        std::signal(SIGTERM, SIG_DFL);
+        if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != batch)
+            _exit(exit_export);
         const int in = open("/dev/null", O_RDONLY);
         if (in < 0 || dup2(in, STDIN_FILENO) < 0 || dup2(out, STDOUT_FILENO) < 0 ||
             dup2(err, STDERR_FILENO) < 0)
@@ -263,7 +274,18 @@ private:
     struct sigaction previous_int_ = {}, previous_term_ = {};
 };
 
-[[noreturn]] void stop_all(std::vector<Job>& all, int signal, StopSignals& handlers)
+void print_table(const std::vector<Job>& all, ExportType type, int stop_signal);
+
+const char* signal_name(int signal)
+{
+    return signal == SIGINT ? "SIGINT" : signal == SIGTERM ? "SIGTERM" : "a signal";
+}
+
+// Nothing new is started; the running exports get the signal and are waited for, what they
+// said is passed on, the table says what was written, what failed and what was not started,
+// and quorv ends by the same signal.
+[[noreturn]] void stop_all(std::vector<Job>& all, int signal, StopSignals& handlers, const Settings& settings,
+                           size_t done, bool progress)
 {
     for (const Job& job : all)
         if (job.pid > 0 && job.status < 0)
@@ -275,8 +297,13 @@ private:
             while (waitpid(job.pid, &wait_status, 0) < 0 && errno == EINTR)
             {
             }
-            job.status = status_of(wait_status);
+            if (WIFSIGNALED(wait_status) && WTERMSIG(wait_status) == signal)
+                job.stopped_by = signal;
+            report_finished(job, wait_status, ++done, all.size(), progress);
         }
+    if (!settings.quiet)
+        print_table(all, settings.type, signal);
+    std::fflush(nullptr);
     handlers.restore();
     std::signal(signal, SIG_DFL);
     std::raise(signal);
@@ -292,7 +319,7 @@ void run_jobs(std::vector<Job>& all, const Settings& settings, bool progress)
     while (done < all.size())
     {
         if (g_stop_signal != 0)
-            stop_all(all, g_stop_signal, handlers);
+            stop_all(all, g_stop_signal, handlers, settings, done, progress);
         while (next < all.size() && running < static_cast<size_t>(settings.jobs) && g_stop_signal == 0)
         {
             start(all[next++], program, settings);
@@ -320,7 +347,16 @@ bool is_animation_file(const std::string& file, ExportType type)
     return type == ExportType::animation || (type == ExportType::both && !file.empty() && file.back() == 'a');
 }
 
-void print_table(const std::vector<Job>& all, ExportType type)
+std::string result_of(const Job& job)
+{
+    if (job.pid < 0)
+        return "not started";
+    if (job.stopped_by != 0)
+        return std::string("stopped (") + signal_name(job.stopped_by) + ")";
+    return meaning(job.status);
+}
+
+void print_table(const std::vector<Job>& all, ExportType type, int stop_signal)
 {
     // The names are the user's, and may hold anything a file name can: shown as messages are.
     std::vector<std::string> scenes;
@@ -331,11 +367,17 @@ void print_table(const std::vector<Job>& all, ExportType type)
         width = std::max(width, scenes.back().size());
     }
     std::printf("%-*s  status  result\n", static_cast<int>(width), "scene");
-    size_t written = 0;
+    size_t written = 0, not_started = 0;
     int largest = exit_ok;
     for (size_t j = 0; j < all.size(); ++j)
     {
         const Job& job = all[j];
+        if (job.pid < 0)
+        {
+            ++not_started;
+            std::printf("%-*s  %6s  %s\n", static_cast<int>(width), scenes[j].c_str(), "-", result_of(job).c_str());
+            continue;
+        }
         // A scene of several skeletons wrote a file per skeleton: a line each.
         const size_t lines = job.status == exit_ok ? job.files.size() : 1;
         for (size_t f = 0; f < lines; ++f)
@@ -345,7 +387,7 @@ void print_table(const std::vector<Job>& all, ExportType type)
                     ? bounded_line(job.files[f] + " (" +
                                    describe_written_file(job.files[f], is_animation_file(job.files[f], type)) +
                                    ")")
-                    : meaning(job.status);
+                    : result_of(job);
             if (f == 0)
                 std::printf("%-*s  %6d  %s\n", static_cast<int>(width), scenes[j].c_str(), job.status,
                             result.c_str());
@@ -355,8 +397,30 @@ void print_table(const std::vector<Job>& all, ExportType type)
         written += job.status == exit_ok;
         largest = std::max(largest, job.status);
     }
-    std::printf("%zu scene%s: %zu written, %zu failed; exit status %d\n", all.size(),
-                all.size() == 1 ? "" : "s", written, all.size() - written, largest);
+    const size_t failed = all.size() - written - not_started;
+    if (stop_signal != 0)
+        std::printf("%zu scene%s: %zu written, %zu failed, %zu not started; stopped by %s\n", all.size(),
+                    all.size() == 1 ? "" : "s", written, failed, not_started, signal_name(stop_signal));
+    else
+        std::printf("%zu scene%s: %zu written, %zu failed; exit status %d\n", all.size(),
+                    all.size() == 1 ? "" : "s", written, failed, largest);
+}
+
+// Makes the batch's folder with its parents; a part of the path that is a file is named.
+void make_output_folder(const std::string& folder)
+{
+    std::error_code error;
+    if (fs::is_directory(folder, error))
+        return;
+    fs::create_directories(folder, error);
+    if (!error)
+        return;
+    const std::string reason = error.message();
+    for (fs::path part = fs::path(folder); !part.empty() && part != part.root_path(); part = part.parent_path())
+        if (fs::exists(fs::symlink_status(part, error)) && !fs::is_directory(part, error))
+            throw CommandError(exit_output_folder, folder + ": cannot make the output folder: " + part.string() +
+                                                       " is a file, not a folder");
+    throw CommandError(exit_output_folder, folder + ": cannot make the output folder: " + reason);
 }
 
 } // namespace
@@ -370,6 +434,7 @@ int run_batch_export(const Settings& settings)
         all[i].output = output_in_folder(settings.output_folder, all[i].scene, settings.type);
     }
     // What would fail every scene is said once, before any work.
+    make_output_folder(settings.output_folder);
     check_output_folder(all.front().output);
     {
         PluginModule module(module_path(settings.module));
@@ -378,7 +443,7 @@ int run_batch_export(const Settings& settings)
 
     run_jobs(all, settings, !settings.quiet && isatty(STDERR_FILENO) == 1);
     if (!settings.quiet)
-        print_table(all, settings.type);
+        print_table(all, settings.type, 0);
     int largest = exit_ok;
     for (const Job& job : all)
         largest = std::max(largest, job.status);

@@ -12,8 +12,8 @@ bool needs_backslash(char c, bool target)
     return c == ' ' || c == '\t' || c == '#' || c == ':' || (target && c == '%');
 }
 
-// A name as Make reads it back. Backslashes are literal unless they come before a character
-// escaped with one (or end the name, where a separator follows): those are doubled.
+// A name as Make and Ninja read it back. Backslashes are literal unless they come before a
+// character escaped with one: those are doubled.
 std::string escaped(const std::string& path, bool target)
 {
     std::string out;
@@ -34,16 +34,20 @@ std::string escaped(const std::string& path, bool target)
             out += '$';
         out += c;
     }
-    out.append(2 * backslashes, '\\');
+    out.append(backslashes, '\\'); // none: a name ending in one is refused
     return out;
 }
 
+// A line break ends the rule, and a backslash ending a name joins it to the next (or, doubled,
+// stays two backslashes for Make): neither can be said.
 void check_expressible(const std::string& path)
 {
-    if (path.find_first_of("\n\r") != std::string::npos)
-        throw CommandError(exit_usage, "--depfile: " + path +
-                                           ": a file name with a line break cannot be written for Make; "
-                                           "rename the file or leave out --depfile");
+    const char* what = path.find_first_of("\n\r") != std::string::npos ? "a line break"
+                       : !path.empty() && path.back() == '\\'     ? "a backslash at its end"
+                                                                  : nullptr;
+    if (what)
+        throw CommandError(exit_usage, "--depfile: " + path + ": a file name with " + what +
+                                           " cannot be written for Make; rename the file or leave out --depfile");
 }
 
 } // namespace

@@ -7,11 +7,11 @@
 // Paths are written as given (the scene) or as opened (the files it names), with the
 // characters Make gives a meaning escaped: a space, a tab, '#' and ':' with a backslash
 // (and the backslashes before them doubled), '%' in a target with a backslash, '$' as "$$".
-// A line break cannot be said to Make at all: such a name is refused.
+// A line break, or a backslash ending a name, cannot be said to Make: such a name is refused.
 #include <string>
 #include <vector>
 
-// Throws CommandError(exit_usage) when a name holds a line break.
+// Throws CommandError(exit_usage) when a name holds a line break or ends in a backslash.
 void check_depfile_names(const std::vector<std::string>& targets, const std::vector<std::string>& inputs);
 
 // The dependency line for `targets` and `inputs` (refused as check_depfile_names does).

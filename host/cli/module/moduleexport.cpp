@@ -98,21 +98,24 @@ std::vector<std::string> option_clicks(const ExportRequest& request)
     throw CommandError(exit_export, request.scene_name + ": the export failed: " + reason);
 }
 
-// Permission bits do not tell (root passes every access check): the folder is writable when
-// a file can be made in it. The file made has no name, so a kill at any moment leaves nothing;
-// where the file system cannot make one, access() asks the kernel (a read-only file system
-// included).
+// Permission bits do not tell (a read-only file system, or root, who passes every access
+// check): the folder is writable when a file can be made in it. The file made has no name, so
+// a kill at any moment leaves nothing; only a file system that cannot make one is tried with
+// a named file, made and removed.
 bool folder_takes_files(const std::string& folder)
 {
-    const int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-    if (fd >= 0)
+    int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL))
     {
-        close(fd);
-        return true;
+        std::string probe = (fs::path(folder) / ".quorv-write-test-XXXXXX").string();
+        fd = mkstemp(probe.data());
+        if (fd >= 0)
+            unlink(probe.c_str());
     }
-    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+    if (fd < 0)
         return false;
-    return access(folder.c_str(), W_OK) == 0;
+    close(fd);
+    return true;
 }
 
 } // namespace

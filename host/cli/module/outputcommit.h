@@ -37,7 +37,8 @@ public:
     void add_check(CommitCheck check);
     // Runs the checks, then renames every staged file: those named in `order` first, in that
     // order, then the others as they were written. Throws CommandError (exit 5 when a rename
-    // fails, the check's own status when a check refuses).
+    // fails, the check's own status when a check refuses). Once the files are renamed, SIGINT,
+    // SIGTERM and SIGHUP stay held for the rest of the run: it ends as a run that wrote them.
     void commit(const std::vector<std::string>& order);
 
 private:
