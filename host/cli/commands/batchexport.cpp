@@ -17,6 +17,8 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <memory>
+#include <pthread.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -119,12 +121,23 @@ unsigned threads_per_job(int jobs)
     return std::max(1u, all / unsigned(jobs));
 }
 
+// A file in memory for what an export says: no folder of temporary files is touched, and no
+// other export inherits it (close-on-exec; the export's own is made inheritable in its child).
+TempFile memory_file(const char* name)
+{
+    const int fd = memfd_create(name, MFD_CLOEXEC);
+    std::FILE* file = fd < 0 ? nullptr : fdopen(fd, "w+");
+    if (fd >= 0 && !file)
+        close(fd);
+    return TempFile(file);
+}
+
 // Everything is built before the fork: the child only calls what is safe after it.
 void start(Job& job, const std::string& program, const Settings& settings)
 {
-    job.out.reset(std::tmpfile());
-    job.err.reset(std::tmpfile());
-    job.written.reset(std::tmpfile());
+    job.out = memory_file("quorv-export-output");
+    job.err = memory_file("quorv-export-messages");
+    job.written = memory_file("quorv-export-written");
     if (!job.out || !job.err || !job.written)
         throw CommandError(exit_export, "cannot make a temporary file for the output of " + job.scene);
     std::vector<std::string> words{program, "export"};
@@ -140,39 +153,50 @@ void start(Job& job, const std::string& program, const Settings& settings)
     for (std::string& word : words)
         argv.push_back(word.data());
     argv.push_back(nullptr);
-    const int out = fileno(job.out.get()), err = fileno(job.err.get());
+    const int out = fileno(job.out.get()), err = fileno(job.err.get()), written = fileno(job.written.get());
     // A scene with several skeletons writes several files: the export lists them here.
     std::vector<std::string> environment = environment_without(kWrittenFilesVariable);
-    environment.push_back(std::string(kWrittenFilesVariable) + "=" +
-                          std::to_string(fileno(job.written.get())));
+    environment.push_back(std::string(kWrittenFilesVariable) + "=" + std::to_string(written));
     std::vector<char*> envp;
     for (std::string& entry : environment)
         envp.push_back(entry.data());
     envp.push_back(nullptr);
 
     std::fflush(nullptr); // nothing buffered is written twice
-    // Forked from the batch's main thread: the parent-death signal fires when the thread that
-    // forked ends, and this one ends only with the batch.
+    const int in = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        throw CommandError(exit_export, std::string("cannot open /dev/null: ") + std::strerror(errno));
+    // Started from the batch's main thread: the parent-death signal fires when the thread that
+    // started the child ends, and this one ends only with the batch. vfork, since a copy of
+    // the batch's memory costs more than the export's start (the child only makes system
+    // calls until execve); every signal is held meanwhile, so no handler of the batch runs in
+    // the child.
     const pid_t batch = getpid();
-    job.pid = fork();
-    if (job.pid < 0)
-        throw CommandError(exit_export,
-                           "cannot start the export of " + job.scene + ": " + std::strerror(errno));
+    sigset_t all, previous;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &previous);
+    job.pid = vfork();
     if (job.pid == 0)
     {
         // A batch killed outright (SIGKILL) takes its exports with it: SIGTERM, which the
-        // export answers by removing its temporary files. A batch that ended before the line
-        // below ran is seen by the parent's change.
-        std::signal(SIGTERM, SIG_DFL);
-        if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != batch)
+        // export answers by removing its temporary files. A batch that ended before the
+        // request was made is seen by the parent's change.
+        struct sigaction default_action = {};
+        default_action.sa_handler = SIG_DFL;
+        sigaction(SIGTERM, &default_action, nullptr);
+        if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != batch || dup2(in, STDIN_FILENO) < 0 ||
+            dup2(out, STDOUT_FILENO) < 0 || dup2(err, STDERR_FILENO) < 0 || fcntl(written, F_SETFD, 0) != 0)
             _exit(exit_export);
-        const int in = open("/dev/null", O_RDONLY);
-        if (in < 0 || dup2(in, STDIN_FILENO) < 0 || dup2(out, STDOUT_FILENO) < 0 ||
-            dup2(err, STDERR_FILENO) < 0)
-            _exit(exit_export);
+        sigprocmask(SIG_SETMASK, &previous, nullptr);
         execve(program.c_str(), argv.data(), envp.data());
         _exit(exit_export);
     }
+    const int start_error = errno;
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    close(in);
+    if (job.pid < 0)
+        throw CommandError(exit_export,
+                           "cannot start the export of " + job.scene + ": " + std::strerror(start_error));
 }
 
 int status_of(int wait_status)
@@ -220,6 +244,14 @@ void report_finished(Job& job, int wait_status, size_t done, size_t total, bool 
 {
     job.status = status_of(wait_status);
     job.files = written_files(job.written.get(), job.output);
+    const bool stopped = job.stopped_by != 0; // by the batch's own signal: the table says so
+    // An export that renamed its files has recorded them before a stop signal could end it.
+    std::rewind(job.written.get());
+    if (job.stopped_by != 0 && std::fgetc(job.written.get()) != EOF)
+    {
+        job.status = exit_ok;
+        job.stopped_by = 0;
+    }
     job.written.reset();
     copy_out(job.out.get(), stdout);
     if (progress)
@@ -230,7 +262,7 @@ void report_finished(Job& job, int wait_status, size_t done, size_t total, bool 
                     : std::string(meaning(job.status)) + " (status " + std::to_string(job.status) + ")";
         std::fprintf(stderr, "%s\n", bounded_line(line).c_str());
     }
-    if (WIFSIGNALED(wait_status))
+    if (WIFSIGNALED(wait_status) && !stopped)
         print_error(job.scene + ": the export process ended by signal " +
                     std::to_string(WTERMSIG(wait_status)));
     copy_messages(job.err.get(), stderr);
@@ -337,6 +369,12 @@ void run_jobs(std::vector<Job>& all, const Settings& settings, bool progress)
         if (job == all.end() || job->status >= 0)
             continue; // not one of ours
         --running;
+        // The next export starts before this one's words are passed on: no slot waits for them.
+        while (next < all.size() && running < static_cast<size_t>(settings.jobs) && g_stop_signal == 0)
+        {
+            start(all[next++], program, settings);
+            ++running;
+        }
         report_finished(*job, wait_status, ++done, all.size(), progress);
     }
 }

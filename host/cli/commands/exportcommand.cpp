@@ -380,9 +380,11 @@ int export_every_skeleton(const Settings& settings)
     if (!settings.depfile.empty())
         order.push_back(settings.depfile);
     commit.commit(order);
+    for (const std::string& written : written_files)
+        record_written(written);
+    commit.release_signals(); // a signal that came during the renames ends the run here
     for (size_t n = 0; n < written_files.size(); ++n)
     {
-        record_written(written_files[n]);
         if (!settings.quiet)
             std::printf("wrote %s (%s)\n", written_files[n].c_str(),
                         describe_written_file(written_files[n], animations[n]).c_str());

@@ -15,6 +15,14 @@ OutputCommit::OutputCommit() : checks_(default_commit_checks())
 OutputCommit::~OutputCommit()
 {
     platform::end_staging();
+    release_signals();
+}
+
+void OutputCommit::release_signals()
+{
+    if (held_)
+        pthread_sigmask(SIG_SETMASK, &before_commit_, nullptr);
+    held_ = false;
 }
 
 void OutputCommit::add_check(CommitCheck check)
@@ -34,18 +42,18 @@ void OutputCommit::commit(const std::vector<std::string>& order)
     committed_ = true;
     if (staged.empty())
         return;
-    // Held from here to the end of the run, once the renames succeed: what is left (the lines
-    // that say what was written) is quick, and a run that wrote its files ends as one that did,
-    // so a batch stopped meanwhile counts them as written.
-    sigset_t stops, previous;
+    // Held until release_signals() once the renames succeed, so the run can say what it wrote
+    // before a signal that came meanwhile ends it.
+    sigset_t stops;
     sigemptyset(&stops);
     for (int signal : {SIGINT, SIGTERM, SIGHUP})
         sigaddset(&stops, signal);
-    pthread_sigmask(SIG_BLOCK, &stops, &previous);
+    pthread_sigmask(SIG_BLOCK, &stops, &before_commit_);
+    held_ = true;
     platform::CommitFailure failure;
     if (platform::commit_staged(order, &failure))
         return;
-    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    release_signals();
     const std::string kept = failure.renamed > 0 ? "; the run's other files were written"
                              : staged.size() == 1 ? "; it was left as it was"
                                                   : "; it and the run's other files were left as they were";

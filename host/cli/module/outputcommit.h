@@ -7,6 +7,7 @@
 // export, a full disk, a check) leaves every old output as it was and no temporary file.
 #include "host/cli/module/interruptcleanup.h"
 
+#include <csignal>
 #include <functional>
 #include <string>
 #include <vector>
@@ -38,13 +39,17 @@ public:
     // Runs the checks, then renames every staged file: those named in `order` first, in that
     // order, then the others as they were written. Throws CommandError (exit 5 when a rename
     // fails, the check's own status when a check refuses). Once the files are renamed, SIGINT,
-    // SIGTERM and SIGHUP stay held for the rest of the run: it ends as a run that wrote them.
+    // SIGTERM and SIGHUP stay held until release_signals(), so that the run can record what
+    // it wrote (a batch reads it) before a signal that came meanwhile ends it.
     void commit(const std::vector<std::string>& order);
+    void release_signals();
 
 private:
     InterruptCleanup cleanup_; // a signal before the commit removes the named temporary files
     std::vector<CommitCheck> checks_;
     bool committed_ = false;
+    bool held_ = false;
+    sigset_t before_commit_;
 };
 
 // The path a file the run wrote can be read by: the staged file's while it is staged, else
