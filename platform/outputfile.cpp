@@ -141,8 +141,8 @@ public:
     int create();
     int fill(const void* bytes, std::uint64_t size);
     int publish();
-    int name_it();   // with the signals held: a file without a name gets its random one
-    int replace();   // with the signals held: the rename over the output
+    int name_it(); // with the signals held: a file without a name gets its random one
+    int replace(); // with the signals held: the rename over the output
     void discard();
     std::string readable_path() const;
     const std::string& output() const { return output_; }

@@ -39,7 +39,7 @@ PLATFORM_API bool is_staged(const char* name);
 // A path the staged file of `name` can be opened by for reading; empty when none is staged.
 PLATFORM_API std::string staged_readable_path(const char* name);
 PLATFORM_API std::vector<std::string> staged_outputs(); // the names, in the order written
-PLATFORM_API void discard_staged(const char* name);      // null: every staged file
+PLATFORM_API void discard_staged(const char* name);     // null: every staged file
 // Renames every staged file over its output: first those named in `order`, in that order,
 // then the others in the order written. SIGINT, SIGTERM and SIGHUP are held from the first
 // name given to a file without one until the last rename. Every file gets its name before

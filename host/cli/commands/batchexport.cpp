@@ -413,7 +413,8 @@ void print_table(const std::vector<Job>& all, ExportType type, int stop_signal)
         if (job.pid < 0)
         {
             ++not_started;
-            std::printf("%-*s  %6s  %s\n", static_cast<int>(width), scenes[j].c_str(), "-", result_of(job).c_str());
+            std::printf("%-*s  %6s  %s\n", static_cast<int>(width), scenes[j].c_str(), "-",
+                        result_of(job).c_str());
             continue;
         }
         // A scene of several skeletons wrote a file per skeleton: a line each.
@@ -422,9 +423,9 @@ void print_table(const std::vector<Job>& all, ExportType type, int stop_signal)
         {
             const std::string result =
                 job.status == exit_ok
-                    ? bounded_line(job.files[f] + " (" +
-                                   describe_written_file(job.files[f], is_animation_file(job.files[f], type)) +
-                                   ")")
+                    ? bounded_line(
+                          job.files[f] + " (" +
+                          describe_written_file(job.files[f], is_animation_file(job.files[f], type)) + ")")
                     : result_of(job);
             if (f == 0)
                 std::printf("%-*s  %6d  %s\n", static_cast<int>(width), scenes[j].c_str(), job.status,
@@ -454,10 +455,11 @@ void make_output_folder(const std::string& folder)
     if (!error)
         return;
     const std::string reason = error.message();
-    for (fs::path part = fs::path(folder); !part.empty() && part != part.root_path(); part = part.parent_path())
+    for (fs::path part = fs::path(folder); !part.empty() && part != part.root_path();
+         part = part.parent_path())
         if (fs::exists(fs::symlink_status(part, error)) && !fs::is_directory(part, error))
-            throw CommandError(exit_output_folder, folder + ": cannot make the output folder: " + part.string() +
-                                                       " is a file, not a folder");
+            throw CommandError(exit_output_folder, folder + ": cannot make the output folder: " +
+                                                       part.string() + " is a file, not a folder");
     throw CommandError(exit_output_folder, folder + ": cannot make the output folder: " + reason);
 }
 

@@ -43,11 +43,12 @@ std::string escaped(const std::string& path, bool target)
 void check_expressible(const std::string& path)
 {
     const char* what = path.find_first_of("\n\r") != std::string::npos ? "a line break"
-                       : !path.empty() && path.back() == '\\'     ? "a backslash at its end"
-                                                                  : nullptr;
+                       : !path.empty() && path.back() == '\\'          ? "a backslash at its end"
+                                                                       : nullptr;
     if (what)
-        throw CommandError(exit_usage, "--depfile: " + path + ": a file name with " + what +
-                                           " cannot be written for Make; rename the file or leave out --depfile");
+        throw CommandError(exit_usage,
+                           "--depfile: " + path + ": a file name with " + what +
+                               " cannot be written for Make; rename the file or leave out --depfile");
 }
 
 } // namespace

@@ -368,7 +368,8 @@ int export_every_skeleton(const Settings& settings)
     // All or nothing: one failed export of the run leaves every old output as it was.
     if (largest != exit_ok)
     {
-        print_error(settings.scene + ": nothing was written: " + std::to_string(planned.size() - written_files.size()) +
+        print_error(settings.scene +
+                    ": nothing was written: " + std::to_string(planned.size() - written_files.size()) +
                     " of " + std::to_string(planned.size()) + " exports failed");
         return largest;
     }

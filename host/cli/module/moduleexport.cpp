@@ -21,12 +21,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <optional>
-#include <cerrno>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -176,7 +176,8 @@ std::string export_with_module(const PluginModule& module, Scene& scene, const E
     std::error_code error;
     const bool existed = fs::exists(written, error);
     // Within a run's commit step (module/outputcommit.h) the file is staged, not yet there.
-    const auto written_now = [&] { return platform::is_staged(written.c_str()) || fs::exists(written, error); };
+    const auto written_now = [&]
+    { return platform::is_staged(written.c_str()) || fs::exists(written, error); };
 
     platform::BatchDriver batch;
     batch.set_answer(request.answer);

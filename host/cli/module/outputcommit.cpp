@@ -54,7 +54,7 @@ void OutputCommit::commit(const std::vector<std::string>& order)
     if (platform::commit_staged(order, &failure))
         return;
     release_signals();
-    const std::string kept = failure.renamed > 0 ? "; the run's other files were written"
+    const std::string kept = failure.renamed > 0  ? "; the run's other files were written"
                              : staged.size() == 1 ? "; it was left as it was"
                                                   : "; it and the run's other files were left as they were";
     throw CommandError(exit_output_folder, failure.output + ": cannot write the file: " +

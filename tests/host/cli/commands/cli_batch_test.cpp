@@ -186,7 +186,8 @@ TEST(CliBatch, AStoppedOrKilledBatchLeavesNoExportRunningAndSaysWhatWasDone)
         const std::string summary = text.substr(text.rfind('\n', last) + 1);
         size_t listed_written = 0, failed = 0, not_started = 0;
         char by[16] = {};
-        ASSERT_EQ(std::sscanf(summary.c_str(), "40 scenes: %zu written, %zu failed, %zu not started; stopped by %15s",
+        ASSERT_EQ(std::sscanf(summary.c_str(),
+                              "40 scenes: %zu written, %zu failed, %zu not started; stopped by %15s",
                               &listed_written, &failed, &not_started, by),
                   4)
             << summary;
@@ -219,7 +220,9 @@ TEST(CliBatch, WhatWouldFailTheWholeBatchIsRefusedBeforeAnyWork)
         {{"export", scene, "-d", "{out}", "-j", "0"},
          1,
          "-j 0: expected a number of processes from 1 to 1024"},
-        {{"export", scene, "-d", "{out}", "--threads", "0"}, 1, "--threads 0: give a whole number from 1 to 256"},
+        {{"export", scene, "-d", "{out}", "--threads", "0"},
+         1,
+         "--threads 0: give a whole number from 1 to 256"},
         {{"export", scene, "-d", "{out}", "--interactive"},
          1,
          "--interactive: a batch (-d OUTDIR) asks nobody"},

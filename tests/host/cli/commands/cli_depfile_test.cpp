@@ -88,8 +88,8 @@ TEST(CliDepfile, ANameMakeCannotExpressIsRefusedBeforeAnyWork)
     for (const char* name : {"two\nlines.vn3", "carriage\rreturn.vn3"})
     {
         SCOPED_TRACE(name);
-        const auto run = run_quorv(
-            {"export", quorv_test::cli_scene("one-bone.json"), "-o", dir.file(name), "--depfile", dir.file("x.d")});
+        const auto run = run_quorv({"export", quorv_test::cli_scene("one-bone.json"), "-o", dir.file(name),
+                                    "--depfile", dir.file("x.d")});
         EXPECT_EQ(run.status, 1) << run.err;
         EXPECT_NE(run.err.find("a file name with a line break cannot be written for Make"), std::string::npos)
             << run.err;

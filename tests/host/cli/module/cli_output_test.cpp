@@ -149,10 +149,12 @@ TEST(CliOutput, AFailureAtAnyFileOfARunLeavesEveryOldOutput)
     const Case cases[] = {
         {"write:28:2", 0, "a.vna: cannot write the file: no space left on the device"},
         {"reserve:122:3", 0, "a.d: cannot write the dependency file: the disk quota is used up"},
-        {"link:28:2", 2, "a.vna: cannot write the file: no space left on the device; it and the run's "
-                             "other files were left as they were"},
-        {"rename:30:1", 1, "a.vn3: cannot write the file: the file system is read-only; it and the run's "
-                              "other files were left as they were"},
+        {"link:28:2", 2,
+         "a.vna: cannot write the file: no space left on the device; it and the run's "
+         "other files were left as they were"},
+        {"rename:30:1", 1,
+         "a.vn3: cannot write the file: the file system is read-only; it and the run's "
+         "other files were left as they were"},
     };
     const std::string scene = std::string(QUORV_SOURCE_DIR) + "/examples/walker.glb";
     for (const Case& c : cases)
@@ -167,9 +169,9 @@ TEST(CliOutput, AFailureAtAnyFileOfARunLeavesEveryOldOutput)
             std::vector<std::string> environment{"QUORV_TEST_SAVE_FAIL=" + std::string(c.fail)};
             if (named)
                 environment.push_back("QUORV_TEST_SAVE_NAMED=1");
-            const auto run = run_quorv(
-                {"export", scene, "-o", dir.file("a.vn3"), "--type", "both", "--depfile", dir.file("a.d"), "-q"},
-                {"", environment});
+            const auto run = run_quorv({"export", scene, "-o", dir.file("a.vn3"), "--type", "both",
+                                        "--depfile", dir.file("a.d"), "-q"},
+                                       {"", environment});
             EXPECT_EQ(run.status, 5) << run.err;
             EXPECT_NE(run.err.find("quorv: error: " + dir.file(c.message)), std::string::npos) << run.err;
             EXPECT_EQ(folder_entries(dir.path()), (std::vector<std::string>{"a.d", "a.vn3", "a.vna"}));
@@ -184,8 +186,8 @@ TEST(CliOutput, TheDependencyFileReplacesALinkAtItsNameAndLeavesItsTargetAlone)
     TempDir dir, elsewhere;
     write_file(elsewhere.file("precious"), "the victim's own bytes");
     ASSERT_EQ(symlink(elsewhere.file("precious").c_str(), dir.file("a.d").c_str()), 0);
-    const auto run =
-        run_quorv({"export", cli_scene("one-bone.json"), "-o", dir.file("a.vn3"), "--depfile", dir.file("a.d")});
+    const auto run = run_quorv(
+        {"export", cli_scene("one-bone.json"), "-o", dir.file("a.vn3"), "--depfile", dir.file("a.d")});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(read_file(elsewhere.file("precious")), "the victim's own bytes");
     struct stat depfile;
@@ -199,10 +201,10 @@ TEST(CliOutput, AFileSizeLimitIsExitFiveAndLeavesTheOldOutput)
 {
     TempDir dir;
     write_file(dir.file("x.vn3"), "old");
-    const std::string output = run_program(
-        {"sh", "-c",
-         "ulimit -f 4 && '" + quorv_test::quorv_program() + "' export '" + std::string(QUORV_SOURCE_DIR) +
-             "/examples/walker.glb' -o '" + dir.file("x.vn3") + "' -q; echo \"status $?\""});
+    const std::string output = run_program({"sh", "-c",
+                                            "ulimit -f 4 && '" + quorv_test::quorv_program() + "' export '" +
+                                                std::string(QUORV_SOURCE_DIR) + "/examples/walker.glb' -o '" +
+                                                dir.file("x.vn3") + "' -q; echo \"status $?\""});
     EXPECT_NE(output.find("quorv: error: " + dir.file("x.vn3") +
                           ": cannot write the file: the file is larger than the file-size limit (ulimit -f); "
                           "it was left as it was\n"),
@@ -220,20 +222,24 @@ TEST(CliOutput, ADiskThatHoldsTheMeshButNotTheAnimationKeepsTheOldPair)
     const std::string script =
         "mount -t tmpfs -o size=64k tmpfs '" + dir.path() + "' 2>/dev/null || exit 77\n" + //
         "cd '" + dir.path() + "' && echo old > a.vn3 && echo old > a.vna && " +
-        "dd if=/dev/zero of=room bs=4k count=3 2>/dev/null && (dd if=/dev/zero of=filler bs=4k 2>/dev/null; true) " +
-        "&& rm room\n" + "said=$('" + quorv_test::quorv_program() + "' export '" + std::string(QUORV_SOURCE_DIR) +
-        "/examples/walker.glb' -o a.vn3 --type both -q 2>&1)\n" + //
+        "dd if=/dev/zero of=room bs=4k count=3 2>/dev/null && (dd if=/dev/zero of=filler bs=4k 2>/dev/null; "
+        "true) " +
+        "&& rm room\n" + "said=$('" + quorv_test::quorv_program() + "' export '" +
+        std::string(QUORV_SOURCE_DIR) + "/examples/walker.glb' -o a.vn3 --type both -q 2>&1)\n" + //
         "echo \"status $?\"; echo \"$said\"; ls -A; cat a.vn3 a.vna\n";
     const std::string output = run_program({"unshare", "-m", "sh", "-c", script});
     if (output.find("status") == std::string::npos)
         GTEST_SKIP() << "no mount namespace with a tmpfs here (unshare -m and mount need CAP_SYS_ADMIN): "
                      << output;
-    EXPECT_EQ(output,
-              "status 5\n"
-              "quorv: error: a.vna: cannot write the file: no space left on the device; it was left as it was\n"
-              "quorv: error: " + std::string(QUORV_SOURCE_DIR) + "/examples/walker.glb: nothing was written: 1 of 2 exports failed\n"
-              "a.vn3\na.vna\nfiller\n"
-              "old\nold\n");
+    EXPECT_EQ(
+        output,
+        "status 5\n"
+        "quorv: error: a.vna: cannot write the file: no space left on the device; it was left as it was\n"
+        "quorv: error: " +
+            std::string(QUORV_SOURCE_DIR) +
+            "/examples/walker.glb: nothing was written: 1 of 2 exports failed\n"
+            "a.vn3\na.vna\nfiller\n"
+            "old\nold\n");
 }
 
 // A full disk for real: a tiny tmpfs in a mount namespace of the shell that runs quorv.
