@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -178,6 +179,34 @@ TEST(CliOutput, AFailureAtAnyFileOfARunLeavesEveryOldOutput)
             for (const char* old : {"a.vn3", "a.vna", "a.d"})
                 EXPECT_EQ(read_file(dir.file(old)), std::string("old ") + old);
         }
+}
+
+// The check that the output folder takes files makes none with a name: a kill at any moment
+// of a run leaves only the old outputs or the new ones. Every name made in the folder during
+// an export is seen by inotify; the only ones are the outputs and the save's own temporaries.
+TEST(CliOutput, TheFolderCheckMakesNoNamedFile)
+{
+    TempDir dir;
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, dir.path().c_str(), IN_CREATE | IN_MOVED_TO), 0);
+    const auto run = run_quorv({"export", cli_scene("one-bone.json"), "-o", dir.file("x.vn3"), "--type", "both"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::vector<std::string> made;
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t n; (n = read(watch, buffer, sizeof buffer)) > 0;)
+        for (char* at = buffer; at < buffer + n;)
+        {
+            const auto* event = reinterpret_cast<const inotify_event*>(at);
+            if (event->len > 0)
+                made.emplace_back(event->name);
+            at += sizeof(inotify_event) + event->len;
+        }
+    close(watch);
+    for (const std::string& name : made)
+        EXPECT_TRUE(name == "x.vn3" || name == "x.vna" || name.rfind(".quorv-", 0) == 0) << name;
+    for (const std::string& name : made)
+        EXPECT_EQ(name.find("write-test"), std::string::npos) << name;
 }
 
 // A link planted at the dependency file's name is replaced, never written through.
