@@ -26,14 +26,16 @@ void check_written_structure(const std::vector<StagedOutput>& staged)
             continue;
         std::ifstream in(file.readable, std::ios::binary);
         const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        const std::vector<std::string> problems = written_structure_problems(
-            file.output, mesh ? FileKind::mesh : FileKind::animation, bytes.data(), std::uint32_t(bytes.size()));
+        const std::vector<std::string> problems =
+            written_structure_problems(file.output, mesh ? FileKind::mesh : FileKind::animation, bytes.data(),
+                                       std::uint32_t(bytes.size()));
         if (problems.empty())
             continue;
         for (const std::string& problem : problems)
             print_error(problem);
-        throw CommandError(exit_export, file.output + ": the written file fails its own structure check; nothing "
-                                                      "was written");
+        throw CommandError(exit_export, file.output +
+                                            ": the written file fails its own structure check; nothing "
+                                            "was written");
     }
 }
 
