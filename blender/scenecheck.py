@@ -71,9 +71,34 @@ def uneven_bones(action):
     return bones
 
 
+def close(a, b, tolerance=1e-5):
+    return all(abs(x - y) <= tolerance for row_a, row_b in zip(a, b) for x, y in zip(row_a, row_b))
+
+
+def bone_prop_warnings(objects):
+    """Blender's glTF exporter (3.4) places an object parented to a bone by the bone's rest, and
+    moves it there by the bone's current pose taken in the armature's own space but applied in
+    the world's: when the armature object is moved, rotated or scaled and the bone is not at
+    rest as the export starts (its constraints, or the current action and frame, move it), the
+    object lands in the wrong place."""
+    warnings = []
+    for o in objects:
+        if o.parent is None or o.parent_type != 'BONE' or o.parent.type != 'ARMATURE':
+            continue
+        bone = o.parent.pose.bones.get(o.parent_bone)
+        if bone is None or close(o.parent.matrix_world, ((1, 0, 0, 0), (0, 1, 0, 0), (0, 0, 1, 0), (0, 0, 0, 1))):
+            continue
+        if not close(bone.matrix, bone.bone.matrix_local):
+            warnings.append("Object %s is parented to bone %s, which is not at rest now (its pose or constraints "
+                            "move it) on armature %s, which is not at the origin: the glTF exporter puts %s in the "
+                            "wrong place; export at a frame where %s is at rest, or clear the armature's transform"
+                            % (o.name, bone.name, o.parent.name, o.name, bone.name))
+    return warnings
+
+
 def content_warnings(objects):
     """Shape keys, constraints the export does not bake, modifiers it does not apply."""
-    warnings = []
+    warnings = bone_prop_warnings(objects)
     for o in objects:
         keys = o.data.shape_keys if o.type == 'MESH' and o.data.shape_keys else None
         if keys is not None and len(keys.key_blocks) > 1:

@@ -25,7 +25,10 @@ addon.gltfexport.export_glb(os.path.join(out_dir, "hero.glb"), False)
 # The bind pose: the armature at rest, so the constraint takes no part.
 rig.data.pose_position = 'REST'
 bpy.context.view_layer.update()
-facts = {"bind": scenes.world_vertices(body) + scenes.world_vertices(hat), "clips": []}
+facts = {"bind": scenes.world_vertices(body) + scenes.world_vertices(hat), "clips": [],
+         # Vertices bound to one bone alone, which the files must place exactly.
+         "rigid": [len([g for g in v.groups if g.weight > 0]) == 1 for v in body.data.vertices] +
+                  [True] * len(hat.data.vertices)}
 rig.data.pose_position = 'POSE'
 for action in actions:
     rig.animation_data.action = action

@@ -189,15 +189,16 @@ def wave_pose(bone, f):
 
 def character():
     """The test character: an armature of four bones moved off the origin, a body weighted to
-    up to three bones a vertex, a hat parented to the head bone, a Damped Track on the head
-    (baked by the export), and two actions: Walk on frames 1-31, Wave on frames 5-25."""
+    up to three bones a vertex, a hat parented to the head bone, a Damped Track on the arm
+    (baked by the export; on another bone than the hat's, see scenecheck.bone_prop_warnings),
+    and two actions: Walk on frames 1-31, Wave on frames 5-25."""
     scene = empty_scene()
     rig = add_armature("Rig", location=(0.4, -0.2, 0.1), bones=CHARACTER_BONES)
     body = add_body(rig)
     hat = add_hat(rig)
     target = link(bpy.data.objects.new("LookAt", None))
     target.location = (1.5, -2.0, 1.6)
-    track = rig.pose.bones["Head"].constraints.new('DAMPED_TRACK')
+    track = rig.pose.bones["Arm"].constraints.new('DAMPED_TRACK')
     track.target = target
     track.track_axis = 'TRACK_Y'
     walk = key_action(rig, "Walk", range(1, 32, 5), walk_pose)
