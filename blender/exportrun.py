@@ -62,6 +62,7 @@ def quorv_runs(glb, stage, stem, clips, settings, scene):
 
 def plan(context, settings, outcome):
     """The checks and the clips; raises on what refuses the export, adds warnings to `outcome`."""
+    context.view_layer.update()  # world matrices as the glTF exporter will see them
     objects = scenecheck.exported_objects(context, settings.selected_only)
     armature = scenecheck.the_armature(objects, settings.selected_only)
     stem = os.path.splitext(os.path.basename(settings.filepath))[0]

@@ -212,4 +212,23 @@ TEST(BlenderAddon, PosesRebuiltFromTheFilesMatchBlendersEvaluationAtEveryFrame)
     }
 }
 
+TEST(BlenderAddon, BadScenesAreRefusedAndWhatTheFilesCannotHoldIsNamed)
+{
+    SKIP_WITHOUT_BLENDER();
+    TempDir dir;
+    const BlenderRun blender = run_blender("refusals.py", {QUORV_ADDON_DIR, dir.path(), quorv_test::quorv_program()});
+    EXPECT_EQ(blender.status, 0) << blender.output;
+}
+
+TEST(BlenderAddon, TheZipInstallsIntoAFreshProfileAndExports)
+{
+    SKIP_WITHOUT_BLENDER();
+    TempDir dir, scripts, config;
+    const BlenderRun blender =
+        run_blender("install_zip.py", {QUORV_ADDON_ZIP, dir.path(), quorv_test::quorv_program()},
+                    "PATH=/usr/bin:/bin BLENDER_USER_SCRIPTS=" + quoted(scripts.path()) +
+                        " BLENDER_USER_CONFIG=" + quoted(config.path()));
+    EXPECT_EQ(blender.status, 0) << blender.output;
+}
+
 } // namespace

@@ -27,8 +27,13 @@ def load_addon(addon_dir):
 
 
 def empty_scene():
-    bpy.ops.wm.read_factory_settings(use_empty=True)
+    """The scene emptied of every object and action (reloading the factory settings instead would
+    also turn the add-on off)."""
+    for collection in (bpy.data.objects, bpy.data.meshes, bpy.data.armatures, bpy.data.actions):
+        for item in list(collection):
+            collection.remove(item)
     scene = bpy.context.scene
+    scene.unit_settings.scale_length = 1.0
     scene.render.fps = 30
     scene.render.fps_base = 1.0
     return scene
