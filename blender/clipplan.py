@@ -82,3 +82,16 @@ def clip_arguments(clip, fps):
     first pose and play every pose late."""
     return ["--clip", "name:" + clip.action,
             "--range", repr(key_seconds(clip.first_frame, fps)), repr(key_seconds(clip.last_frame, fps))]
+
+
+def asset_file(clip, fps, common):
+    """The same export as clip_arguments as a per-asset file (quorv export --asset FILE.json,
+    version 1), for the quorv that has it: the clip by name with its own file stem, and its
+    range. `common` is the run's other per-asset options as quorv words ("--units", "cm", ...).
+    The file's range belongs to the whole file, so it is still one file (and one run) a clip:
+    each action starts at a frame of its own."""
+    fields = {"version": 1, "clips": [{"clip": "name:" + clip.action, "stem": clip.stem}],
+              "range": [key_seconds(clip.first_frame, fps), key_seconds(clip.last_frame, fps)]}
+    for name, value in zip(common[::2], common[1::2]):
+        fields[name.lstrip("-")] = value
+    return fields

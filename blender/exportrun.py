@@ -60,12 +60,20 @@ def quorv_runs(glb, stage, stem, clips, settings, scene):
     return runs
 
 
+def file_stem(path):
+    """hero from hero.vn3, and from hero.vna.vn3 (the dialog adds .vn3 to a name typed as .vna)."""
+    stem = os.path.basename(path)
+    while stem.lower().endswith((".vn3", ".vna")) and len(stem) > 4:
+        stem = stem[:-4]
+    return stem
+
+
 def plan(context, settings, outcome):
     """The checks and the clips; raises on what refuses the export, adds warnings to `outcome`."""
     context.view_layer.update()  # world matrices as the glTF exporter will see them
     objects = scenecheck.exported_objects(context, settings.selected_only)
     armature = scenecheck.the_armature(objects, settings.selected_only)
-    stem = os.path.splitext(os.path.basename(settings.filepath))[0]
+    stem = file_stem(settings.filepath)
     clips = []
     if settings.export_type != 'MESH':
         actions = clipplan.exported_actions(bpy.data, armature)

@@ -25,9 +25,9 @@ using quorv_test::read_file;
 using quorv_test::run_quorv;
 using quorv_test::TempDir;
 
-#define SKIP_WITHOUT_BLENDER()                                                                              \
-    if (std::string(QUORV_BLENDER).empty())                                                                \
-    GTEST_SKIP() << "no blender: scripts/install-deps.sh --with-blender installs it (and python3-numpy, "  \
+#define SKIP_WITHOUT_BLENDER()                                                                               \
+    if (std::string(QUORV_BLENDER).empty())                                                                  \
+    GTEST_SKIP() << "no blender: scripts/install-deps.sh --with-blender installs it (and python3-numpy, "    \
                     "which its glTF exporter needs)"
 
 std::string quoted(const std::string& word)
@@ -91,7 +91,8 @@ std::vector<size_t> match_bind(const Points& file, const Points& blender)
         for (size_t j = 1; j < blender.size(); ++j)
             if (distance(p, blender[j]) < distance(p, blender[best]))
                 best = j;
-        EXPECT_LT(distance(p, blender[best]), 1e-4) << "a file vertex with no Blender vertex at its bind place";
+        EXPECT_LT(distance(p, blender[best]), 1e-4)
+            << "a file vertex with no Blender vertex at its bind place";
         match.push_back(best);
     }
     return match;
@@ -140,8 +141,8 @@ std::vector<BoneClock> clocks_of(const AnimFile& animation)
 double reported_error(const TempDir& dir, const std::string& glb, const std::string& action)
 {
     const std::string report = dir.file(action + "-report.json");
-    const auto run = run_quorv({"export", glb, "-o", dir.file("report-" + action + ".vna"), "--type", "animation",
-                                "--clip", "name:" + action, "--report", report});
+    const auto run = run_quorv({"export", glb, "-o", dir.file("report-" + action + ".vna"), "--type",
+                                "animation", "--clip", "name:" + action, "--report", report});
     EXPECT_EQ(run.status, 0) << run.err;
     double worst = 0;
     const nlohmann::json parsed = nlohmann::json::parse(read_file(report));
@@ -171,7 +172,8 @@ TEST(BlenderAddon, PosesRebuiltFromTheFilesMatchBlendersEvaluationAtEveryFrame)
     const MeshFile& file = *mesh_file.mesh;
     ASSERT_EQ(file.mesh_count(), 1); // the body and its hat, merged
     const MeshFileMesh& mesh = file.mesh(0);
-    const std::vector<size_t> match = match_bind(world_vertices(file, mesh, bind_world(file, mesh)), points(facts["bind"]));
+    const std::vector<size_t> match =
+        match_bind(world_vertices(file, mesh, bind_world(file, mesh)), points(facts["bind"]));
 
     for (const nlohmann::json& clip : facts["clips"])
     {
@@ -207,8 +209,9 @@ TEST(BlenderAddon, PosesRebuiltFromTheFilesMatchBlendersEvaluationAtEveryFrame)
         // A vertex of one bone has no blend to lose: a pose a frame late, another axis or unit
         // shows there at once.
         EXPECT_LT(worst_rigid, 1e-4);
-        std::cout << action << ": " << clip["frames"].size() << " frames, worst " << worst << " m, the report's "
-                  << tolerance - 1e-4 << " m, one-bone vertices " << worst_rigid << " m\n";
+        std::cout << action << ": " << clip["frames"].size() << " frames, worst " << worst
+                  << " m, the report's " << tolerance - 1e-4 << " m, one-bone vertices " << worst_rigid
+                  << " m\n";
     }
 }
 
@@ -216,7 +219,8 @@ TEST(BlenderAddon, BadScenesAreRefusedAndWhatTheFilesCannotHoldIsNamed)
 {
     SKIP_WITHOUT_BLENDER();
     TempDir dir;
-    const BlenderRun blender = run_blender("refusals.py", {QUORV_ADDON_DIR, dir.path(), quorv_test::quorv_program()});
+    const BlenderRun blender =
+        run_blender("refusals.py", {QUORV_ADDON_DIR, dir.path(), quorv_test::quorv_program()});
     EXPECT_EQ(blender.status, 0) << blender.output;
 }
 
