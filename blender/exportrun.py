@@ -15,6 +15,11 @@ import bpy
 from . import clipplan, findquorv, gltfexport, preferences, quorvrun, scenecheck
 
 
+# quorv's --key-error (the key reduction's bound) is offered in the dialog and passed on only
+# from the quorv that has it: set this to True then, and the option appears.
+QUORV_HAS_KEY_ERROR = False
+
+
 @dataclass
 class Settings:
     filepath: str
@@ -22,6 +27,7 @@ class Settings:
     action_names: list = None  # None: every action
     selected_only: bool = False
     units: str = 'm'           # quorv's --units
+    key_error: str = ""        # quorv's --key-error ("" its default)
     quorv_path: str = ""       # this quorv, not searched for ("" searches)
 
 
@@ -44,7 +50,8 @@ def common_arguments(settings, scene):
     # unit is scale_length metres.
     if scene.unit_settings.scale_length != 1.0:
         words += ["--scale", repr(scene.unit_settings.scale_length)]
-    # words += ["--key-error", settings.key_error]   # when quorv has it
+    if QUORV_HAS_KEY_ERROR and settings.key_error:
+        words += ["--key-error", settings.key_error]
     return words
 
 

@@ -47,6 +47,14 @@ class ExportEngineCharacter(bpy.types.Operator, ExportHelper):
         default='m',
     )
 
+    key_error: bpy.props.StringProperty(
+        name="Key Error",
+        description="How far a vertex may stray from the full bake where keys are left out: a length in the "
+                    "files' units, or a share of the character's height such as 0.05%. Empty: quorv's default; "
+                    "0 keeps every key",
+        default="",
+    )
+
     def draw(self, context):
         layout = self.layout
         layout.use_property_split = True
@@ -59,13 +67,15 @@ class ExportEngineCharacter(bpy.types.Operator, ExportHelper):
         row.prop(self, "action_names")
         layout.prop(self, "use_selection")
         layout.prop(self, "units")
+        if exportrun.QUORV_HAS_KEY_ERROR:
+            layout.prop(self, "key_error")
 
     def settings(self):
         names = None
         if self.which_actions == 'NAMED':
             names = [n.strip() for n in self.action_names.split(",") if n.strip()]
         return exportrun.Settings(filepath=self.filepath, export_type=self.export_type, action_names=names,
-                                  selected_only=self.use_selection, units=self.units)
+                                  selected_only=self.use_selection, units=self.units, key_error=self.key_error)
 
     def execute(self, context):
         outcome = exportrun.export_character(context, self.settings())

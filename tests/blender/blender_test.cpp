@@ -137,12 +137,18 @@ std::vector<BoneClock> clocks_of(const AnimFile& animation)
     return clocks;
 }
 
-// The largest rigid-skinning error quorv's report states for one clip of the GLB.
-double reported_error(const TempDir& dir, const std::string& glb, const std::string& action)
+// The largest rigid-skinning error quorv's report states for one clip of the GLB, exported at
+// `key_error` (quorv's default when empty).
+double reported_error(const TempDir& dir, const std::string& glb, const std::string& action,
+                      const std::string& key_error)
 {
     const std::string report = dir.file(action + "-report.json");
-    const auto run = run_quorv({"export", glb, "-o", dir.file("report-" + action + ".vna"), "--type",
-                                "animation", "--clip", "name:" + action, "--report", report});
+    std::vector<std::string> words{"export",   glb,         "-o",     dir.file("report-" + action + ".vna"),
+                                   "--type",   "animation", "--clip", "name:" + action,
+                                   "--report", report};
+    if (!key_error.empty())
+        words.insert(words.end(), {"--key-error", key_error});
+    const auto run = run_quorv(words);
     EXPECT_EQ(run.status, 0) << run.err;
     double worst = 0;
     const nlohmann::json parsed = nlohmann::json::parse(read_file(report));
@@ -151,13 +157,18 @@ double reported_error(const TempDir& dir, const std::string& glb, const std::str
     return worst;
 }
 
-TEST(BlenderAddon, PosesRebuiltFromTheFilesMatchBlendersEvaluationAtEveryFrame)
+// Exports the character through the add-on at `key_error` ("" the default) and compares; gives
+// the key error the add-on passed on (null when it passes none).
+nlohmann::json compare_with_blender(const std::string& key_error)
 {
-    SKIP_WITHOUT_BLENDER();
+    SCOPED_TRACE("key error '" + key_error + "'");
     TempDir dir;
-    const BlenderRun blender = run_blender("evaluation.py", {QUORV_ADDON_DIR, dir.path()});
-    ASSERT_EQ(blender.status, 0) << blender.output;
+    const BlenderRun blender = run_blender("evaluation.py", {QUORV_ADDON_DIR, dir.path(), key_error});
+    EXPECT_EQ(blender.status, 0) << blender.output;
+    if (blender.status != 0)
+        return nullptr;
     const nlohmann::json facts = nlohmann::json::parse(read_file(dir.file("blender.json")));
+    const std::string passed = facts["key_error"].is_string() ? facts["key_error"].get<std::string>() : "";
 
     std::vector<std::string> files{dir.file("hero.vn3")};
     for (const nlohmann::json& clip : facts["clips"])
@@ -168,9 +179,8 @@ TEST(BlenderAddon, PosesRebuiltFromTheFilesMatchBlendersEvaluationAtEveryFrame)
     EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
 
     const WrittenFile mesh_file = load_written_file(dir.file("hero.vn3"));
-    ASSERT_TRUE(mesh_file.mesh);
     const MeshFile& file = *mesh_file.mesh;
-    ASSERT_EQ(file.mesh_count(), 1); // the body and its hat, merged
+    EXPECT_EQ(file.mesh_count(), 1); // the body and its hat, merged
     const MeshFileMesh& mesh = file.mesh(0);
     const std::vector<size_t> match =
         match_bind(world_vertices(file, mesh, bind_world(file, mesh)), points(facts["bind"]));
@@ -180,13 +190,12 @@ TEST(BlenderAddon, PosesRebuiltFromTheFilesMatchBlendersEvaluationAtEveryFrame)
         const std::string action = clip["action"];
         SCOPED_TRACE(action);
         const WrittenFile animation = load_written_file(dir.file(clip["file"].get<std::string>()));
-        ASSERT_TRUE(animation.animation);
         const std::vector<BoneClock> clocks = clocks_of(*animation.animation);
         // The clip starts at the action's first frame: no still pose before it.
         const int frames = clip["last_frame"].get<int>() - clip["first_frame"].get<int>();
         EXPECT_NEAR(clocks.front().seconds.back(), frames / 30.0, 1e-5);
 
-        const double tolerance = reported_error(dir, dir.file("hero.glb"), action) + 1e-4;
+        const double tolerance = reported_error(dir, dir.file("hero.glb"), action, passed) + 1e-4;
         double worst = 0, worst_rigid = 0;
         int worst_frame = 0;
         for (size_t k = 0; k < clip["frames"].size(); ++k)
@@ -213,6 +222,15 @@ TEST(BlenderAddon, PosesRebuiltFromTheFilesMatchBlendersEvaluationAtEveryFrame)
                   << " m, the report's " << tolerance - 1e-4 << " m, one-bone vertices " << worst_rigid
                   << " m\n";
     }
+    return facts["key_error"];
+}
+
+// At quorv's default key error, and, where the add-on passes one, at 0 (every key kept).
+TEST(BlenderAddon, PosesRebuiltFromTheFilesMatchBlendersEvaluationAtEveryFrame)
+{
+    SKIP_WITHOUT_BLENDER();
+    if (compare_with_blender("").is_string())
+        compare_with_blender("0");
 }
 
 TEST(BlenderAddon, BadScenesAreRefusedAndWhatTheFilesCannotHoldIsNamed)

@@ -4,7 +4,7 @@
 # (Blender's Z up, metres). Also keeps the GLB the add-on hands quorv, for the rigid-skinning
 # report of the same export.
 #
-# blender --background --factory-startup --python-exit-code 1 --python evaluation.py -- ADDON_DIR OUT_DIR
+# blender --background --factory-startup --python-exit-code 1 --python evaluation.py -- ADDON_DIR OUT_DIR [KEY_ERROR]
 import json
 import os
 import sys
@@ -14,11 +14,12 @@ import bpy
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import scenes  # noqa: E402
 
-addon_dir, out_dir = scenes.arguments()
+addon_dir, out_dir, *key_error = scenes.arguments()
+key_error = key_error[0] if key_error else ""
 addon = scenes.load_addon(addon_dir)
 scene, rig, body, hat, actions = scenes.character()
 
-result = bpy.ops.export_scene.quorv(filepath=os.path.join(out_dir, "hero.vn3"), export_type='BOTH')
+result = bpy.ops.export_scene.quorv(filepath=os.path.join(out_dir, "hero.vn3"), export_type='BOTH', key_error=key_error)
 assert result == {'FINISHED'}, result
 addon.gltfexport.export_glb(os.path.join(out_dir, "hero.glb"), False)
 
@@ -26,6 +27,8 @@ addon.gltfexport.export_glb(os.path.join(out_dir, "hero.glb"), False)
 rig.data.pose_position = 'REST'
 bpy.context.view_layer.update()
 facts = {"bind": scenes.world_vertices(body) + scenes.world_vertices(hat), "clips": [],
+         # The key error the export was given, or null when the add-on passes none to quorv.
+         "key_error": key_error if addon.exportrun.QUORV_HAS_KEY_ERROR else None,
          # Vertices bound to one bone alone, which the files must place exactly.
          "rigid": [len([g for g in v.groups if g.weight > 0]) == 1 for v in body.data.vertices] +
                   [True] * len(hat.data.vertices)}
