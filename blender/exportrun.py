@@ -44,26 +44,26 @@ def addon_version():
     return bl_info["version"]
 
 
-def common_arguments(settings, scene):
+def length_arguments(settings, scene):
     words = ["--units", settings.units]
     # The glTF exporter writes Blender units as metres whatever the unit scale; one Blender
-    # unit is scale_length metres.
+    # unit is scale_length metres. The scale is a 32-bit float: its 7 digits say it all
+    # (0.01, not 0.009999999776482582).
     if scene.unit_settings.scale_length != 1.0:
-        words += ["--scale", repr(scene.unit_settings.scale_length)]
-    if QUORV_HAS_KEY_ERROR and settings.key_error:
-        words += ["--key-error", settings.key_error]
+        words += ["--scale", "%.7g" % scene.unit_settings.scale_length]
     return words
 
 
 def quorv_runs(glb, stage, stem, clips, settings, scene):
     """The argument lists of the quorv runs: the mesh file, then one run per clip."""
-    common = common_arguments(settings, scene)
+    lengths = length_arguments(settings, scene)
+    keys = ["--key-error", settings.key_error] if QUORV_HAS_KEY_ERROR and settings.key_error else []
     runs = []
     if settings.export_type in ('BOTH', 'MESH'):
-        runs.append(["export", glb, "-o", os.path.join(stage, stem + ".vn3"), "--type", "mesh"] + common)
+        runs.append(["export", glb, "-o", os.path.join(stage, stem + ".vn3"), "--type", "mesh"] + lengths)
     for clip in clips:
         runs.append(["export", glb, "-o", os.path.join(stage, clip.stem + ".vna"), "--type", "animation"] +
-                    clipplan.clip_arguments(clip, scene.render.fps) + common)
+                    clipplan.clip_arguments(clip, scene.render.fps) + lengths + keys)
     return runs
 
 
