@@ -137,10 +137,17 @@ std::vector<BoneClock> clocks_of(const AnimFile& animation)
     return clocks;
 }
 
-// The largest rigid-skinning error quorv's report states for one clip of the GLB, exported at
-// `key_error` (quorv's default when empty).
-double reported_error(const TempDir& dir, const std::string& glb, const std::string& action,
-                      const std::string& key_error)
+// What quorv's report states for one clip of the GLB exported at `key_error` (quorv's default
+// when empty): the largest rigid-skinning error, and the largest distance its key reduction
+// allows (0 without one).
+struct Reported
+{
+    double rigid = 0;
+    double keys = 0;
+};
+
+Reported reported_error(const TempDir& dir, const std::string& glb, const std::string& action,
+                        const std::string& key_error)
 {
     const std::string report = dir.file(action + "-report.json");
     std::vector<std::string> words{"export",   glb,         "-o",     dir.file("report-" + action + ".vna"),
@@ -150,10 +157,15 @@ double reported_error(const TempDir& dir, const std::string& glb, const std::str
         words.insert(words.end(), {"--key-error", key_error});
     const auto run = run_quorv(words);
     EXPECT_EQ(run.status, 0) << run.err;
-    double worst = 0;
+    Reported worst;
     const nlohmann::json parsed = nlohmann::json::parse(read_file(report));
     for (const nlohmann::json& mesh : parsed["meshes"])
-        worst = std::max(worst, mesh["max"].get<double>());
+        worst.rigid = std::max(worst.rigid, mesh["max"].get<double>());
+    if (parsed.contains("key_reduction"))
+        worst.keys = parsed["key_reduction"]["max"].get<double>();
+    for (const nlohmann::json& mesh : parsed["meshes"])
+        if (mesh.contains("key_reduction"))
+            worst.keys = std::max(worst.keys, mesh["key_reduction"]["max"].get<double>());
     return worst;
 }
 
@@ -195,7 +207,8 @@ nlohmann::json compare_with_blender(const std::string& key_error)
         const int frames = clip["last_frame"].get<int>() - clip["first_frame"].get<int>();
         EXPECT_NEAR(clocks.front().seconds.back(), frames / 30.0, 1e-5);
 
-        const double tolerance = reported_error(dir, dir.file("hero.glb"), action, passed) + 1e-4;
+        const Reported reported = reported_error(dir, dir.file("hero.glb"), action, passed);
+        const double tolerance = reported.rigid + 1e-4;
         double worst = 0, worst_rigid = 0;
         int worst_frame = 0;
         for (size_t k = 0; k < clip["frames"].size(); ++k)
@@ -215,11 +228,11 @@ nlohmann::json compare_with_blender(const std::string& key_error)
             }
         }
         EXPECT_LE(worst, tolerance) << "worst at frame " << clip["first_frame"].get<int>() + worst_frame;
-        // A vertex of one bone has no blend to lose: a pose a frame late, another axis or unit
-        // shows there at once.
-        EXPECT_LT(worst_rigid, 1e-4);
+        // A vertex of one bone has no blend to lose, only what the key reduction allows: a pose
+        // a frame late, another axis or unit shows there at once.
+        EXPECT_LT(worst_rigid, reported.keys + 1e-4);
         std::cout << action << ": " << clip["frames"].size() << " frames, worst " << worst
-                  << " m, the report's " << tolerance - 1e-4 << " m, one-bone vertices " << worst_rigid
+                  << " m, the report's " << reported.rigid << " m, one-bone vertices " << worst_rigid
                   << " m\n";
     }
     return facts["key_error"];
