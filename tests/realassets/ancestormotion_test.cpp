@@ -171,7 +171,8 @@ TEST(AncestorMotion, SharedCharactersPoseAsTheirSourcesMidClip)
         SCOPED_TRACE(path);
         TempDir dir;
         const std::string scene = quorv_test::testdata_dir() + "/" + path;
-        const Exported out = export_both(dir, scene, {});
+        // Every baked key: the probes read sample k at key k.
+        const Exported out = export_both(dir, scene, {"--key-error", "0"});
         ASSERT_TRUE(out.mesh.mesh && out.animation.animation);
         source::Description source = read_scene_description(scene);
         scale_lengths(source, source.metres_per_unit); // the files are in metres

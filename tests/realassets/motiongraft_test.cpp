@@ -31,7 +31,7 @@ TEST(RealAssetMotionGraft, LocomotionsOnTheManFitHisMeshFileAndPoseAsTheMotionDo
     // otherwise ("Bip01 L Finger0Nub"): extra motion, left out by name, with no flag.
     const auto run =
         quorv_test::run_quorv({"export", folder + "locomotions.fbx", "--skeleton", folder + "skeleton.fbx",
-                               "-o", dir.file("man.vna"), "--clip", "all"});
+                               "-o", dir.file("man.vna"), "--clip", "all", "--key-error", "0"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.err.find("quorv: warning: " + folder +
                            "locomotions.fbx: 14 animated nodes with no node of the "

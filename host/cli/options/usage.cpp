@@ -57,6 +57,10 @@ const char* export_usage()
            "  --allow-missing-bones accepted and ignored: what it asked is now the default\n"
            "  --keep-axes          keep the source's axes (no Y-up to Z-up conversion)\n"
            "  --source-keys        keep the source's key times instead of baking 30 Hz keys\n"
+           "  --key-error E        keep only the baked keys needed to hold every vertex within E\n"
+           "                       of the full bake as the engine plays it: E in output units,\n"
+           "                       or E% of the character's height; default 0.05%; 0 keeps\n"
+           "                       every key (not with --source-keys or JSON)\n"
            "  --no-props           leave out meshes without a skin that hang under a joint (by\n"
            "                       default each is bound to its joint, a sword to its hand)\n"
            "  --separate-meshes    one mesh record per mesh node, each with its own copy of the\n"
@@ -102,7 +106,8 @@ const char* export_usage()
 // `quorv help info`
 const char* info_usage()
 {
-    return "usage: quorv info SCENE [--clip NAME|INDEX] [--keep-axes] [--source-keys] [--no-props]\n"
+    return "usage: quorv info SCENE [--clip NAME|INDEX] [--keep-axes] [--source-keys] [--key-error E]\n"
+           "                  [--no-props]\n"
            "                  [--units m|cm|mm|inch|ft] [--scale F] [--skeleton CHARACTER]\n"
            "                  [--separate-meshes] [--mesh PATTERN]...\n"
            "                  [--max-vertices N | --simplify RATIO]\n"

@@ -10,6 +10,7 @@
 #include <vector>
 
 class SceneNode;
+struct SkinReachMemo;
 struct SourceRecord;
 
 struct ImportOptions
@@ -23,6 +24,15 @@ struct ImportOptions
     double range_end = 0;
     bool keep_axes = false;   // present the source's axes as they are (no Y-up to Z-up turn)
     bool source_keys = false; // keep the source's own key times instead of baking the 30 Hz grid
+    // --key-error: how far the key reduction of a baked clip may move any vertex
+    // (host/scene/keyreduce.h), in output units, or with key_error_percent in percent of the
+    // character's height; 0 (the default here) keeps every baked key. The command line's
+    // default is use_default_key_error's (keyerror.h).
+    double key_error = 0;
+    bool key_error_percent = false;
+    // The skins' reach measured for the key reduction, kept by a scene source across its
+    // presentations of one description (host/import/present/skinreach.h); null: measured afresh.
+    std::shared_ptr<SkinReachMemo> reach_memo;
     // Sample the chosen clip into keys. An export of the mesh alone clears it: the clip's
     // range and summary are read all the same, but no key is made.
     bool bake_clip = true;
@@ -88,6 +98,17 @@ struct ImportReport
     // times each animated node's keys would have, so that a report can count them.
     bool keys_baked = true;
     std::map<const SceneNode*, std::vector<TimeValue>> planned_keys;
+    // What the key reduction did (ImportOptions::key_error), when it ran: bone keys of the
+    // full bake and of those kept, the error asked and the largest the kept keys bring to any
+    // vertex, in output units.
+    bool keys_reduced = false;
+    struct
+    {
+        size_t total = 0;
+        size_t kept = 0;
+        double stated = 0;
+        double worst = 0;
+    } key_reduction;
     // The root joint's name of every skeleton of the file, in order (skeletons.h), whichever
     // ImportOptions::skeleton presented.
     std::vector<std::string> skeletons;

@@ -6,6 +6,7 @@
 #include "host/import/present/importaxes.h"
 #include "host/import/present/importnodes.h"
 #include "host/import/present/importskin.h"
+#include "host/import/present/keyerror.h"
 #include "host/import/present/reportlines.h"
 #include "host/import/present/skeletons.h"
 #include "host/import/present/skinbinds.h"
@@ -123,14 +124,17 @@ std::unique_ptr<Scene> present_in_unit(const source::Description& description,
 
     auto scene = std::make_unique<Scene>();
     const HostNodes host = create_host_nodes(table, parent, pinned, *scene);
+    const bool reduce = reduces_keys(options) && clip >= 0;
     std::vector<std::vector<int>> mesh_bones;
     for (const SkinPlan& plan : plans)
         mesh_bones.push_back(build_skin(description, plan, table, host, axes, options.stand_in_mesh,
-                                        options.simplify, *scene, report));
+                                        options.simplify, *scene, report, reduce, options.reach_memo.get()));
     report_unskinned(description, report);
 
     describe_clips(description, clip, report);
     import_clip(description, clip, table, host, mesh_bones, axes, options, *scene, report);
+    if (reduce)
+        reduce_clip_keys(options, *scene, report);
     merge_report_lines(report.notes);
     merge_report_lines(report.warnings);
     return scene;

@@ -58,8 +58,10 @@ void place_skins(std::vector<SkinPlan>& plans, NodeTable& table, ImportReport& r
 // bound to the skeleton's root: what an animation file needs, without the cost of the mesh.
 // Otherwise, when `simplify` asks, the welded mesh is simplified to its count (meshsimplify.h;
 // a note and ImportReport::simplified say what was done), and a count it cannot reach throws
-// MeshLimitError. Returns the entries of the mesh's bones (the nodes its Physique binds).
+// MeshLimitError. With `measure`, the skin also holds how far the real mesh reaches
+// (skinreach.h), for the key reduction, taken from `memo` where it was measured before.
+// Returns the entries of the mesh's bones (the nodes its Physique binds).
 std::vector<int> build_skin(const source::Description& description, const SkinPlan& plan,
                             const NodeTable& table, const HostNodes& host, const AxisConversion& axes,
                             bool stand_in, const SimplifyTarget& simplify, Scene& scene,
-                            ImportReport& report);
+                            ImportReport& report, bool measure = false, SkinReachMemo* memo = nullptr);

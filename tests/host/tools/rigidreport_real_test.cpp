@@ -47,7 +47,8 @@ TEST(RigidReportOnRealFiles, EveryVertexFoundAndRigidSourcesExact)
         std::vector<std::string> arguments = {"export",   quorv_test::testdata_dir() + "/" + character.path,
                                               "-o",       folder.file("c.vna"),
                                               "--report", folder.file("r.json"),
-                                              "-q"};
+                                              "-q",       "--key-error",
+                                              "0"};
         if (*character.clip)
             arguments.insert(arguments.end(), {"--clip", character.clip});
         const auto run = quorv_test::run_quorv(arguments);

@@ -230,7 +230,7 @@ TEST(CliMerge, ASceneOfRigidPartsExportsAsOneSkeletonFittingEveryClip)
     // key of the second clip: each part where its node puts it.
     const std::string report = dir.file("stop.json");
     const auto measured =
-        run_quorv({"export", scene, "-o", dir.file("stop.vna"), "--clip", "stop", "--report", report, "-q"});
+        run_quorv({"export", scene, "-o", dir.file("stop.vna"), "--clip", "stop", "--report", report, "-q", "--key-error", "0"});
     ASSERT_EQ(measured.status, 0) << measured.err;
     const nlohmann::json parts = nlohmann::json::parse(quorv_test::read_file(report))["meshes"];
     ASSERT_EQ(parts.size(), 3u);
