@@ -15,11 +15,6 @@ import bpy
 from . import clipplan, findquorv, gltfexport, preferences, quorvrun, scenecheck
 
 
-# quorv's --key-error (the key reduction's bound) is offered in the dialog and passed on only
-# from the quorv that has it: set this to True then, and the option appears.
-QUORV_HAS_KEY_ERROR = False
-
-
 @dataclass
 class Settings:
     filepath: str
@@ -57,7 +52,7 @@ def length_arguments(settings, scene):
 def quorv_runs(glb, stage, stem, clips, settings, scene):
     """The argument lists of the quorv runs: the mesh file, then one run per clip."""
     lengths = length_arguments(settings, scene)
-    keys = ["--key-error", settings.key_error] if QUORV_HAS_KEY_ERROR and settings.key_error else []
+    keys = ["--key-error", settings.key_error] if settings.key_error else []
     runs = []
     if settings.export_type in ('BOTH', 'MESH'):
         runs.append(["export", glb, "-o", os.path.join(stage, stem + ".vn3"), "--type", "mesh"] + lengths)

@@ -67,8 +67,7 @@ class ExportEngineCharacter(bpy.types.Operator, ExportHelper):
         row.prop(self, "action_names")
         layout.prop(self, "use_selection")
         layout.prop(self, "units")
-        if exportrun.QUORV_HAS_KEY_ERROR:
-            layout.prop(self, "key_error")
+        layout.prop(self, "key_error")
 
     def settings(self):
         names = None

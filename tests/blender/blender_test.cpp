@@ -98,43 +98,23 @@ std::vector<size_t> match_bind(const Points& file, const Points& blender)
     return match;
 }
 
-// One bone's keys on the clip's clock (each key at the sum of the durations before it) and on
-// the engine's, so that the pose at a sample's time is read where the engine shows it, also
-// between the keys that a reduction keeps.
-struct BoneClock
+// The bones of the file's first tree, depth first as the mesh file's.
+std::vector<const AnimObj*> bones_of(const AnimFile& animation)
 {
-    const AnimObj* bone = nullptr;
-    std::vector<double> seconds;
-    std::vector<float> ms;
+    std::vector<const AnimObj*> bones;
+    visit_depth_first(animation.tree(0).engine, [&](const AnimObj* bone, int) { bones.push_back(bone); });
+    return bones;
+}
 
-    float engine_time(double at) const
-    {
-        if (at <= seconds.front())
-            return ms.front();
-        for (size_t k = 0; k + 1 < seconds.size(); ++k)
-            if (at <= seconds[k + 1] + 1e-6)
-                return float(ms[k] + (at - seconds[k]) / (seconds[k + 1] - seconds[k]) * (ms[k + 1] - ms[k]));
-        return ms.back();
-    }
-};
-
-std::vector<BoneClock> clocks_of(const AnimFile& animation)
+// The clip's length on its root's keys: the durations before its last key (the last one holds
+// a step past the end).
+double clip_seconds(const AnimFile& animation)
 {
-    std::vector<BoneClock> clocks;
-    const AnimFileTree& tree = animation.tree(0);
-    visit_depth_first(tree.engine, [&](const AnimObj* bone, int) { clocks.push_back({bone, {}, {}}); });
-    for (size_t b = 0; b < clocks.size(); ++b)
-    {
-        const AnimFileBone& bone = animation.bone(tree.first_bone + int(b));
-        double at = 0;
-        for (int k = 0; k < bone.key_count; ++k)
-        {
-            clocks[b].seconds.push_back(at);
-            clocks[b].ms.push_back(float(clocks[b].bone->keys().at(k).time));
-            at += animation.key(bone, k).duration;
-        }
-    }
-    return clocks;
+    const AnimFileBone& root = animation.bone(animation.tree(0).first_bone);
+    double seconds = 0;
+    for (int k = 0; k + 1 < root.key_count; ++k)
+        seconds += animation.key(root, k).duration;
+    return seconds;
 }
 
 // What quorv's report states for one clip of the GLB exported at `key_error` (quorv's default
@@ -169,18 +149,16 @@ Reported reported_error(const TempDir& dir, const std::string& glb, const std::s
     return worst;
 }
 
-// Exports the character through the add-on at `key_error` ("" the default) and compares; gives
-// the key error the add-on passed on (null when it passes none).
-nlohmann::json compare_with_blender(const std::string& key_error)
+// Exports the character through the add-on at `key_error` ("" quorv's default) and compares.
+void compare_with_blender(const std::string& key_error)
 {
     SCOPED_TRACE("key error '" + key_error + "'");
     TempDir dir;
     const BlenderRun blender = run_blender("evaluation.py", {QUORV_ADDON_DIR, dir.path(), key_error});
     EXPECT_EQ(blender.status, 0) << blender.output;
     if (blender.status != 0)
-        return nullptr;
+        return;
     const nlohmann::json facts = nlohmann::json::parse(read_file(dir.file("blender.json")));
-    const std::string passed = facts["key_error"].is_string() ? facts["key_error"].get<std::string>() : "";
 
     std::vector<std::string> files{dir.file("hero.vn3")};
     for (const nlohmann::json& clip : facts["clips"])
@@ -202,20 +180,23 @@ nlohmann::json compare_with_blender(const std::string& key_error)
         const std::string action = clip["action"];
         SCOPED_TRACE(action);
         const WrittenFile animation = load_written_file(dir.file(clip["file"].get<std::string>()));
-        const std::vector<BoneClock> clocks = clocks_of(*animation.animation);
+        const std::vector<const AnimObj*> bones = bones_of(*animation.animation);
         // The clip starts at the action's first frame: no still pose before it.
         const int frames = clip["last_frame"].get<int>() - clip["first_frame"].get<int>();
-        EXPECT_NEAR(clocks.front().seconds.back(), frames / 30.0, 1e-5);
+        EXPECT_NEAR(clip_seconds(*animation.animation), frames / 30.0, 1e-5);
 
-        const Reported reported = reported_error(dir, dir.file("hero.glb"), action, passed);
+        const Reported reported = reported_error(dir, dir.file("hero.glb"), action, key_error);
         const double tolerance = reported.rigid + 1e-4;
         double worst = 0, worst_rigid = 0;
         int worst_frame = 0;
         for (size_t k = 0; k < clip["frames"].size(); ++k)
         {
             std::vector<RigidTransform> keys;
-            for (const BoneClock& bone : clocks)
-                keys.push_back(key_transform(*bone.bone, bone.engine_time(double(k) / 30.0)));
+            // The engine plays the full bake's sample k at 33 (k + 1) ms (each 1/30 s step cut to
+            // whole milliseconds, a key reached when its successor's time has come); a reduced
+            // bake shows there what the full one shows.
+            for (const AnimObj* bone : bones)
+                keys.push_back(key_transform(*bone, 33.0f * float(k + 1)));
             const Points ours = world_vertices(file, mesh, posed_world(file, mesh, keys));
             const Points theirs = points(clip["frames"][k]);
             for (size_t i = 0; i < ours.size(); ++i)
@@ -235,15 +216,14 @@ nlohmann::json compare_with_blender(const std::string& key_error)
                   << " m, the report's " << reported.rigid << " m, one-bone vertices " << worst_rigid
                   << " m\n";
     }
-    return facts["key_error"];
 }
 
-// At quorv's default key error, and, where the add-on passes one, at 0 (every key kept).
+// At quorv's default key error (the keys reduced) and at 0 (every key kept).
 TEST(BlenderAddon, PosesRebuiltFromTheFilesMatchBlendersEvaluationAtEveryFrame)
 {
     SKIP_WITHOUT_BLENDER();
-    if (compare_with_blender("").is_string())
-        compare_with_blender("0");
+    compare_with_blender("");
+    compare_with_blender("0");
 }
 
 TEST(BlenderAddon, BadScenesAreRefusedAndWhatTheFilesCannotHoldIsNamed)

@@ -27,8 +27,7 @@ addon.gltfexport.export_glb(os.path.join(out_dir, "hero.glb"), False)
 rig.data.pose_position = 'REST'
 bpy.context.view_layer.update()
 facts = {"bind": scenes.world_vertices(body) + scenes.world_vertices(hat), "clips": [],
-         # The key error the export was given, or null when the add-on passes none to quorv.
-         "key_error": key_error if addon.exportrun.QUORV_HAS_KEY_ERROR else None,
+         "key_error": key_error,
          # Vertices bound to one bone alone, which the files must place exactly.
          "rigid": [len([g for g in v.groups if g.weight > 0]) == 1 for v in body.data.vertices] +
                   [True] * len(hat.data.vertices)}
