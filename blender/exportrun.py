@@ -114,7 +114,9 @@ def export_character(context, settings):
         stage = tempfile.mkdtemp(prefix=".quorv-", dir=folder)
         for arguments in quorv_runs(glb, stage, stem, clips, settings, context.scene):
             run = quorvrun.run_quorv(quorv, arguments)
-            outcome.lines += [(level, text.replace(stage, folder)) for level, text in run.lines]
+            # Each run reads the same GLB: a warning about it is said once, not once a run.
+            outcome.lines += [line for line in ((level, text.replace(stage, folder)) for level, text in run.lines)
+                              if line not in outcome.lines]
             if run.status != 0:
                 return outcome
         for name in sorted(os.listdir(stage)):
