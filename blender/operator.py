@@ -18,7 +18,8 @@ class ExportEngineCharacter(bpy.types.Operator, ExportHelper):
 
     export_type: bpy.props.EnumProperty(
         name="Export",
-        items=(('BOTH', "Mesh and Animation", "The mesh file NAME.vn3 and an animation file NAME_ACTION.vna per action"),
+        items=(('BOTH', "Mesh and Animation",
+                "The mesh file NAME.vn3 and an animation file NAME_ACTION.vna per action"),
                ('MESH', "Mesh", "The mesh file NAME.vn3 only"),
                ('ANIMATION', "Animation", "The animation files NAME_ACTION.vna only")),
         default='BOTH',

@@ -10,6 +10,7 @@ import sys
 
 import bpy
 
+sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import scenes  # noqa: E402
 
@@ -19,8 +20,8 @@ exportrun = addon.exportrun
 
 
 def export(name, **settings):
-    outcome = exportrun.export_character(bpy.context, exportrun.Settings(filepath=os.path.join(out_dir, name), **settings))
-    return outcome
+    path = os.path.join(out_dir, name)
+    return exportrun.export_character(bpy.context, exportrun.Settings(filepath=path, **settings))
 
 
 def messages(outcome, level):
