@@ -13,7 +13,8 @@ namespace
 bool same_reshaping(const ImportOptions& a, const ImportOptions& b)
 {
     return a.mesh_patterns == b.mesh_patterns && a.props == b.props && a.units == b.units &&
-           a.metres_per_output_unit == b.metres_per_output_unit && a.length_scale == b.length_scale;
+           a.metres_per_output_unit == b.metres_per_output_unit && a.length_scale == b.length_scale &&
+           a.join_nested_skins == b.join_nested_skins;
 }
 
 } // namespace
@@ -44,7 +45,8 @@ void SceneSource::reshape(const ImportOptions& options)
     reach_memo_ = std::make_shared<SkinReachMemo>();
     reshaped_.notes.clear();
     reshaped_.description = presented_description(*description_, options, reshaped_.notes);
-    skeletons_ = skeleton_names(reshaped_.description ? *reshaped_.description : *description_);
+    skeletons_ = skeleton_names(reshaped_.description ? *reshaped_.description : *description_,
+                                options.join_nested_skins);
 }
 
 LoadedScene SceneSource::present(const ImportOptions& options)

@@ -1,6 +1,7 @@
 #include "host/cli/commands/exportcommand.h"
 
 #include "host/cli/commands/depfile.h"
+#include "host/cli/commands/droppedline.h"
 #include "host/cli/commands/filesummary.h"
 #include "host/cli/commands/motionsource.h"
 #include "host/cli/commands/reportoption.h"
@@ -11,6 +12,7 @@
 #include "host/cli/module/moduleexport.h"
 #include "host/cli/module/savetesthooks.h"
 #include "host/import/assimp/supervise.h"
+#include "host/import/present/cliplength.h"
 #include "host/import/present/reportlines.h"
 #include "host/import/reshape/clipselect.h"
 #include "host/import/scenesource.h"
@@ -273,6 +275,18 @@ void note_once(const Settings& settings, const SceneSource& source, const std::v
     note_clip_choice(settings, source);
 }
 
+// The clip's three lengths under the animation file's line, said as info and inspect say them.
+void print_clip_length(const std::string& written, const LoadedScene& loaded)
+{
+    const int chosen = loaded.report.chosen_clip;
+    if (chosen < 0 || size_t(chosen) >= loaded.report.clips.size())
+        return;
+    const Interval range = loaded.scene->GetAnimRange();
+    const long long steps = (range.End() - range.Start()) / kExportGridStep;
+    const ClipSummary& clip = loaded.report.clips[size_t(chosen)];
+    std::printf("  %s\n", describe_clip_length(written, clip.name, clip.seconds, steps).c_str());
+}
+
 } // namespace
 
 int export_every_skeleton(const Settings& settings)
@@ -320,6 +334,9 @@ int export_every_skeleton(const Settings& settings)
     const platform::PoolLoan loan(pool);
 
     SaidOnce warnings, notes;
+    // What the files cannot hold, over every file written: one line at the end.
+    DroppedContent dropped;
+    bool animation = false;
     int largest = exit_ok;
     std::vector<std::string> written_files;
     for (const PlannedExport& p : planned)
@@ -332,6 +349,12 @@ int export_every_skeleton(const Settings& settings)
         if (!measured.report.empty())
             check_report_source(measured, loaded);
         warnings.print(settings.scene, loaded.report.warnings, false);
+        if (p.type != ExportType::mesh)
+        {
+            warnings.print(settings.scene, loaded.report.clip_warnings, false);
+            animation = true;
+        }
+        add_dropped(dropped, loaded.report.dropped);
         if (settings.verbose)
             notes.print(settings.scene, loaded.report.notes, true);
 
@@ -345,6 +368,8 @@ int export_every_skeleton(const Settings& settings)
             if (!settings.quiet)
                 std::printf("wrote %s (%s)\n", written.c_str(),
                             describe_written_file(written, p.type == ExportType::animation).c_str());
+            if (!settings.quiet && p.type == ExportType::animation)
+                print_clip_length(written, loaded);
         }
         catch (const CommandError& e)
         {
@@ -354,6 +379,8 @@ int export_every_skeleton(const Settings& settings)
             largest = std::max(largest, int(e.code()));
         }
     }
+    if (const std::string line = dropped_line(dropped, animation); !line.empty())
+        warnings.print(settings.scene, {line}, false);
     // Written only after a complete export, so a build never takes a failed one as done.
     if (!settings.depfile.empty() && largest == exit_ok)
         write_depfile(settings.depfile, written_files, source->inputs());

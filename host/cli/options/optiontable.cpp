@@ -50,6 +50,7 @@ const std::vector<OptionRow> rows = {
     {"--report",           "",   "REPORT.json",   [](Settings& s, const OptionValues& v) { s.report = v[0]; }, exporting, no_command, false, "the rigid-skinning error report after the export"},
     {"--scale",            "",   "F",             [](Settings& s, const OptionValues& v) { set_length_scale(v[0], s.import); }, scene_readers, no_command, true, "multiply every length by F after --units"},
     {"--separate-meshes",  "",   "",              [](Settings& s, const OptionValues&) { s.import.merge_meshes = false; }, scene_readers, no_command, true, "one mesh record per mesh node"},
+    {"--separate-skeletons", "", "",              [](Settings& s, const OptionValues&) { s.import.join_nested_skins = false; }, scene_readers, no_command, true, "a skeleton per root: a skin inside another's skeleton keeps its own"},
     {"--simplify",         "",   "RATIO",         [](Settings& s, const OptionValues& v) { set_simplify_ratio(v[0], s.import); }, scene_readers, no_command, true, "simplify each skinned mesh to RATIO of its vertices"},
     {"--size",             "",   "WxH",           [](Settings& s, const OptionValues& v) { parse_picture_size(v[0], s); }, describing | on(Command::preview), no_command, false, "one picture's size in pixels"},
     {"--skeleton",         "",   "CHARACTER",     [](Settings& s, const OptionValues& v) { s.skeleton_scene = v[0]; }, scene_readers, no_command, true, "put the scene's clips on CHARACTER's skeleton"},

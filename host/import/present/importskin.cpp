@@ -5,6 +5,7 @@
 #include "host/import/present/heaviestjoints.h"
 #include "host/import/present/meshsimplify.h"
 #include "host/import/present/skinbinds.h"
+#include "host/import/present/skinnest.h"
 #include "host/import/present/skinreach.h"
 #include "host/import/present/weldrecord.h"
 #include "host/scene/physique.h"
@@ -508,7 +509,7 @@ SimplifiedMesh simplify_welded(const std::string& path, const std::string& name,
 } // namespace
 
 std::vector<SkinPlan> plan_skins(const source::Description& description, const NodeTable& table,
-                                 ImportReport& report)
+                                 bool join_nested, ImportReport& report)
 {
     std::vector<SkinPlan> plans;
     const size_t source_count = description.nodes.size();
@@ -543,6 +544,8 @@ std::vector<SkinPlan> plan_skins(const source::Description& description, const N
         for (SkinPlan& plan : parts)
             plans.push_back(std::move(plan));
     }
+    if (join_nested)
+        join_nested_skins(plans, table, report);
     return plans;
 }
 

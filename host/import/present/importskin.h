@@ -38,8 +38,11 @@ class Scene;
 // holds another; Assimp gives one skin to all the meshes of a node) gets one plan per
 // skeleton, each with the primitives and joints of that skeleton, since a file pair holds
 // one skeleton only (skeletons.h).
+//
+// With `join_nested`, a skin inside another skin's skeleton takes that skeleton's root
+// (skinnest.h).
 std::vector<SkinPlan> plan_skins(const source::Description& description, const NodeTable& table,
-                                 ImportReport& report);
+                                 bool join_nested, ImportReport& report);
 
 // The host node of each plan. A mesh node that is itself a bone of its skeleton, or holds
 // one, stays a bone, and its mesh goes to a holder node of the same name (the bone walk never

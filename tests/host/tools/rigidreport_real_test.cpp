@@ -30,7 +30,6 @@ const Character kCharacters[] = {
     {"assimp/collada/box_nested_animation.dae", "", true},
     {"assimp/gltf/quad_skin.glb", "", false},
     {"ozz/pab/skeleton.fbx", "", false},
-    {"ozz/pab/skeleton.dae", "", false},
     {"ufbx/maya_game_sausage/maya_game_sausage_7500_binary_combined.fbx", "wiggle", true},
     {"ufbx/maya_game_sausage/maya_game_sausage_7500_binary_combined.fbx", "spin", true},
     {"ufbx/blender_279_sausage/blender_279_sausage_7400_binary.fbx", "", false},

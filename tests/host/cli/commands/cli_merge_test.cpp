@@ -131,7 +131,7 @@ TEST(CliMerge, TheMeshesOfOneSkeletonAreOneMeshUnlessAskedOtherwise)
     }
     const auto info = run_quorv({"info", scene});
     EXPECT_NE(info.out.find("Body0, Body1, Body2"), std::string::npos) << info.out;
-    EXPECT_NE(info.out.find("Body13: merged into one mesh Body0"), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find("Body13: merged into one mesh crowd"), std::string::npos) << info.out;
 }
 
 TEST(CliMerge, AMeshPatternThatMatchesNothingIsAUsageError)

@@ -81,7 +81,9 @@ TEST(CliThreads, EveryThreadCountWritesTheBytesOneThreadWrites)
             {
                 // Ten minutes at 30 keys a second, for each of the two bones: 36 bytes a key.
                 if (std::string(key_error) == "0")
+                {
                     ASSERT_GT(written.size(), 2u * 18000u * 36u);
+                }
                 one_thread = written;
             }
             else
