@@ -3,7 +3,7 @@
 // what they read), as one JSON file: `quorv_view_reader_fixtures OUT.json`. The node tests
 // (readers.test.js) read the same bytes and must say the same.
 //
-// The files are those of the C++ readers' own tests (tests/tools/filebytes.h): the smallest
+// The files are those of the C++ readers' own tests (tests/host/tools/filebytes.h): the smallest
 // whole mesh file and animation file, each damaged field by field, and every prefix of both.
 #include "filebytes.h"
 #include "host/tools/viewpage.h"
