@@ -104,8 +104,47 @@ ClipSelection clips_of(const SceneSource& source, const Settings& settings)
     }
 }
 
+// The asset file's stems, by the clip each names: a word that chooses other than one clip
+// cannot name its file.
+std::map<int, std::string> clip_stems(const Settings& settings, const SceneSource& source)
+{
+    std::map<int, std::string> stems;
+    if (settings.clip_stems.empty() || !source.description())
+        return stems;
+    for (const auto& [word, stem] : settings.clip_stems)
+    {
+        ClipSelection chosen;
+        try
+        {
+            chosen = select_clips(*source.description(), {word});
+        }
+        catch (const SceneError& e)
+        {
+            throw scene_failure(e, settings.scene, settings.import);
+        }
+        if (chosen.clips.size() != 1)
+            throw CommandError(exit_usage, settings.asset + ": clips: \"" + word + "\" chooses " +
+                                               std::to_string(chosen.clips.size()) +
+                                               " clips of " + settings.scene +
+                                               "; a stem names the file of one clip");
+        stems[chosen.clips.front()] = stem;
+    }
+    return stems;
+}
+
+// STEM in OUT's folder, with the part a skeleton adds to OUT ("OUT_ROOT.vn3" gives STEM_ROOT).
+std::string stem_output(const std::string& output, const std::string& skeleton_file, const std::string& stem)
+{
+    const std::filesystem::path path(output);
+    const std::string own = path.stem().string();
+    const std::string skeleton_stem = std::filesystem::path(skeleton_file).stem().string();
+    const std::string part = skeleton_stem.substr(std::min(own.size(), skeleton_stem.size()));
+    return (path.parent_path() / (stem + part + path.extension().string())).string();
+}
+
 // Every export of the run, in order: per skeleton, its mesh file, then an animation file per
-// clip (named OUT_CLIP, or OUT_ROOT_CLIP with several skeletons, when each clip has its own).
+// clip (named OUT_CLIP, or OUT_ROOT_CLIP with several skeletons, when each clip has its own;
+// STEM, or STEM_ROOT, for a clip the asset file names).
 std::vector<PlannedExport> plan_exports(const Settings& settings,
                                         const std::vector<std::string>& skeleton_files,
                                         const SceneSource& source, const ClipSelection& selection)
@@ -118,21 +157,27 @@ std::vector<PlannedExport> plan_exports(const Settings& settings,
             names.push_back(source.description()->clips[size_t(clip)].name);
         clip_parts = clip_file_parts(names, selection.clips);
     }
+    const std::map<int, std::string> stems = clip_stems(settings, source);
     const bool several = skeleton_files.size() > 1;
     const int first_clip = selection.clips.empty() ? -1 : selection.clips.front();
     std::vector<PlannedExport> planned;
     for (size_t k = 0; k < skeleton_files.size(); ++k)
     {
         const int skeleton = several ? int(k) : -1;
+        const auto animation_of = [&](int clip, const std::string& output)
+        {
+            const auto stem = stems.find(clip);
+            return PlannedExport{stem == stems.end() ? output : stem_output(settings.output, skeleton_files[k], stem->second),
+                                 ExportType::animation, skeleton, clip};
+        };
         if (settings.type != ExportType::animation)
             planned.push_back({skeleton_files[k], ExportType::mesh, skeleton, first_clip});
         if (settings.type == ExportType::mesh)
             continue;
         if (!selection.named_per_clip)
-            planned.push_back({skeleton_files[k], ExportType::animation, skeleton, first_clip});
+            planned.push_back(animation_of(first_clip, skeleton_files[k]));
         for (size_t c = 0; c < clip_parts.size(); ++c)
-            planned.push_back({output_with_part(skeleton_files[k], clip_parts[c]), ExportType::animation,
-                               skeleton, selection.clips[c]});
+            planned.push_back(animation_of(selection.clips[c], output_with_part(skeleton_files[k], clip_parts[c])));
     }
     return planned;
 }
@@ -364,6 +409,9 @@ int run_export_command(const Settings& settings)
         throw CommandError(exit_usage, "--interactive: standard input is not a terminal");
     for (const std::string& warning : settings.warnings)
         print_warning(warning);
+    if (settings.verbose)
+        for (const std::string& note : settings.asset_notes)
+            print_note(note);
 
     // The file written is the one that must not be a folder (an animation's name ends in "a").
     // A list of the outputs touches nothing, the folder included (a build may list first, then make it).

@@ -1,9 +1,11 @@
 #include "host/cli/options/settings.h"
 
 #include "host/cli/exitcodes.h"
+#include "host/cli/options/assetfile.h"
 #include "host/cli/options/exportoutput.h"
 #include "host/cli/options/optiontable.h"
 #include "host/cli/options/singlevalued.h"
+#include "host/cli/options/suggestion.h"
 #include "host/cli/options/toolsettings.h"
 #include "host/cli/options/unitoptions.h"
 #include "host/import/reshape/clipselect.h"
@@ -11,6 +13,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <set>
 
 namespace
 {
@@ -21,42 +24,6 @@ const std::vector<std::string> commands = {"export", "info", "demo",    "inspect
 CommandError usage_error(const std::string& message)
 {
     return CommandError(exit_usage, message);
-}
-
-// Edit distance, for "did you mean" (words are short; the table is tiny).
-size_t distance(const std::string& a, const std::string& b)
-{
-    std::vector<size_t> row(b.size() + 1);
-    for (size_t j = 0; j <= b.size(); ++j)
-        row[j] = j;
-    for (size_t i = 1; i <= a.size(); ++i)
-    {
-        size_t diagonal = row[0];
-        row[0] = i;
-        for (size_t j = 1; j <= b.size(); ++j)
-        {
-            size_t up = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-            diagonal = up;
-        }
-    }
-    return row[b.size()];
-}
-
-std::string suggestion(const std::string& word, const std::vector<std::string>& names)
-{
-    std::string best;
-    size_t best_distance = 3; // farther than two edits is no longer a likely typing slip
-    for (const std::string& name : names)
-    {
-        size_t d = distance(word, name);
-        if (d < best_distance)
-        {
-            best_distance = d;
-            best = name;
-        }
-    }
-    return best.empty() ? "" : " (did you mean " + best + "?)";
 }
 
 // The names a command takes, in the table's order, each row's long form before its short one.
@@ -159,7 +126,7 @@ bool forwarded_to_batch(const OptionRow& row)
 // Reads the words after the command into `settings` and `positional`, as the option table
 // says. Returns false for --help, which ends the reading.
 bool read_options(const std::string& command, Words& words, Settings& settings,
-                  std::vector<std::string>& positional)
+                  std::vector<std::string>& positional, std::set<std::string>& given)
 {
     SingleValued single_valued;
     bool options_ended = false; // after "--" every word is a file name
@@ -202,6 +169,7 @@ bool read_options(const std::string& command, Words& words, Settings& settings,
         }
         if (!row.set)
             return false; // --help
+        given.insert(row.name);
         row.set(settings, values);
     }
     return true;
@@ -231,7 +199,7 @@ void check_json_scenes(const Settings& settings)
 
 // What the options of one command mean together, and its files, checked once all are read.
 void finish_command(const std::string& command, const std::vector<std::string>& positional,
-                    Settings& settings)
+                    const std::set<std::string>& given, Settings& settings)
 {
     const Command kind = settings.command;
     if (settings.quiet && settings.verbose)
@@ -261,6 +229,8 @@ void finish_command(const std::string& command, const std::vector<std::string>& 
 
     if (kind == Command::export_scene)
     {
+        if (!settings.asset.empty())
+            apply_asset_file(settings.asset, given, settings);
         check_skeleton_options(settings);
         settle_export_outputs(settings);
         if (settings.stats && settings.type == ExportType::animation)
@@ -282,13 +252,14 @@ Settings read_command(const std::string& command, Command kind, Words& words)
     Settings settings;
     settings.command = kind;
     std::vector<std::string> positional;
-    if (!read_options(command, words, settings, positional))
+    std::set<std::string> given;
+    if (!read_options(command, words, settings, positional, given))
     {
         Settings help;
         help.help_topic = command;
         return help;
     }
-    finish_command(command, positional, settings);
+    finish_command(command, positional, given, settings);
     return settings;
 }
 

@@ -21,6 +21,7 @@ const std::vector<OptionRow> rows = {
     {"--animation",        "",   "ANIM",          [](Settings& s, const OptionValues& v) { s.animation = v[0]; }, on(Command::preview), no_command, false, "the animation file whose clip the sheet shows"},
     {"--answer",           "",   "BUTTON",        [](Settings& s, const OptionValues& v) { s.answer = parse_answer(v[0]); }, exporting, no_command, true, "answer message boxes that offer BUTTON with it"},
     {"--bones",            "",   "",              [](Settings& s, const OptionValues&) { s.bones_only = true; }, on(Command::inspect), no_command, false, "the bone tree alone"},
+    {"--asset",            "",   "FILE.json",     [](Settings& s, const OptionValues& v) { s.asset = v[0]; }, exporting, no_command, false, "the scene's per-asset file: its clips, units, meshes... (command-line flags override it)"},
     {"--brief",            "",   "",              [](Settings& s, const OptionValues&) { s.brief = true; }, describing, no_command, false, "what an export would write or refuse, and the warnings, alone"},
     {"--clip",             "",   "WHICH",         [](Settings& s, const OptionValues& v) { s.import.clip = v[0]; s.clips.push_back(v[0]); }, scene_readers, exporting, true, "the clip to export: a name, an index, a wildcard, all, index:N or name:TEXT"},
     {"--depfile",          "",   "FILE",          [](Settings& s, const OptionValues& v) { s.depfile = v[0]; }, exporting, no_command, false, "write FILE for Make or Ninja after the export"},
@@ -87,4 +88,12 @@ size_t value_count(const OptionRow& row)
     if (!*row.value)
         return 0;
     return 1 + std::count(row.value, row.value + std::char_traits<char>::length(row.value), ' ');
+}
+
+bool takes_path(const OptionRow& row)
+{
+    const std::string value = row.value;
+    const std::string file = "FILE";
+    return value == "CHARACTER" ||
+           (value.size() >= file.size() && value.compare(value.size() - file.size(), file.size(), file) == 0);
 }
