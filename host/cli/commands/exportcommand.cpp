@@ -3,6 +3,7 @@
 #include "host/cli/commands/depfile.h"
 #include "host/cli/commands/filesummary.h"
 #include "host/cli/commands/motionsource.h"
+#include "host/cli/commands/outputsjson.h"
 #include "host/cli/commands/reportoption.h"
 #include "host/cli/commands/scenefailure.h"
 #include "host/cli/commands/skeletonoutputs.h"
@@ -284,12 +285,41 @@ std::string report_beside(const std::string& report, const std::string& output, 
 // --list-outputs: the files the run would write, one a line. Each export is presented
 // without its keys, so that a scene the run would refuse (no skin, a range past a clip's end)
 // is refused here too, with the same words.
-int list_outputs(SceneSource& source, const Settings& settings, const std::vector<PlannedExport>& planned)
+int list_outputs(SceneSource& source, const Settings& settings, const std::vector<PlannedExport>& planned,
+                 const std::vector<std::string>& outputs)
 {
     for (const PlannedExport& p : planned)
         present_checked(source, settings, p, true);
+    if (!settings.json)
+    {
+        for (const PlannedExport& p : planned)
+            std::printf("%s\n", written_file_name(p.output, p.type).c_str());
+        return exit_ok;
+    }
+    std::vector<ListedOutput> listed;
+    const std::vector<std::string>& roots = source.skeletons();
     for (const PlannedExport& p : planned)
-        std::printf("%s\n", written_file_name(p.output, p.type).c_str());
+    {
+        ListedOutput file{written_file_name(p.output, p.type),
+                          p.type == ExportType::animation ? "animation" : "mesh"};
+        if (p.skeleton >= 0 && size_t(p.skeleton) < roots.size())
+            file.skeleton = roots[size_t(p.skeleton)];
+        if (p.type == ExportType::animation && p.clip >= 0 && source.description())
+            file.clip = source.description()->clips[size_t(p.clip)].name;
+        listed.push_back(file);
+    }
+    if (!settings.report.empty())
+        for (size_t k = 0; k < outputs.size(); ++k)
+            listed.push_back({outputs.size() > 1 ? report_beside(settings.report, settings.output, outputs[k])
+                                                 : settings.report,
+                              "report", outputs.size() > 1 ? roots[k] : ""});
+    if (!settings.depfile.empty())
+        listed.push_back({settings.depfile, "depfile"});
+    std::vector<std::string> inputs = source.inputs();
+    for (const std::string& file : {settings.asset, settings.skeleton_scene})
+        if (!file.empty() && std::find(inputs.begin(), inputs.end(), file) == inputs.end())
+            inputs.push_back(file);
+    std::fputs(outputs_json(settings, listed, inputs).c_str(), stdout);
     return exit_ok;
 }
 
@@ -346,7 +376,7 @@ int export_every_skeleton(const Settings& settings)
         plan_exports(settings, outputs, *source, clips_of(*source, settings));
     check_distinct_files(planned);
     if (settings.list_outputs)
-        return list_outputs(*source, settings, planned);
+        return list_outputs(*source, settings, planned, outputs);
 
     if (module_failure)
         std::rethrow_exception(module_failure);

@@ -89,6 +89,8 @@ void check_clip_options(const Settings& settings)
     if (settings.interactive && (several_clips || settings.type == ExportType::both))
         throw usage_error(
             "--interactive: one export at a time; several clips and --type both are batch runs");
+    if (settings.json && !settings.list_outputs)
+        throw usage_error("--json: export prints JSON for --list-outputs only (the list of files as JSON)");
     if (settings.list_outputs && !settings.output_folder.empty())
         throw usage_error("--list-outputs: one scene at a time, not with -d");
 }

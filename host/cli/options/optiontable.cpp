@@ -29,7 +29,7 @@ const std::vector<OptionRow> rows = {
     {"--help",             "-h", "",              nullptr, top_level | scene_readers | demo | tools, no_command, false, "the command's options"},
     {"--interactive",      "",   "",              [](Settings& s, const OptionValues&) { s.interactive = true; }, exporting, no_command, false, "ask the dialogs and message boxes on the terminal"},
     {"--jobs",             "-j", "N",             [](Settings& s, const OptionValues& v) { s.jobs = parse_jobs(v[0]); }, exporting, no_command, false, "with -d: N exports side by side, each in a process"},
-    {"--json",             "",   "",              [](Settings& s, const OptionValues&) { s.json = true; }, describing | on(Command::inspect) | on(Command::check) | on(Command::diff), no_command, false, "the report as JSON"},
+    {"--json",             "",   "",              [](Settings& s, const OptionValues&) { s.json = true; }, describing | exporting | on(Command::inspect) | on(Command::check) | on(Command::diff), no_command, false, "the report as JSON"},
     {"--keep-axes",        "",   "",              [](Settings& s, const OptionValues&) { s.import.keep_axes = true; }, scene_readers, no_command, true, "keep the source's axes (no Y-up to Z-up conversion)"},
     {"--list-outputs",     "",   "",              [](Settings& s, const OptionValues&) { s.list_outputs = true; }, exporting, no_command, false, "print the files the export would write, and write nothing"},
     {"--max-input-size",   "",   "BYTES",         [](Settings& s, const OptionValues& v) { s.max_input_bytes = parse_byte_count("--max-input-size", v[0]); }, scene_readers, no_command, true, "refuse a scene file larger than this"},
