@@ -395,6 +395,7 @@ int export_every_skeleton(const Settings& settings)
     SaidOnce warnings, notes;
     int largest = exit_ok;
     std::vector<std::string> written_files;
+    std::map<int, std::string> meshes_written; // by skeleton, for the pair's report
     for (const PlannedExport& p : planned)
     {
         LoadedScene loaded = present_checked(*source, settings, p);
@@ -413,8 +414,12 @@ int export_every_skeleton(const Settings& settings)
             const std::string written = export_with_module(*module, *loaded.scene, request_for(settings, p));
             record_written(written);
             written_files.push_back(written);
-            if (!measured.report.empty())
-                write_rigid_report(measured, *module, loaded, written);
+            // --type both measures the pair: after the mesh file, with its animation.
+            if (p.type == ExportType::mesh)
+                meshes_written[p.skeleton] = written;
+            if (!measured.report.empty() && (settings.type != ExportType::both || p.type == ExportType::animation))
+                write_rigid_report(measured, *module, loaded, written,
+                                   p.type == ExportType::animation ? meshes_written[p.skeleton] : "");
             if (!settings.quiet)
                 std::printf("wrote %s (%s)\n", written.c_str(),
                             describe_written_file(written, p.type == ExportType::animation).c_str());

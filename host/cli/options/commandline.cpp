@@ -82,10 +82,8 @@ void check_clip_options(const Settings& settings)
         settings.clips.size() > 1 ||
         std::any_of(settings.clips.begin(), settings.clips.end(),
                     [](const std::string& clip) { return clip == "all" || is_clip_pattern(clip); });
-    if (!settings.report.empty() &&
-        (several_clips || settings.type == ExportType::both || settings.import.has_range))
-        throw usage_error("--report: measures one export of a whole clip; give one --clip, no --range, and "
-                          "--type mesh or animation");
+    if (!settings.report.empty() && (several_clips || settings.import.has_range))
+        throw usage_error("--report: measures one export of a whole clip; give one --clip and no --range");
     if (settings.interactive && (several_clips || settings.type == ExportType::both))
         throw usage_error(
             "--interactive: one export at a time; several clips and --type both are batch runs");
