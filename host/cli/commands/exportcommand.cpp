@@ -12,6 +12,7 @@
 #include "host/cli/module/moduleexport.h"
 #include "host/cli/module/savetesthooks.h"
 #include "host/import/assimp/supervise.h"
+#include "host/import/outputfacts.h"
 #include "host/import/present/reportlines.h"
 #include "host/import/reshape/clipselect.h"
 #include "host/import/scenesource.h"
@@ -91,13 +92,13 @@ LoadedScene present_checked(SceneSource& source, const Settings& settings, const
     }
 }
 
-ClipSelection clips_of(const SceneSource& source, const Settings& settings)
+ClipSelection clips_of(const source::Description* description, const Settings& settings)
 {
-    if (!source.description())
+    if (!description)
         return {}; // a JSON scene holds its own range
     try
     {
-        return select_clips(*source.description(), settings.clips);
+        return select_clips(*description, settings.clips);
     }
     catch (const SceneError& e)
     {
@@ -107,17 +108,17 @@ ClipSelection clips_of(const SceneSource& source, const Settings& settings)
 
 // The asset file's stems, by the clip each names: a word that chooses other than one clip
 // cannot name its file.
-std::map<int, std::string> clip_stems(const Settings& settings, const SceneSource& source)
+std::map<int, std::string> clip_stems(const Settings& settings, const source::Description* description)
 {
     std::map<int, std::string> stems;
-    if (settings.clip_stems.empty() || !source.description())
+    if (settings.clip_stems.empty() || !description)
         return stems;
     for (const auto& [word, stem] : settings.clip_stems)
     {
         ClipSelection chosen;
         try
         {
-            chosen = select_clips(*source.description(), {word});
+            chosen = select_clips(*description, {word});
         }
         catch (const SceneError& e)
         {
@@ -148,17 +149,17 @@ std::string stem_output(const std::string& output, const std::string& skeleton_f
 // STEM, or STEM_ROOT, for a clip the asset file names).
 std::vector<PlannedExport> plan_exports(const Settings& settings,
                                         const std::vector<std::string>& skeleton_files,
-                                        const SceneSource& source, const ClipSelection& selection)
+                                        const source::Description* description, const ClipSelection& selection)
 {
     std::vector<std::string> clip_parts;
     if (selection.named_per_clip)
     {
         std::vector<std::string> names;
         for (int clip : selection.clips)
-            names.push_back(source.description()->clips[size_t(clip)].name);
+            names.push_back(description->clips[size_t(clip)].name);
         clip_parts = clip_file_parts(names, selection.clips);
     }
-    const std::map<int, std::string> stems = clip_stems(settings, source);
+    const std::map<int, std::string> stems = clip_stems(settings, description);
     const bool several = skeleton_files.size() > 1;
     const int first_clip = selection.clips.empty() ? -1 : selection.clips.front();
     std::vector<PlannedExport> planned;
@@ -282,30 +283,20 @@ std::string report_beside(const std::string& report, const std::string& output, 
     return (path.parent_path() / (path.stem().string() + suffix + path.extension().string())).string();
 }
 
-// --list-outputs: the files the run would write, one a line. Each export is presented
-// without its keys, so that a scene the run would refuse (no skin, a range past a clip's end)
-// is refused here too, with the same words.
-int list_outputs(SceneSource& source, const Settings& settings, const std::vector<PlannedExport>& planned,
-                 const std::vector<std::string>& outputs)
+// --list-outputs --json: every file of the run, and the files it reads.
+void print_outputs_json(const Settings& settings, const std::vector<PlannedExport>& planned,
+                        const std::vector<std::string>& roots, const std::vector<std::string>& outputs,
+                        const source::Description* description, std::vector<std::string> inputs)
 {
-    for (const PlannedExport& p : planned)
-        present_checked(source, settings, p, true);
-    if (!settings.json)
-    {
-        for (const PlannedExport& p : planned)
-            std::printf("%s\n", written_file_name(p.output, p.type).c_str());
-        return exit_ok;
-    }
     std::vector<ListedOutput> listed;
-    const std::vector<std::string>& roots = source.skeletons();
     for (const PlannedExport& p : planned)
     {
         ListedOutput file{written_file_name(p.output, p.type),
                           p.type == ExportType::animation ? "animation" : "mesh"};
         if (p.skeleton >= 0 && size_t(p.skeleton) < roots.size())
             file.skeleton = roots[size_t(p.skeleton)];
-        if (p.type == ExportType::animation && p.clip >= 0 && source.description())
-            file.clip = source.description()->clips[size_t(p.clip)].name;
+        if (p.type == ExportType::animation && p.clip >= 0 && description)
+            file.clip = description->clips[size_t(p.clip)].name;
         listed.push_back(file);
     }
     if (!settings.report.empty())
@@ -315,12 +306,44 @@ int list_outputs(SceneSource& source, const Settings& settings, const std::vecto
                               "report", outputs.size() > 1 ? roots[k] : ""});
     if (!settings.depfile.empty())
         listed.push_back({settings.depfile, "depfile"});
-    std::vector<std::string> inputs = source.inputs();
     for (const std::string& file : {settings.asset, settings.skeleton_scene})
         if (!file.empty() && std::find(inputs.begin(), inputs.end(), file) == inputs.end())
             inputs.push_back(file);
     std::fputs(outputs_json(settings, listed, inputs).c_str(), stdout);
+}
+
+// --list-outputs: the files the run would write, one a line. Each export is presented
+// without its keys, so that a scene the run would refuse (no skin, a range past a clip's end)
+// is refused here too, with the same words.
+int list_outputs(SceneSource& source, const Settings& settings, const std::vector<PlannedExport>& planned,
+                 const std::vector<std::string>& outputs)
+{
+    for (const PlannedExport& p : planned)
+        present_checked(source, settings, p, true);
+    if (settings.json)
+        print_outputs_json(settings, planned, source.skeletons(), outputs, source.description(), source.inputs());
+    else
+        for (const PlannedExport& p : planned)
+            std::printf("%s\n", written_file_name(p.output, p.type).c_str());
     return exit_ok;
+}
+
+// --list-outputs --json from the scene's outline where it settles the files (outputfacts.h):
+// nothing is presented, and a glTF's buffers are not read.
+bool list_outlined_outputs(const Settings& settings)
+{
+    if (!settings.skeleton_scene.empty())
+        return false;
+    const std::optional<OutputFacts> facts =
+        outline_output_facts(settings.scene, settings.import, settings.max_input_bytes);
+    if (!facts)
+        return false;
+    const std::vector<std::string> outputs = skeleton_outputs(settings.output, facts->skeletons);
+    const std::vector<PlannedExport> planned =
+        plan_exports(settings, outputs, &facts->clips, clips_of(&facts->clips, settings));
+    check_distinct_files(planned);
+    print_outputs_json(settings, planned, facts->skeletons, outputs, &facts->clips, facts->inputs);
+    return true;
 }
 
 // The output's extension as the module lists it, and every file's folder, before the first export.
@@ -350,6 +373,8 @@ void note_once(const Settings& settings, const SceneSource& source, const std::v
 
 int export_every_skeleton(const Settings& settings)
 {
+    if (settings.list_outputs && settings.json && list_outlined_outputs(settings))
+        return exit_ok;
     std::vector<std::string> graft_notes;
     // With one file to read, the module loads while a reader's child reads it (none does for
     // glTF and JSON, read in this process): the child is made before the module is loaded. A
@@ -373,7 +398,7 @@ int export_every_skeleton(const Settings& settings)
     const std::vector<std::string>& roots = source->skeletons();
     const std::vector<std::string> outputs = skeleton_outputs(settings.output, roots);
     const std::vector<PlannedExport> planned =
-        plan_exports(settings, outputs, *source, clips_of(*source, settings));
+        plan_exports(settings, outputs, source->description(), clips_of(source->description(), settings));
     check_distinct_files(planned);
     if (settings.list_outputs)
         return list_outputs(*source, settings, planned, outputs);
