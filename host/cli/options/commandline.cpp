@@ -98,8 +98,12 @@ void check_skeleton_options(Settings& settings)
 {
     if (settings.skeleton_scene.empty())
     {
-        if (settings.allow_missing_bones)
-            throw usage_error("--allow-missing-bones: applies to --skeleton CHARACTER, which was not given");
+        for (const auto& [given, name] : {std::pair{settings.allow_missing_bones, "--allow-missing-bones"},
+                                          std::pair{settings.strict_bones, "--strict-bones"},
+                                          std::pair{!settings.bone_map.empty(), "--bone-map"}})
+            if (given)
+                throw usage_error(std::string(name) +
+                                  ": applies to --skeleton CHARACTER, which was not given");
         return;
     }
     if (settings.command == Command::export_scene)
@@ -189,6 +193,8 @@ void check_json_scenes(const Settings& settings)
                              : settings.import.source_keys            ? "--source-keys"
                              : !settings.import.mesh_patterns.empty() ? "--mesh"
                              : !settings.import.merge_meshes          ? "--separate-meshes"
+                             : settings.import.simplify.max_vertices  ? "--max-vertices"
+                             : settings.import.simplify.ratio > 0     ? "--simplify"
                              : !settings.skeleton_scene.empty()       ? "--skeleton"
                                                                       : nullptr;
         if (option)

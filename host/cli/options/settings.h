@@ -59,7 +59,10 @@ struct Settings
     std::string module;               // --module; empty: $QUORV_MODULE, else beside the executable
     std::string depfile;              // export --depfile: the dependency file to write
     std::string skeleton_scene;       // export --skeleton: the character whose bone tree the motion takes
-    bool allow_missing_bones = false; // export --allow-missing-bones: unmatched bones kept at rest
+    // export --allow-missing-bones: accepted for old command lines; what it asked is the default now.
+    bool allow_missing_bones = false;
+    bool strict_bones = false; // export --strict-bones: any bone or animated node without a match refused
+    std::string bone_map;      // export --bone-map FILE: the motion's names paired with the character's
     bool brief = false;               // info --brief: the verdict alone
     bool full_tree = false;           // info --tree: the whole node tree
     uint64_t max_input_bytes = default_max_input_bytes; // --max-input-size; 0: no limit

@@ -3,6 +3,7 @@
 #include "host/import/assimp/assimpparts.h"
 #include "host/import/assimp/importsource.h"
 #include "host/import/description/sceneerror.h"
+#include "host/import/fbx/fbxversion.h"
 
 #include <assimp/DefaultIOSystem.h>
 #include <assimp/Importer.hpp>
@@ -235,6 +236,8 @@ private:
 source::Description read_assimp_scene(const std::string& path)
 {
     const SourceFacts facts = check_scene_source(path);
+    if (facts.format == SourceFormat::fbx)
+        fbx::require_readable_version(path);
     RecordsRead records_read(path, facts.format == SourceFormat::fbx);
 
     Assimp::Importer importer;
