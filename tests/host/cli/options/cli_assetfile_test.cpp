@@ -42,6 +42,8 @@ TEST(AssetFile, ABadFileIsRefusedWithWhatIsWrongAndWritesNothing)
         {R"({"version": 1, "units": "km"})", "a.json: --units km: expected m, cm, mm, inch or ft"},
         {R"({"version": 1, "scale": 0})", "a.json: --scale 0: expected a positive number from 1e-6 to 1e6"},
         {R"({"version": 1, "type": "building"})", "a.json: --type building:"},
+        // A row another change added is a field as it stands.
+        {R"({"version": 1, "simplify": 2})", "a.json: --simplify 2: expected a share of the vertices kept"},
         {R"({"version": 1, "clip": "Nope"})", walker + ": no clip 'Nope' (the clips are 'Walk', 'Idle'"},
         {R"({"version": 1, "skeleton": "lost.glb"})", "lost.glb: no such file",
          2}, // a scene that cannot be read
@@ -107,6 +109,10 @@ TEST(AssetFile, AGoodFileWritesTheBytesOfItsFlags)
         {R"({"version": 1, "type": "both", "units": "mm", "no-props": true})",
          {"--type", "both", "--units", "mm", "--no-props"},
          {"x.vn3", "x.vna"},
+         "x.vn3"},
+        {R"({"version": 1, "max-vertices": 300, "type": "mesh"})",
+         {"--max-vertices", "300", "--type", "mesh"},
+         {"x.vn3"},
          "x.vn3"},
         {R"({"version": 1, "skeleton": "../walker.glb", "clip": "Idle"})",
          {"--skeleton", "walker.glb", "--clip", "Idle"},
