@@ -34,7 +34,8 @@ int common_root(const gltf::Outline& outline, const std::vector<int>& joints)
     {
         const std::vector<int> other = chain(joint);
         common.erase(std::remove_if(common.begin(), common.end(),
-                                    [&](int n) { return std::find(other.begin(), other.end(), n) == other.end(); }),
+                                    [&](int n)
+                                    { return std::find(other.begin(), other.end(), n) == other.end(); }),
                      common.end());
     }
     return common.empty() ? -1 : common.front();

@@ -128,9 +128,8 @@ std::map<int, std::string> clip_stems(const Settings& settings, const source::De
         }
         if (chosen.clips.size() != 1)
             throw CommandError(exit_usage, settings.asset + ": clips: \"" + word + "\" chooses " +
-                                               std::to_string(chosen.clips.size()) +
-                                               " clips of " + settings.scene +
-                                               "; a stem names the file of one clip");
+                                               std::to_string(chosen.clips.size()) + " clips of " +
+                                               settings.scene + "; a stem names the file of one clip");
         stems[chosen.clips.front()] = stem;
     }
     return stems;
@@ -151,7 +150,8 @@ std::string stem_output(const std::string& output, const std::string& skeleton_f
 // STEM, or STEM_ROOT, for a clip the asset file names).
 std::vector<PlannedExport> plan_exports(const Settings& settings,
                                         const std::vector<std::string>& skeleton_files,
-                                        const source::Description* description, const ClipSelection& selection)
+                                        const source::Description* description,
+                                        const ClipSelection& selection)
 {
     std::vector<std::string> clip_parts;
     if (selection.named_per_clip)
@@ -171,8 +171,9 @@ std::vector<PlannedExport> plan_exports(const Settings& settings,
         const auto animation_of = [&](int clip, const std::string& output)
         {
             const auto stem = stems.find(clip);
-            return PlannedExport{stem == stems.end() ? output : stem_output(settings.output, skeleton_files[k], stem->second),
-                                 ExportType::animation, skeleton, clip};
+            return PlannedExport{
+                stem == stems.end() ? output : stem_output(settings.output, skeleton_files[k], stem->second),
+                ExportType::animation, skeleton, clip};
         };
         if (settings.type != ExportType::animation)
             planned.push_back({skeleton_files[k], ExportType::mesh, skeleton, first_clip});
@@ -181,7 +182,8 @@ std::vector<PlannedExport> plan_exports(const Settings& settings,
         if (!selection.named_per_clip)
             planned.push_back(animation_of(first_clip, skeleton_files[k]));
         for (size_t c = 0; c < clip_parts.size(); ++c)
-            planned.push_back(animation_of(selection.clips[c], output_with_part(skeleton_files[k], clip_parts[c])));
+            planned.push_back(
+                animation_of(selection.clips[c], output_with_part(skeleton_files[k], clip_parts[c])));
     }
     return planned;
 }
@@ -323,7 +325,8 @@ int list_outputs(SceneSource& source, const Settings& settings, const std::vecto
     for (const PlannedExport& p : planned)
         present_checked(source, settings, p, true);
     if (settings.json)
-        print_outputs_json(settings, planned, source.skeletons(), outputs, source.description(), source.inputs());
+        print_outputs_json(settings, planned, source.skeletons(), outputs, source.description(),
+                           source.inputs());
     else
         for (const PlannedExport& p : planned)
             std::printf("%s\n", written_file_name(p.output, p.type).c_str());
@@ -444,7 +447,8 @@ int export_every_skeleton(const Settings& settings)
             // --type both measures the pair: after the mesh file, with its animation.
             if (p.type == ExportType::mesh)
                 meshes_written[p.skeleton] = written;
-            if (!measured.report.empty() && (settings.type != ExportType::both || p.type == ExportType::animation))
+            if (!measured.report.empty() &&
+                (settings.type != ExportType::both || p.type == ExportType::animation))
                 write_rigid_report(measured, *module, loaded, written,
                                    p.type == ExportType::animation ? meshes_written[p.skeleton] : "");
             if (!settings.quiet)

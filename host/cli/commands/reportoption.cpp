@@ -101,7 +101,8 @@ void check_report_source(const Settings& settings, const LoadedScene& loaded)
     {
         if (settings.type != ExportType::both && settings.type != type)
             continue;
-        const fs::path written = fs::weakly_canonical(written_file_name(settings.output, type), written_error);
+        const fs::path written =
+            fs::weakly_canonical(written_file_name(settings.output, type), written_error);
         if (!report_error && !written_error && report == written)
             throw CommandError(exit_usage, "--report " + settings.report + ": is the file the export writes");
     }

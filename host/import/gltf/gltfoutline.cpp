@@ -8,8 +8,8 @@
 #include <unistd.h>
 
 #include <cstring>
-#include <string_view>
 #include <memory>
+#include <string_view>
 
 namespace gltf
 {
