@@ -134,6 +134,9 @@ function(_quorv_export_scene target scene outputs asset options shared_with)
 endfunction()
 
 function(quorv_export target)
+  if(CMAKE_VERSION VERSION_LESS 3.19)
+    message(FATAL_ERROR "quorv_export(${target}): needs CMake 3.19 or later (it reads quorv's list of outputs as JSON)")
+  endif()
   # SCENE starts a scene's group; OUTPUT, ASSET and OPTIONS belong to the last SCENE.
   set(groups 0)
   set(keyword "")
