@@ -296,7 +296,7 @@ void print_outputs_json(const Settings& settings, const std::vector<PlannedExpor
     for (const PlannedExport& p : planned)
     {
         ListedOutput file{written_file_name(p.output, p.type),
-                          p.type == ExportType::animation ? "animation" : "mesh"};
+                          p.type == ExportType::animation ? "animation" : "mesh", "", ""};
         if (p.skeleton >= 0 && size_t(p.skeleton) < roots.size())
             file.skeleton = roots[size_t(p.skeleton)];
         if (p.type == ExportType::animation && p.clip >= 0 && description)
@@ -307,9 +307,9 @@ void print_outputs_json(const Settings& settings, const std::vector<PlannedExpor
         for (size_t k = 0; k < outputs.size(); ++k)
             listed.push_back({outputs.size() > 1 ? report_beside(settings.report, settings.output, outputs[k])
                                                  : settings.report,
-                              "report", outputs.size() > 1 ? roots[k] : ""});
+                              "report", outputs.size() > 1 ? roots[k] : "", ""});
     if (!settings.depfile.empty())
-        listed.push_back({settings.depfile, "depfile"});
+        listed.push_back({settings.depfile, "depfile", "", ""});
     for (const std::string& file : {settings.asset, settings.skeleton_scene})
         if (!file.empty() && std::find(inputs.begin(), inputs.end(), file) == inputs.end())
             inputs.push_back(file);
