@@ -465,7 +465,13 @@ int export_every_skeleton(const Settings& settings)
     }
     // Written only after a complete export, so a build never takes a failed one as done.
     if (!settings.depfile.empty() && largest == exit_ok)
-        write_depfile(settings.depfile, written_files, source->inputs());
+    {
+        // The asset file chose what was written: a change to it makes the files again.
+        std::vector<std::string> inputs = source->inputs();
+        if (!settings.asset.empty())
+            inputs.push_back(settings.asset);
+        write_depfile(settings.depfile, written_files, inputs);
+    }
     return largest;
 }
 

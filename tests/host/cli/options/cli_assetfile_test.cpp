@@ -145,10 +145,13 @@ TEST(AssetFile, AStemNamesAClipsFileAndTheCommandLineOverridesTheFile)
         dir.file("hero.json"),
         R"({"version": 1, "units": "cm", "clips": [{"clip": "Idle", "stem": "hero_rest"}, {"clip": "Walk"}]})");
     const auto run =
-        run_quorv({"export", walker, "--asset", "hero.json", "-o", "hero.vna", "-v"}, {dir.path(), {}});
+        run_quorv({"export", walker, "--asset", "hero.json", "-o", "hero.vna", "-v", "--depfile", "hero.d"},
+                  {dir.path(), {}});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(folder_entries(dir.path()),
-              (std::vector<std::string>{"hero.json", "hero_Walk.vna", "hero_rest.vna"}));
+              (std::vector<std::string>{"hero.d", "hero.json", "hero_Walk.vna", "hero_rest.vna"}));
+    // The asset file is among what the files depend on.
+    EXPECT_EQ(read_file(dir.file("hero.d")), "hero_Walk.vna hero_rest.vna: " + walker + " hero.json\n");
     EXPECT_NE(run.err.find("note: hero.json: --units cm\n"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("note: hero.json: --clip Idle into hero_rest\n"), std::string::npos) << run.err;
     // The stem's file is the one clip's own export.
