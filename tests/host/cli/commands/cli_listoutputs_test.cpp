@@ -4,6 +4,7 @@
 // rider.bin: settled by its JSON alone), also as a .glb.
 #include "runquorv.h"
 #include "support/tempdir.h"
+#include "support/testcharacters.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -116,6 +117,31 @@ TEST(ListOutputs, TheOutlineListsWhatTheWholeReadLists)
         ASSERT_EQ(from_whole.status, 0) << words[0] << from_whole.err;
         EXPECT_EQ(nlohmann::json::parse(from_outline.out), nlohmann::json::parse(from_whole.out)) << words[0];
     }
+}
+
+// The shared characters, FBX ones too (their outline is the FBX records', the whole read the
+// supervised Assimp child's): each option set lists the same files either way.
+TEST(ListOutputs, SharedCharactersListTheSameFilesFromTheirOutline)
+{
+    if (quorv_test::testdata_dir().empty())
+        GTEST_SKIP() << "no shared test data beside this clone (../shared/testdata)";
+    TempDir dir;
+    for (const char* character : quorv_test::test_character_paths([](const auto&) { return true; }))
+        for (const std::vector<std::string>& options : std::vector<std::vector<std::string>>{
+                 {"-o", "x.vn3", "--type", "both", "--clip", "all"}, {"-o", "x.vna", "--clip", "*a*"}})
+        {
+            std::vector<std::string> outline{"export", quorv_test::testdata_dir() + "/" + character};
+            outline.insert(outline.end(), options.begin(), options.end());
+            outline.insert(outline.end(), {"--list-outputs", "--json"});
+            std::vector<std::string> whole = outline;
+            whole.insert(whole.end(), {"--mesh", "*"});
+            const auto from_outline = run_quorv(outline, {dir.path(), {}});
+            const auto from_whole = run_quorv(whole, {dir.path(), {}});
+            EXPECT_EQ(from_outline.status, from_whole.status) << character << "\n" << from_outline.err;
+            if (from_outline.status == 0 && from_whole.status == 0)
+                EXPECT_EQ(nlohmann::json::parse(from_outline.out), nlohmann::json::parse(from_whole.out))
+                    << character;
+        }
 }
 
 // A .glb's list comes from its JSON chunk: a binary chunk cut short (the export itself refuses
