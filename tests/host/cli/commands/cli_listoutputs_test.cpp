@@ -139,8 +139,10 @@ TEST(ListOutputs, SharedCharactersListTheSameFilesFromTheirOutline)
             const auto from_whole = run_quorv(whole, {dir.path(), {}});
             EXPECT_EQ(from_outline.status, from_whole.status) << character << "\n" << from_outline.err;
             if (from_outline.status == 0 && from_whole.status == 0)
+            {
                 EXPECT_EQ(nlohmann::json::parse(from_outline.out), nlohmann::json::parse(from_whole.out))
                     << character;
+            }
         }
 }
 
