@@ -78,7 +78,8 @@ TEST(Install, PutsTheProgramItsPartsTheSamplesAndTheDocumentationInPlace)
           "lib/quorv/libquorvplatform.so", "lib/cmake/quorv/quorvConfig.cmake",
           "lib/cmake/quorv/quorvConfigVersion.cmake", "share/quorv/examples/walker.glb",
           "share/quorv/examples/cmake/CMakeLists.txt", "share/man/man1/quorv.1", "share/doc/quorv/cli.md",
-          "share/doc/quorv/README.md"})
+          "share/doc/quorv/README.md", "share/doc/quorv/blender.md", "share/quorv/blender/__init__.py",
+          "share/quorv/blender/exportrun.py", "share/quorv/io_scene_quorv.zip"})
         EXPECT_NE(std::find(files.begin(), files.end(), expected), files.end()) << expected;
     // quorv alone in bin/; no test program or fake module anywhere.
     for (const std::string& file : files)
@@ -157,7 +158,7 @@ TEST(Install, TheCMakeFunctionExportsInABuildThatRerunsOnlyWhenAnInputChanged)
     ASSERT_EQ(first.status, 0) << first.output;
     EXPECT_EQ(exports(first.output), (Names{"rider.vna", "two-bones.vn3", "walker.vn3", "walker_cm.vna"}));
     EXPECT_EQ(read_file(build.file("characters/walker.vn3")).size(), 10910u);
-    EXPECT_EQ(read_file(build.file("characters/walker_Walk.vna")).size(), 12872u);
+    EXPECT_EQ(read_file(build.file("characters/walker_Walk.vna")).size(), 11288u); // keys reduced by default
     for (const char* file :
          {"walker_Idle.vna", "walk_cycle.vna", "idle_loop.vna", "rider_Hips_Run_Fast.vna",
           "rider_Hips_Run_Slow.vna", "rider_Tail_Run_Fast.vna", "rider_Tail_Run_Slow.vna", "two-bones.vn3"})
