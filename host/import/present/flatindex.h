@@ -27,6 +27,14 @@ public:
         }
     }
 
+    // Asks the processor to fetch the key's first slot: a welder knows its next keys ahead,
+    // and a large table's lookups otherwise wait for memory one by one. Changes nothing.
+    void prefetch(const Key& key) const
+    {
+        if (!slots_.empty())
+            __builtin_prefetch(&slots_[Hash()(key) & (slots_.size() - 1)]);
+    }
+
     // Room for this many keys without growing, made at once (not by doubling, which would
     // touch every smaller table on the way).
     void reserve(size_t keys)
