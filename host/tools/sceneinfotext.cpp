@@ -106,7 +106,11 @@ std::string verdict(const std::string& path, const SceneSummary& s)
             " (" + std::to_string(mesh.split_vertices) + " after texture splitting), " +
             count(mesh.triangles, "triangle", "triangles") + ", " + count(mesh.bones, "bone", "bones") + "\n";
     }
-    if (s.meshes.empty())
+    if (s.meshes.empty() && s.no_mesh && !s.clips.empty())
+        text += "export: refused: the scene has no mesh; it holds " +
+                motion_file_contents(s.nodes.size(), s.clips.size()) +
+                ", a motion file for --skeleton CHARACTER\n";
+    else if (s.meshes.empty())
         text += "export: refused: the scene has no skinned mesh\n";
     if (s.skeletons.size() > 1)
         text += skeletons_line(s.skeletons);

@@ -1,6 +1,7 @@
 #include "host/cli/commands/exportcommand.h"
 
 #include "host/cli/commands/depfile.h"
+#include "host/cli/commands/droppedline.h"
 #include "host/cli/commands/filesummary.h"
 #include "host/cli/commands/motionsource.h"
 #include "host/cli/commands/reportoption.h"
@@ -320,6 +321,9 @@ int export_every_skeleton(const Settings& settings)
     const platform::PoolLoan loan(pool);
 
     SaidOnce warnings, notes;
+    // What the files cannot hold, over every file written: one line at the end.
+    DroppedContent dropped;
+    bool animation = false;
     int largest = exit_ok;
     std::vector<std::string> written_files;
     for (const PlannedExport& p : planned)
@@ -334,6 +338,12 @@ int export_every_skeleton(const Settings& settings)
         if (!measured.report.empty())
             check_report_source(measured, loaded);
         warnings.print(settings.scene, loaded.report.warnings, false);
+        if (p.type != ExportType::mesh)
+        {
+            warnings.print(settings.scene, loaded.report.clip_warnings, false);
+            animation = true;
+        }
+        add_dropped(dropped, loaded.report.dropped);
         if (settings.verbose)
             notes.print(settings.scene, loaded.report.notes, true);
 
@@ -356,6 +366,8 @@ int export_every_skeleton(const Settings& settings)
             largest = std::max(largest, int(e.code()));
         }
     }
+    if (const std::string line = dropped_line(dropped, animation); !line.empty())
+        warnings.print(settings.scene, {line}, false);
     // Written only after a complete export, so a build never takes a failed one as done.
     if (!settings.depfile.empty() && largest == exit_ok)
         write_depfile(settings.depfile, written_files, source->inputs());

@@ -128,8 +128,14 @@ void write_rigid_report(const Settings& settings, const PluginModule& module, Lo
     if (!animation_path.empty())
         animation = read_back(animation_path, FileKind::animation);
 
-    const RigidReport report =
-        measure_rigid_error(record, *mesh.mesh, animation ? animation->animation.get() : nullptr);
+    const bool reduced = animation && loaded.report.keys_reduced;
+    RigidReport report = measure_rigid_error(record, *mesh.mesh, animation ? animation->animation.get() : nullptr,
+                                             reduced);
+    if (reduced)
+    {
+        const auto& keys = loaded.report.key_reduction;
+        report.keys = {true, keys.stated, keys.worst, keys.kept, keys.total};
+    }
     // A mesh measured from a temporary export is named by what the user has: none.
     const std::string mesh_name = folder ? std::string() : mesh_path;
     write_report_file(settings.report,

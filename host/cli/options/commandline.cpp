@@ -6,6 +6,7 @@
 #include "host/cli/options/singlevalued.h"
 #include "host/cli/options/toolsettings.h"
 #include "host/cli/options/unitoptions.h"
+#include "host/import/present/keyerror.h"
 #include "host/import/reshape/clipselect.h"
 #include "host/import/sceneloader.h"
 
@@ -223,8 +224,10 @@ void check_json_scenes(const Settings& settings)
                              : settings.import.has_range              ? "--range"
                              : settings.import.keep_axes              ? "--keep-axes"
                              : settings.import.source_keys            ? "--source-keys"
+                             : settings.key_error_given               ? "--key-error"
                              : !settings.import.mesh_patterns.empty() ? "--mesh"
                              : !settings.import.merge_meshes          ? "--separate-meshes"
+                             : !settings.import.join_nested_skins     ? "--separate-skeletons"
                              : settings.import.simplify.max_vertices  ? "--max-vertices"
                              : settings.import.simplify.ratio > 0     ? "--simplify"
                              : !settings.skeleton_scene.empty()       ? "--skeleton"
@@ -280,6 +283,9 @@ void finish_command(const std::string& command, const std::vector<std::string>& 
     if (kind == Command::info && !settings.preview.empty())
         check_sheet_size("info --preview", settings.frames + 1, settings);
 
+    if (settings.key_error_given && settings.import.source_keys)
+        throw usage_error("--key-error: --source-keys presents the source's own keys, which are not reduced; "
+                          "give one of them");
     check_json_scenes(settings);
 }
 
@@ -287,6 +293,7 @@ Settings read_command(const std::string& command, Command kind, Words& words)
 {
     Settings settings;
     settings.command = kind;
+    use_default_key_error(settings.import);
     std::vector<std::string> positional;
     if (!read_options(command, words, settings, positional))
     {

@@ -44,7 +44,8 @@ struct Settings
     bool type_given = false;          // --type was given; else the output's extension decides
     bool stats = false;               // tick "Display Stats"
     bool special_case = false;        // tick "Special Case"
-    ImportOptions import;             // --clip (the last given), --range, --keep-axes, --source-keys
+    ImportOptions import;             // --clip (the last given), --range, --keep-axes, --source-keys, --key-error
+    bool key_error_given = false;     // --key-error was given (refused with --source-keys and JSON scenes)
     std::vector<std::string> clips;   // export: every --clip, in order (clipselect.h reads them)
     bool list_outputs = false;        // export --list-outputs: print the files, write nothing
     bool verbose = false;             // show the exporter's debugger output

@@ -377,6 +377,7 @@ void import_clip(const source::Description& description, int index, const NodeTa
                   keys[at], times[at]);
     }
     times = carry_ancestor_motion(times, host.parent, mesh_bones);
+    const bool still = std::all_of(times.begin(), times.end(), [](const auto& t) { return t.empty(); });
     std::vector<size_t> baked;
     for (size_t at = 0; at < count; ++at)
     {
@@ -391,9 +392,12 @@ void import_clip(const source::Description& description, int index, const NodeTa
                other_inheritance);
 
     if (!lists.scaled.empty())
-        report.warnings.push_back(clip_name + ": animated scale is not exported: " + joined(lists.scaled));
+        report.dropped.scaled_line = clip_name + ": animated scale is not exported: " + joined(lists.scaled);
+    report.dropped.scaled_nodes = lists.scaled;
+    if (still && (clip.dropped_channels > 0 || !lists.scaled.empty()))
+        report.dropped.still_clips.push_back(clip.name);
     if (!lists.pinned.empty())
-        report.warnings.push_back(
+        report.clip_warnings.push_back(
             clip_name + ": motion of skinned mesh nodes not used (their meshes follow their bones): " +
             joined(lists.pinned));
 }

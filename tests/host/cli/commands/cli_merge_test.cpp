@@ -131,7 +131,7 @@ TEST(CliMerge, TheMeshesOfOneSkeletonAreOneMeshUnlessAskedOtherwise)
     }
     const auto info = run_quorv({"info", scene});
     EXPECT_NE(info.out.find("Body0, Body1, Body2"), std::string::npos) << info.out;
-    EXPECT_NE(info.out.find("Body13: merged into one mesh Body0"), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find("Body13: merged into one mesh crowd"), std::string::npos) << info.out;
 }
 
 TEST(CliMerge, AMeshPatternThatMatchesNothingIsAUsageError)
@@ -230,7 +230,7 @@ TEST(CliMerge, ASceneOfRigidPartsExportsAsOneSkeletonFittingEveryClip)
     // key of the second clip: each part where its node puts it.
     const std::string report = dir.file("stop.json");
     const auto measured =
-        run_quorv({"export", scene, "-o", dir.file("stop.vna"), "--clip", "stop", "--report", report, "-q"});
+        run_quorv({"export", scene, "-o", dir.file("stop.vna"), "--clip", "stop", "--report", report, "-q", "--key-error", "0"});
     ASSERT_EQ(measured.status, 0) << measured.err;
     const nlohmann::json parts = nlohmann::json::parse(quorv_test::read_file(report))["meshes"];
     ASSERT_EQ(parts.size(), 3u);
