@@ -12,6 +12,7 @@
 #include "host/cli/module/moduleexport.h"
 #include "host/cli/module/savetesthooks.h"
 #include "host/import/assimp/supervise.h"
+#include "host/import/present/cliplength.h"
 #include "host/import/present/reportlines.h"
 #include "host/import/reshape/clipselect.h"
 #include "host/import/scenesource.h"
@@ -274,6 +275,18 @@ void note_once(const Settings& settings, const SceneSource& source, const std::v
     note_clip_choice(settings, source);
 }
 
+// The clip's three lengths under the animation file's line, said as info and inspect say them.
+void print_clip_length(const std::string& written, const LoadedScene& loaded)
+{
+    const int chosen = loaded.report.chosen_clip;
+    if (chosen < 0 || size_t(chosen) >= loaded.report.clips.size())
+        return;
+    const Interval range = loaded.scene->GetAnimRange();
+    const long long steps = (range.End() - range.Start()) / kExportGridStep;
+    const ClipSummary& clip = loaded.report.clips[size_t(chosen)];
+    std::printf("  %s\n", describe_clip_length(written, clip.name, clip.seconds, steps).c_str());
+}
+
 } // namespace
 
 int export_every_skeleton(const Settings& settings)
@@ -357,6 +370,8 @@ int export_every_skeleton(const Settings& settings)
             if (!settings.quiet)
                 std::printf("wrote %s (%s)\n", written.c_str(),
                             describe_written_file(written, p.type == ExportType::animation).c_str());
+            if (!settings.quiet && p.type == ExportType::animation)
+                print_clip_length(written, loaded);
         }
         catch (const CommandError& e)
         {

@@ -80,6 +80,7 @@ struct Settings
     std::vector<std::string> warnings; // what was accepted but will not do what it may seem to
     // export: the options as given, minus -o, -d, -j and -q, in their long form: what each scene
     // of a batch is exported with.
+    std::vector<std::string> given; // the option table's names of the options on the line, in order
     std::vector<std::string> forwarded;
 };
 
