@@ -78,7 +78,8 @@ TEST(Install, PutsTheProgramItsPartsTheSamplesAndTheDocumentationInPlace)
           "lib/quorv/libquorvplatform.so", "lib/cmake/quorv/quorvConfig.cmake",
           "lib/cmake/quorv/quorvConfigVersion.cmake", "share/quorv/examples/walker.glb",
           "share/quorv/examples/cmake/CMakeLists.txt", "share/man/man1/quorv.1", "share/doc/quorv/cli.md",
-          "share/doc/quorv/README.md"})
+          "share/doc/quorv/README.md", "share/doc/quorv/blender.md", "share/quorv/blender/__init__.py",
+          "share/quorv/blender/exportrun.py", "share/quorv/io_scene_quorv.zip"})
         EXPECT_NE(std::find(files.begin(), files.end(), expected), files.end()) << expected;
     // quorv alone in bin/; no test program or fake module anywhere.
     for (const std::string& file : files)
