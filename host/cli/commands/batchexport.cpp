@@ -6,6 +6,7 @@
 #include "host/cli/messages.h"
 #include "host/cli/module/moduleexport.h"
 #include "host/cli/module/pluginloader.h"
+#include "host/cli/options/assetfile.h"
 #include "host/cli/options/exportoutput.h"
 #include "platform/workers.h"
 
@@ -39,6 +40,7 @@ struct Job
 {
     std::string scene;
     std::string output;
+    std::string asset; // NAME.quorv.json beside the scene, when there is one and no --asset
     pid_t pid = -1;
     TempFile out, err;              // what the process wrote on its standard output and error
     TempFile written;               // the files it wrote, one a line (exportcommand.h)
@@ -148,6 +150,8 @@ void start(Job& job, const std::string& program, const Settings& settings)
     // Quiet, for the table says what was written; but --verbose asked to see everything.
     if (!settings.verbose)
         words.push_back("--quiet");
+    if (!job.asset.empty())
+        words.insert(words.end(), {"--asset", job.asset});
     words.insert(words.end(), {"-o", job.output, "--", job.scene});
     std::vector<char*> argv;
     for (std::string& word : words)
@@ -256,7 +260,8 @@ void report_finished(Job& job, int wait_status, size_t done, size_t total, bool 
     copy_out(job.out.get(), stdout);
     if (progress)
     {
-        std::string line = "[" + std::to_string(done) + "/" + std::to_string(total) + "] " + job.scene + ": ";
+        std::string line = "[" + std::to_string(done) + "/" + std::to_string(total) + "] " + job.scene +
+                           (job.asset.empty() ? "" : " (with " + job.asset + ")") + ": ";
         line += job.status == exit_ok
                     ? "wrote " + joined(job.files)
                     : std::string(meaning(job.status)) + " (status " + std::to_string(job.status) + ")";
@@ -472,6 +477,11 @@ int run_batch_export(const Settings& settings)
     {
         all[i].scene = settings.scenes[i];
         all[i].output = output_in_folder(settings.output_folder, all[i].scene, settings.type);
+        // --asset, given for every scene, wins over each scene's own file.
+        const std::string companion = companion_asset_file(all[i].scene);
+        std::error_code error;
+        if (settings.asset.empty() && fs::is_regular_file(companion, error))
+            all[i].asset = companion;
     }
     // What would fail every scene is said once, before any work.
     make_output_folder(settings.output_folder);

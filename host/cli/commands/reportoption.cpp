@@ -84,21 +84,31 @@ void check_report_source(const Settings& settings, const LoadedScene& loaded)
     // known before the export is made.
     std::error_code report_error, written_error;
     const fs::path report = fs::weakly_canonical(settings.report, report_error);
-    const fs::path written =
-        fs::weakly_canonical(written_file_name(settings.output, settings.type), written_error);
-    if (!report_error && !written_error && report == written)
-        throw CommandError(exit_usage, "--report " + settings.report + ": is the file the export writes");
+    for (ExportType type : {ExportType::mesh, ExportType::animation})
+    {
+        if (settings.type != ExportType::both && settings.type != type)
+            continue;
+        const fs::path written =
+            fs::weakly_canonical(written_file_name(settings.output, type), written_error);
+        if (!report_error && !written_error && report == written)
+            throw CommandError(exit_usage, "--report " + settings.report + ": is the file the export writes");
+    }
     check_output_folder(settings.report);
 }
 
 void write_rigid_report(const Settings& settings, const PluginModule& module, LoadedScene& loaded,
-                        const std::string& written)
+                        const std::string& written, const std::string& pair_mesh)
 {
     const SourceRecord& record = *loaded.report.source;
     std::optional<TemporaryFolder> folder;
     std::string mesh_path = written;
     std::string animation_path;
-    if (settings.type == ExportType::animation)
+    if (!pair_mesh.empty())
+    {
+        animation_path = written;
+        mesh_path = pair_mesh;
+    }
+    else if (settings.type != ExportType::mesh)
     {
         animation_path = written;
         folder.emplace();
