@@ -42,6 +42,18 @@ Box bind_box(const MeshFile& file, const MeshFileMesh& mesh)
     return box;
 }
 
+// Two spaces a level of the tree, up to kIndentLevels (more than any hierarchy quorv reads);
+// a deeper bone names its depth instead of moving further right, so the text of a file
+// nested thousands deep grows with the file, not with the square of its depth.
+constexpr int kIndentLevels = 256;
+
+std::string indent(int depth)
+{
+    if (depth <= kIndentLevels)
+        return std::string(2 * size_t(std::max(depth, 0)), ' ');
+    return std::string(2 * size_t(kIndentLevels), ' ') + "(depth " + std::to_string(depth) + ") ";
+}
+
 std::string plural(long long n, const char* one, const char* many)
 {
     return grouped_count(static_cast<std::uint64_t>(n)) + " " + (n == 1 ? one : many);
@@ -106,7 +118,7 @@ std::string mesh_text(const MeshFile& file, int index)
     for (int b = 0; b < mesh.bone_count; ++b)
     {
         const MeshFileBone& bone = file.bone(mesh.first_bone + b);
-        std::string line = "    " + std::to_string(b) + " " + std::string(2 * size_t(bone.depth), ' ') +
+        std::string line = "    " + std::to_string(b) + " " + indent(bone.depth) +
                            bone_name(file, bone);
         line.resize(std::max<size_t>(line.size() + 2, 36), ' ');
         if (bone.vertex_count > 0)
@@ -168,7 +180,7 @@ std::string tree_text(const AnimFile& file, int index, bool shape_only)
     for (int b = 0; b < tree.bone_count; ++b)
     {
         const AnimFileBone& bone = file.bone(tree.first_bone + b);
-        out += (shape_only ? "" : "    ") + std::string(2 * size_t(bone.depth), ' ') + std::to_string(b);
+        out += (shape_only ? "" : "    ") + indent(bone.depth) + std::to_string(b);
         out += shape_only ? "\n" : ": " + plural(bone.key_count, "key", "keys") + "\n";
     }
     return out;
