@@ -1,6 +1,7 @@
 #include "host/import/sceneloader.h"
 
 #include "host/import/assimp/assimploader.h"
+#include "host/import/description/countlimits.h"
 #include "host/import/description/hierarchydepth.h"
 #include "host/import/description/inputfile.h"
 #include "host/import/gltf/gltfreader.h"
@@ -85,6 +86,7 @@ source::Description read_scene_description(const std::string& path, const Superv
     check_scene_file(path);
     source::Description description =
         is_gltf_scene_file(path) ? read_gltf(path) : read_scene_supervised(path, limits, meanwhile);
+    check_description_counts(description);
     check_hierarchy_depth(description);
     return description;
 }

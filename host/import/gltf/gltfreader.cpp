@@ -105,6 +105,7 @@ source::Description parse(const Source& source, const unsigned char* json, size_
 source::Description read_bytes(const Source& source, const unsigned char* bytes, size_t size, bool padded,
                                const std::string& folder)
 {
+    source.take_in(size);
     if (!ends_with(source.path, ".glb"))
         return parse(source, bytes, size, padded, Bytes{}, folder);
     const GlbChunks chunks = split_glb(source, Bytes{bytes, size});
