@@ -297,6 +297,9 @@ int export_every_skeleton(const Settings& settings)
     const platform::PoolLoan loan(pool);
 
     SaidOnce warnings, notes;
+    // The files of one scene refused for one reason (--type both over the vertex limit: the
+    // mesh's refusal is the animation's) are one error line.
+    std::set<std::string> errors_said;
     int largest = exit_ok;
     std::vector<std::string> written_files;
     for (const PlannedExport& p : planned)
@@ -327,7 +330,8 @@ int export_every_skeleton(const Settings& settings)
         {
             if (!several)
                 throw;
-            print_error(e.what());
+            if (errors_said.insert(e.what()).second)
+                print_error(e.what());
             largest = std::max(largest, int(e.code()));
         }
     }
