@@ -1,15 +1,15 @@
 // quorv: the host program. It reads the command line and hands the work to its commands;
 // every failure arrives here as one line and an exit status (host/exitcodes.h).
-#include "host/cli/batchexport.h"
-#include "host/cli/cli.h"
-#include "host/cli/democommand.h"
+#include "host/cli/commands/batchexport.h"
+#include "host/cli/commands/democommand.h"
+#include "host/cli/commands/exportcommand.h"
+#include "host/cli/commands/infocommand.h"
+#include "host/cli/commands/toolcommands.h"
+#include "host/cli/commands/versioncommand.h"
 #include "host/cli/exitcodes.h"
-#include "host/cli/exportcommand.h"
 #include "host/cli/heapsetup.h"
-#include "host/cli/infocommand.h"
 #include "host/cli/messages.h"
-#include "host/cli/toolcommands.h"
-#include "host/cli/versioncommand.h"
+#include "host/cli/options/settings.h"
 #include "host/import/assimp/supervise.h"
 
 #include <cstdio>

@@ -2,7 +2,7 @@
 // root, still moves the written root between the clip's ends, as the source does. A small
 // generated glTF shows it under both key rules; the shared characters' own clips are held to
 // their sources at mid-clip times.
-#include "../cli/runquorv.h"
+#include "../host/cli/runquorv.h"
 #include "../host/import/gltf/gltfbuilder.h"
 #include "sourcecompare.h"
 

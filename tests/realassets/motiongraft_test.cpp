@@ -2,7 +2,7 @@
 // mesh) exported with --skeleton skeleton.fbx (the man it was made for). The animation files
 // fit the man's mesh file bone for bone, and each bone stands where the motion file's own
 // evaluation puts it (host/import/description/sourcepose.h), the bones read back the engine's way.
-#include "../cli/runquorv.h"
+#include "../host/cli/runquorv.h"
 #include "sourcecompare.h"
 
 #include "host/import/reshape/importunits.h"

@@ -1,7 +1,7 @@
 // The shared characters an export refuses, each with its one-line reason: a file this Assimp
 // cannot read is refused at import; a scene without a skinned mesh imports (quorv info shows
 // it) and its export is refused before the plug-in is asked for anything.
-#include "cli/runquorv.h"
+#include "host/cli/runquorv.h"
 #include "host/import/assimp/supervise.h"
 #include "host/import/sceneloader.h"
 #include "host/tools/sceneinfo.h"

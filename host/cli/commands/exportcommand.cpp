@@ -1,0 +1,379 @@
+#include "host/cli/commands/exportcommand.h"
+
+#include "host/cli/commands/depfile.h"
+#include "host/cli/commands/filesummary.h"
+#include "host/cli/commands/motionsource.h"
+#include "host/cli/commands/reportoption.h"
+#include "host/cli/commands/scenefailure.h"
+#include "host/cli/commands/skeletonoutputs.h"
+#include "host/cli/exitcodes.h"
+#include "host/cli/messages.h"
+#include "host/cli/module/moduleexport.h"
+#include "host/cli/module/savetesthooks.h"
+#include "host/import/assimp/supervise.h"
+#include "host/import/present/reportlines.h"
+#include "host/import/reshape/clipselect.h"
+#include "host/import/scenesource.h"
+#include "host/tools/sceneinfo.h"
+#include "platform/terminaldriver.h"
+#include "platform/workers.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <unistd.h>
+
+namespace
+{
+
+// The exporter writes the file of a JSON scene without a skin as it is asked to: the bare
+// header, no mesh. That is rarely what was meant, so it is said, and the export goes on.
+void warn_unless_skinned(const std::string& scene, const Scene& loaded)
+{
+    try
+    {
+        require_skinned_mesh(scene, loaded);
+    }
+    catch (const SceneError&)
+    {
+        print_warning(scene + ": no node carries a skin: the file holds no mesh (the 8-byte header alone)");
+    }
+}
+
+// One export of a run: a skeleton's mesh file, or its animation of one clip.
+struct PlannedExport
+{
+    std::string output; // the name DoExport is given
+    ExportType type = ExportType::mesh;
+    int skeleton = -1; // -1: the scene's only skeleton (or none)
+    int clip = -1;     // -1: the scene's first clip, or its rest pose without one
+};
+
+// One skeleton's scene for one export, checked as an export needs it.
+LoadedScene present_checked(SceneSource& source, const Settings& settings, const PlannedExport& planned,
+                            bool listing = false)
+{
+    try
+    {
+        // A mesh file holds no keys: the clip is baked only for an animation (the terminal's
+        // dialog may still choose one, so an interactive export bakes it too).
+        ImportOptions import = settings.import;
+        import.bake_clip = !listing && (planned.type == ExportType::animation || settings.interactive);
+        import.skeleton = planned.skeleton;
+        import.record_source = !settings.report.empty();
+        import.clip = planned.clip < 0 ? std::string() : "index:" + std::to_string(planned.clip);
+        // An animation file depends on the bones alone: a stand-in mesh spares the real one's
+        // cost and limits (docs/importing.md, One mesh per skeleton).
+        import.stand_in_mesh = planned.type == ExportType::animation && !settings.interactive && !import.record_source;
+        LoadedScene loaded = source.present(import);
+        // A JSON scene says exactly what the host answers, so one without a skin exports the
+        // empty file; an artist's file without a skin is a mistake worth saying.
+        if (!is_json_scene_file(settings.scene))
+            require_skinned_mesh(settings.scene, *loaded.scene);
+        else
+            warn_unless_skinned(settings.scene, *loaded.scene);
+        if (planned.type == ExportType::mesh)
+            require_merged_meshes_fit(settings.scene, *loaded.scene, loaded.report);
+        return loaded;
+    }
+    catch (const SceneError& e)
+    {
+        throw scene_failure(e, settings.scene, settings.import);
+    }
+}
+
+ClipSelection clips_of(const SceneSource& source, const Settings& settings)
+{
+    if (!source.description())
+        return {}; // a JSON scene holds its own range
+    try
+    {
+        return select_clips(*source.description(), settings.clips);
+    }
+    catch (const SceneError& e)
+    {
+        throw scene_failure(e, settings.scene, settings.import);
+    }
+}
+
+// Every export of the run, in order: per skeleton, its mesh file, then an animation file per
+// clip (named OUT_CLIP, or OUT_ROOT_CLIP with several skeletons, when each clip has its own).
+std::vector<PlannedExport> plan_exports(const Settings& settings,
+                                        const std::vector<std::string>& skeleton_files,
+                                        const SceneSource& source, const ClipSelection& selection)
+{
+    std::vector<std::string> clip_parts;
+    if (selection.named_per_clip)
+    {
+        std::vector<std::string> names;
+        for (int clip : selection.clips)
+            names.push_back(source.description()->clips[size_t(clip)].name);
+        clip_parts = clip_file_parts(names, selection.clips);
+    }
+    const bool several = skeleton_files.size() > 1;
+    const int first_clip = selection.clips.empty() ? -1 : selection.clips.front();
+    std::vector<PlannedExport> planned;
+    for (size_t k = 0; k < skeleton_files.size(); ++k)
+    {
+        const int skeleton = several ? int(k) : -1;
+        if (settings.type != ExportType::animation)
+            planned.push_back({skeleton_files[k], ExportType::mesh, skeleton, first_clip});
+        if (settings.type == ExportType::mesh)
+            continue;
+        if (!selection.named_per_clip)
+            planned.push_back({skeleton_files[k], ExportType::animation, skeleton, first_clip});
+        for (size_t c = 0; c < clip_parts.size(); ++c)
+            planned.push_back({output_with_part(skeleton_files[k], clip_parts[c]), ExportType::animation,
+                               skeleton, selection.clips[c]});
+    }
+    return planned;
+}
+
+// Two exports of one run must not write one file (a root and a clip name can combine to
+// another's: "A" with "b_c" and "A_b" with "c"); refused before anything is written.
+void check_distinct_files(const std::vector<PlannedExport>& planned)
+{
+    std::map<std::string, std::string> seen; // lower case -> as written
+    for (const PlannedExport& p : planned)
+    {
+        const std::string file = written_file_name(p.output, p.type);
+        std::string key = file;
+        std::transform(key.begin(), key.end(), key.begin(),
+                       [](unsigned char c) { return char(std::tolower(c)); });
+        const auto [earlier, first_time] = seen.emplace(key, file);
+        if (!first_time)
+            throw CommandError(exit_usage, "two exports of this run would write " + earlier->second +
+                                               " and " + file +
+                                               " (one file where letter case is ignored); choose the "
+                                               "clips with --clip, or export the skeletons' clips apart");
+    }
+}
+
+// What a user without --clip may not know: the other clips, or that there is none.
+void note_clip_choice(const Settings& settings, const SceneSource& source)
+{
+    const source::Description* description = source.description();
+    if (!description || settings.type == ExportType::mesh || !settings.clips.empty())
+        return;
+    const size_t count = description->clips.size();
+    if (count == 0)
+        print_warning(settings.scene + ": the scene has no clip: the animation file holds the rest pose");
+    else if (count > 1 && !settings.quiet)
+        print_note(settings.scene + ": clip '" + description->clips[0].name + "' exported; " +
+                   std::to_string(count - 1) + " other clip" + (count > 2 ? "s" : "") +
+                   " (quorv info lists them): --clip NAME, --clip INDEX or --clip all for every one");
+}
+
+ExportRequest request_for(const Settings& settings, const PlannedExport& planned)
+{
+    ExportRequest request;
+    request.scene_name = settings.scene;
+    request.output = planned.output;
+    request.type = planned.type;
+    request.stats = settings.stats;
+    request.special_case = settings.special_case;
+    request.verbose = settings.verbose;
+    request.interactive = settings.interactive;
+    request.answer = settings.answer;
+    return request;
+}
+
+// What several presentations of one file say, each line once.
+class SaidOnce
+{
+public:
+    void print(const std::string& scene, std::vector<std::string> lines, bool as_notes)
+    {
+        merge_report_lines(lines);
+        for (const std::string& line : lines)
+            if (said_.insert(line).second)
+                (as_notes ? print_note : print_warning)(scene + ": " + line);
+    }
+
+private:
+    std::set<std::string> said_;
+};
+
+void record_written(const std::string& written)
+{
+    const char* variable = std::getenv(kWrittenFilesVariable);
+    if (!variable || !*variable)
+        return;
+    const int fd = std::atoi(variable);
+    const std::string line = written + '\0';
+    if (fd > STDERR_FILENO && write(fd, line.data(), line.size()) != ssize_t(line.size()))
+        print_warning(std::string(kWrittenFilesVariable) + ": cannot record " + written);
+}
+
+void note_pairs(const Settings& settings, const std::vector<std::string>& roots,
+                const std::vector<std::string>& outputs)
+{
+    const ExportType named =
+        settings.type == ExportType::animation ? ExportType::animation : ExportType::mesh;
+    std::string files;
+    for (size_t k = 0; k < outputs.size(); ++k)
+        files += (k ? ", " : "") + written_file_name(outputs[k], named) + " (" + roots[k] + ")";
+    print_note(
+        settings.scene + ": " + std::to_string(roots.size()) +
+        " skeletons, a file pair each (the engine plays the first bone tree of a file only): " + files);
+}
+
+// REPORT.json for the pair OUT_ROOT.vn3 of OUT.vn3: REPORT_ROOT.json.
+std::string report_beside(const std::string& report, const std::string& output, const std::string& pair)
+{
+    const std::string stem = std::filesystem::path(output).stem().string();
+    const std::string pair_stem = std::filesystem::path(pair).stem().string();
+    const std::string suffix = pair_stem.substr(std::min(stem.size(), pair_stem.size()));
+    const std::filesystem::path path(report);
+    return (path.parent_path() / (path.stem().string() + suffix + path.extension().string())).string();
+}
+
+// --list-outputs: the files the run would write, one a line. Each export is presented
+// without its keys, so that a scene the run would refuse (no skin, a range past a clip's end)
+// is refused here too, with the same words.
+int list_outputs(SceneSource& source, const Settings& settings, const std::vector<PlannedExport>& planned)
+{
+    for (const PlannedExport& p : planned)
+        present_checked(source, settings, p, true);
+    for (const PlannedExport& p : planned)
+        std::printf("%s\n", written_file_name(p.output, p.type).c_str());
+    return exit_ok;
+}
+
+// The output's extension as the module lists it, and every file's folder, before the first export.
+void check_before_exporting(const Settings& settings, const PluginModule& module,
+                            const std::vector<PlannedExport>& planned)
+{
+    check_output_extension(module, settings.output,
+                           settings.type == ExportType::animation ? ExportType::animation : ExportType::mesh);
+    for (const PlannedExport& p : planned)
+        check_output_folder(written_file_name(p.output, p.type));
+}
+
+// What the run says once, whatever the number of exports: the file pairs, the graft's notes
+// and the clips chosen.
+void note_once(const Settings& settings, const SceneSource& source, const std::vector<std::string>& roots,
+               const std::vector<std::string>& outputs, const std::vector<std::string>& graft_notes)
+{
+    if (outputs.size() > 1 && !settings.quiet)
+        note_pairs(settings, roots, outputs);
+    for (const std::string& note : graft_notes)
+        if (!settings.quiet)
+            print_note(settings.scene + ": " + note);
+    note_clip_choice(settings, source);
+}
+
+} // namespace
+
+int export_every_skeleton(const Settings& settings)
+{
+    std::vector<std::string> graft_notes;
+    // With one file to read, the module loads while a reader's child reads it (none does for
+    // glTF and JSON, read in this process): the child is made before the module is loaded. A
+    // module that cannot be loaded is told once the scene has been read, as it would be after.
+    std::optional<PluginModule> module;
+    std::exception_ptr module_failure;
+    std::function<void()> load_module;
+    if (settings.skeleton_scene.empty() && !settings.list_outputs)
+        load_module = [&]
+        {
+            try
+            {
+                module.emplace(module_path(settings.module));
+            }
+            catch (...)
+            {
+                module_failure = std::current_exception();
+            }
+        };
+    const std::unique_ptr<SceneSource> source = open_scene_source(settings, graft_notes, load_module);
+    const std::vector<std::string>& roots = source->skeletons();
+    const std::vector<std::string> outputs = skeleton_outputs(settings.output, roots);
+    const std::vector<PlannedExport> planned =
+        plan_exports(settings, outputs, *source, clips_of(*source, settings));
+    check_distinct_files(planned);
+    if (settings.list_outputs)
+        return list_outputs(*source, settings, planned);
+
+    if (module_failure)
+        std::rethrow_exception(module_failure);
+    if (!module)
+        module.emplace(module_path(settings.module));
+    check_before_exporting(settings, *module, planned);
+    note_once(settings, *source, roots, outputs, graft_notes);
+    const bool several = planned.size() > 1;
+
+    // One set of threads for the run's long loops (the clip bake, the grid fill, the exporter's
+    // key arithmetic), made after every read: a reader's child is forked from one thread.
+    platform::WorkerPool pool(settings.threads > 0 ? unsigned(settings.threads - 1)
+                                                   : platform::spare_processors(platform::default_spare_threads));
+    const platform::PoolLoan loan(pool);
+
+    SaidOnce warnings, notes;
+    // The files of one scene refused for one reason (--type both over the vertex limit: the
+    // mesh's refusal is the animation's) are one error line.
+    std::set<std::string> errors_said;
+    int largest = exit_ok;
+    std::vector<std::string> written_files;
+    for (const PlannedExport& p : planned)
+    {
+        LoadedScene loaded = present_checked(*source, settings, p);
+        // With several skeletons each pair gets a report of its own, named like its files.
+        Settings measured = settings;
+        if (outputs.size() > 1 && !settings.report.empty())
+            measured.report = report_beside(settings.report, settings.output, p.output);
+        if (!measured.report.empty())
+            check_report_source(measured, loaded);
+        warnings.print(settings.scene, loaded.report.warnings, false);
+        if (settings.verbose)
+            notes.print(settings.scene, loaded.report.notes, true);
+
+        try
+        {
+            const std::string written = export_with_module(*module, *loaded.scene, request_for(settings, p));
+            record_written(written);
+            written_files.push_back(written);
+            if (!measured.report.empty())
+                write_rigid_report(measured, *module, loaded, written);
+            if (!settings.quiet)
+                std::printf("wrote %s (%s)\n", written.c_str(),
+                            describe_written_file(written, p.type == ExportType::animation).c_str());
+        }
+        catch (const CommandError& e)
+        {
+            if (!several)
+                throw;
+            if (errors_said.insert(e.what()).second)
+                print_error(e.what());
+            largest = std::max(largest, int(e.code()));
+        }
+    }
+    // Written only after a complete export, so a build never takes a failed one as done.
+    if (!settings.depfile.empty() && largest == exit_ok)
+        write_depfile(settings.depfile, written_files, source->inputs());
+    return largest;
+}
+
+int run_export_command(const Settings& settings)
+{
+    if (settings.interactive && !platform::TerminalDriver::available())
+        throw CommandError(exit_usage, "--interactive: standard input is not a terminal");
+    for (const std::string& warning : settings.warnings)
+        print_warning(warning);
+
+    // The file written is the one that must not be a folder (an animation's name ends in "a").
+    // A list of the outputs touches nothing, the folder included (a build may list first, then make it).
+    if (!settings.list_outputs)
+        check_output_folder(written_file_name(settings.output, settings.type));
+    install_save_test_hooks_from_environment();
+
+    return export_every_skeleton(settings);
+}

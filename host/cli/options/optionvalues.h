@@ -1,0 +1,18 @@
+#pragma once
+// The values options take, read and checked: each throws CommandError(exit_usage) naming the
+// option and the value it cannot take.
+#include "host/cli/options/settings.h"
+
+#include <string>
+
+ExportType parse_type(const std::string& value);
+int parse_threads(const std::string& value);
+int parse_jobs(const std::string& value);
+unsigned parse_seconds(const std::string& option, const std::string& value);
+void parse_range(const std::string& start, const std::string& end, ImportOptions& import);
+int parse_answer(const std::string& value);
+// A whole number in [least, most].
+int parse_count(const std::string& option, const std::string& value, int least, int most);
+double parse_tolerance(const std::string& value);
+// WIDTHxHEIGHT into the settings' cell size.
+void parse_picture_size(const std::string& value, Settings& settings);

@@ -1,5 +1,0 @@
-#pragma once
-// `quorv --version`: quorv's own version, then what the exporter module says of itself.
-#include "host/cli/cli.h"
-
-int run_version_command(const Settings& settings);
