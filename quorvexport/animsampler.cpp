@@ -283,6 +283,28 @@ void write_keys(ChunkStream& stream, const Array<SampledKey>& keys)
     }
 }
 
+// The first pass of a key list: the key times the rule picks from the grid, and the duration
+// list, entry i the seconds from key i to key i + 1 (the last one grid step). False when memory
+// ran out for a duration; times_kept false when it ran out for a time.
+bool list_key_times(const Grid& grid, const KeyRule& rule, Array<float>& durations,
+                    Array<TimeValue>& key_times, bool& shown, bool& times_kept)
+{
+    bool out_of_memory = false;
+    TimeValue previous = 0;
+    for (int64_t g = 0; g < grid.size(); ++g)
+    {
+        const TimeValue t = grid.at(g);
+        if (!rule.is_key_time(t, grid.start(), grid.end(), &shown))
+            continue;
+        if (t != grid.start())
+            out_of_memory |= durations.add(float(double(int64_t(t) - previous) / TIME_TICKSPERSEC)) < 0;
+        times_kept &= key_times.add(t) >= 0;
+        previous = t;
+    }
+    out_of_memory |= durations.add(float(double(grid.step()) / TIME_TICKSPERSEC)) < 0;
+    return !out_of_memory;
+}
+
 // The bone's chunk 7. Returns 0, or 1 when its keys could not be held in memory (the chunk then
 // holds the keys that could).
 int write_key_list(ChunkStream& stream, BoneRecord* bone, Interface* host, InverseWorlds& parent_inverses,
@@ -310,23 +332,11 @@ int write_key_list(ChunkStream& stream, BoneRecord* bone, Interface* host, Inver
     durations.init(room, -1);
     Array<TimeValue> key_times;
     key_times.init(room, -1);
-    bool out_of_memory = false;
     bool shown = false;
     bool times_kept = true;
-    TimeValue previous = 0;
     const KeyRule rule(node);
-    for (int64_t g = 0; g < grid.size(); ++g)
-    {
-        const TimeValue t = grid.at(g);
-        if (!rule.is_key_time(t, grid.start(), grid.end(), &shown))
-            continue;
-        if (t != grid.start())
-            out_of_memory |= durations.add(float(double(int64_t(t) - previous) / TIME_TICKSPERSEC)) < 0;
-        times_kept &= key_times.add(t) >= 0;
-        previous = t;
-    }
     const float last_duration = float(double(grid.step()) / TIME_TICKSPERSEC);
-    out_of_memory |= durations.add(last_duration) < 0;
+    bool out_of_memory = !list_key_times(grid, rule, durations, key_times, shown, times_kept);
 
     // Second pass: the keys, by the same rule. The host answers the rule alike each time it is
     // asked, so the first pass's times are the second's; only a pass that showed messages runs
@@ -378,16 +388,8 @@ namespace
 int write_bone_tree(ChunkStream& stream, BoneRecord* bone, Interface* host, InverseWorlds& parent_inverses,
                     platform::WorkerPool* pool)
 {
-    // A chunk counts its sub-chunks in 16 bits: the key list and the children must fit.
-    int children = 0;
-    for (const BoneRecord* child = bone->first_child; child; child = child->next_sibling)
-        ++children;
-    if (children > max_sub_chunks - 1)
-    {
-        export_message("bone \"%s\" has %d child bones; at most %d fit the file", bone_name(*bone), children,
-                       max_sub_chunks - 1);
+    if (!children_fit_chunk(*bone))
         return 1;
-    }
     // The key list's working arrays are gone before the children are visited, so a deep
     // tree holds one bone's keys at a time.
     int status = write_key_list(stream, bone, host, parent_inverses, pool);

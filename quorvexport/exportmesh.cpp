@@ -1,5 +1,7 @@
 #include "quorvexport/exportmesh.h"
 
+#include "quorvexport/exportmessage.h"
+
 #include "hostsdk/inode.h"
 
 #include <cstring>
@@ -18,6 +20,18 @@ const char* bone_name(const BoneRecord& bone)
 {
     const char* name = bone.node ? bone.node->GetName() : nullptr;
     return name ? name : "";
+}
+
+bool children_fit_chunk(const BoneRecord& bone)
+{
+    int children = 0;
+    for (const BoneRecord* child = bone.first_child; child; child = child->next_sibling)
+        ++children;
+    if (children <= max_sub_chunks - 1)
+        return true;
+    export_message("bone \"%s\" has %d child bones; at most %d fit the file", bone_name(bone), children,
+                   max_sub_chunks - 1);
+    return false;
 }
 
 void BoneRecord::add_child_sorted(BoneRecord* child, const char* name)

@@ -75,6 +75,10 @@ public:
 // The name of a bone's node as the tree and the file see it ("" for a node without one).
 const char* bone_name(const BoneRecord& bone);
 
+// Whether a bone's chunk, holding its own data chunk and one chunk per child bone, can count
+// them; when not, says so through export_message. The mesh and the animation file nest alike.
+bool children_fit_chunk(const BoneRecord& bone);
+
 class ExportMesh : public Allocated
 {
 public:

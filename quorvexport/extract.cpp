@@ -64,6 +64,180 @@ Point3 average_of_render_normals(const RVertex& rv, int count)
     return sum.LengthSquared() > 0.0f ? Normalize(sum) : rv.ern[0].getNormal();
 }
 
+// Every face is checked before the host is asked to build anything from them.
+int check_faces(const Mesh& mesh, int face_count, int vertex_count, INode* node)
+{
+    for (int f = 0; f < face_count; ++f)
+    {
+        const Face& face = mesh.getFace(f);
+        for (int k = 2; k >= 0; --k)
+        {
+            if (face.v[k] >= unsigned(vertex_count))
+            {
+                export_message("node \"%s\": face %d uses vertex %u of %d", node_name(node), f, face.v[k],
+                               vertex_count);
+                return 1;
+            }
+        }
+    }
+    return 0;
+}
+
+// Triangles, corners reversed, and the material group of each.
+void add_triangles(const Mesh& mesh, int face_count, ExportMesh& record)
+{
+    for (int f = 0; f < face_count; ++f)
+    {
+        const Face& face = mesh.getFace(f);
+        for (int p = 0; p < 3; ++p)
+            record.indices.add(uint16_t(face.v[2 - p]));
+        record.face_groups.add(uint16_t((face.getMatID() & 0xFFFFu) % 8u));
+    }
+}
+
+// A normal per vertex from the render normals the host built, or from the faces (see above).
+int add_normals(Mesh& mesh, int vertex_count, ExportMesh& record, INode* node)
+{
+    if (record.normals.create(vertex_count, false) != 0)
+    {
+        export_message("node \"%s\": not enough memory for %d normals", node_name(node), vertex_count);
+        return 1;
+    }
+    Array<Point3> face_sums;
+    bool have_face_sums = false;
+    for (int i = 0; i < vertex_count; ++i)
+    {
+        const RVertex& rv = mesh.getRVert(i);
+        const int count = rv.normalCount();
+        Point3 n;
+        if (count == 1)
+            n = rv.rn.getNormal();
+        else if (count > 1)
+            n = average_of_render_normals(rv, count);
+        else
+        {
+            if (!have_face_sums)
+            {
+                if (face_normal_sums(mesh, face_sums) != 0)
+                {
+                    export_message("node \"%s\": not enough memory for its face normals", node_name(node));
+                    return 1;
+                }
+                have_face_sums = true;
+            }
+            n = Normalize(face_sums.data()[i]);
+        }
+        record.normals.data()[i] = n;
+    }
+    return 0;
+}
+
+// The (host vertex, export vertex) pairs recorded for the texture splitting, chained per host
+// vertex in recording order.
+struct TexturePairs
+{
+    Array<int32_t> use_count;
+    Array<int32_t> pair_index; // the export vertex of each recorded pair
+    Array<int32_t> pair_next;  // the next pair recorded for the same host vertex, or -1
+    Array<int32_t> first_pair; // per host vertex: its first and last recorded pair, or -1
+    Array<int32_t> last_pair;
+};
+
+// The export vertex of host vertex d's corner with coordinate (u, v): d itself the first time,
+// an earlier export vertex with that coordinate, or a new copy of d. -1 when memory ran out
+// (said).
+int corner_vertex(ExportMesh& record, TexturePairs& pairs, int d, float u, float v, INode* node)
+{
+    int export_vertex = -1;
+    if (pairs.use_count.data()[d] == 0)
+    {
+        record.uvs.data()[d] = {u, v};
+        export_vertex = d;
+    }
+    else
+    {
+        for (int e = pairs.first_pair.data()[d]; e >= 0; e = pairs.pair_next.data()[e])
+        {
+            const ExportUV& known = record.uvs.data()[pairs.pair_index.data()[e]];
+            if (same_coordinate(known.u, u) && same_coordinate(known.v, v))
+                return pairs.pair_index.data()[e];
+        }
+        // A copy of d with the new coordinate. The values are copied out first: adding may
+        // move the arrays.
+        const ExportVert position = record.verts.data()[d];
+        const Point3 normal = record.normals.data()[d];
+        BoneRecord* const bone = record.vert_bones.data()[d];
+        export_vertex = record.verts.count();
+        if (record.verts.add(position) < 0 || record.normals.add(normal) < 0 || record.uvs.add({u, v}) < 0 ||
+            record.vert_bones.add(bone) < 0)
+        {
+            export_message("node \"%s\": not enough memory for its split vertices", node_name(node));
+            return -1;
+        }
+    }
+    ++pairs.use_count.data()[d];
+    // Record the pair (d, export_vertex) at the end of d's chain.
+    const int pair = pairs.pair_index.add(export_vertex);
+    if (pair < 0 || pairs.pair_next.add(-1) < 0)
+    {
+        export_message("node \"%s\": not enough memory for its split vertices", node_name(node));
+        return -1;
+    }
+    if (pairs.use_count.data()[d] == 1)
+        pairs.first_pair.data()[d] = pair;
+    else
+        pairs.pair_next.data()[pairs.last_pair.data()[d]] = pair;
+    pairs.last_pair.data()[d] = pair;
+    return export_vertex;
+}
+
+// Texture coordinates; (-1, -1) for a vertex no texture corner reaches, (-1, 2) once flipped.
+int add_texture_coordinates(Mesh& mesh, int face_count, int skin_count, ExportMesh& record, INode* node)
+{
+    ExportUV unreached;
+    unreached.u = -1.0f;
+    unreached.v = -1.0f;
+    TexturePairs pairs;
+    if (record.uvs.create(skin_count, false) != 0 || pairs.use_count.create(skin_count, false) != 0 ||
+        pairs.first_pair.create(skin_count, false) != 0 || pairs.last_pair.create(skin_count, false) != 0)
+    {
+        export_message("node \"%s\": not enough memory for %d texture coordinates", node_name(node),
+                       skin_count);
+        return 1;
+    }
+    for (int i = 0; i < skin_count; ++i)
+    {
+        record.uvs.data()[i] = unreached;
+        pairs.use_count.data()[i] = 0;
+    }
+
+    const TVFace* texture_faces = mesh.tvFaces();
+    if (!texture_faces)
+        return 0;
+    const int texture_vertex_count = mesh.getNumTVerts();
+    for (int f = 0; f < face_count; ++f)
+    {
+        const Face& face = mesh.getFace(f);
+        for (int p = 0; p < 3; ++p)
+        {
+            const int k = 2 - p;
+            const unsigned int t = texture_faces[f].t[k];
+            if (t >= unsigned(texture_vertex_count))
+            {
+                export_message("node \"%s\": texture face %d uses texture vertex %u of %d", node_name(node),
+                               f, t, texture_vertex_count);
+                return 1;
+            }
+            const UVVert& tv = mesh.getTVert(int(t));
+            const int export_vertex = corner_vertex(record, pairs, int(face.v[k]), tv.x, tv.y, node);
+            if (export_vertex < 0)
+                return 1;
+            record.indices.data()[3 * f + p] = uint16_t(export_vertex);
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 int ExportMesh::extract(TriObject* tri, ExportStats& before, INode* node)
@@ -115,161 +289,14 @@ int ExportMesh::extract(TriObject* tri, ExportStats& before, INode* node)
         return 1;
     }
 
-    // Every face is checked before the host is asked to build anything from them.
-    for (int f = 0; f < face_count; ++f)
-    {
-        const Face& face = mesh.getFace(f);
-        for (int k = 2; k >= 0; --k)
-        {
-            if (face.v[k] >= unsigned(vertex_count))
-            {
-                export_message("node \"%s\": face %d uses vertex %u of %d", node_name(node), f, face.v[k],
-                               vertex_count);
-                return 1;
-            }
-        }
-    }
+    if (check_faces(mesh, face_count, vertex_count, node) != 0)
+        return 1;
     mesh.buildNormals();
-
-    // Triangles, corners reversed, and the material group of each.
-    for (int f = 0; f < face_count; ++f)
-    {
-        const Face& face = mesh.getFace(f);
-        for (int p = 0; p < 3; ++p)
-            indices.add(uint16_t(face.v[2 - p]));
-        face_groups.add(uint16_t((face.getMatID() & 0xFFFFu) % 8u));
-    }
-
-    // Normals.
+    add_triangles(mesh, face_count, *this);
     mesh.buildRenderNormals();
-    if (normals.create(vertex_count, false) != 0)
-    {
-        export_message("node \"%s\": not enough memory for %d normals", node_name(node), vertex_count);
+    if (add_normals(mesh, vertex_count, *this, node) != 0 ||
+        add_texture_coordinates(mesh, face_count, skin_count, *this, node) != 0)
         return 1;
-    }
-    Array<Point3> face_sums;
-    bool have_face_sums = false;
-    for (int i = 0; i < vertex_count; ++i)
-    {
-        const RVertex& rv = mesh.getRVert(i);
-        const int count = rv.normalCount();
-        Point3 n;
-        if (count == 1)
-            n = rv.rn.getNormal();
-        else if (count > 1)
-            n = average_of_render_normals(rv, count);
-        else
-        {
-            if (!have_face_sums)
-            {
-                if (face_normal_sums(mesh, face_sums) != 0)
-                {
-                    export_message("node \"%s\": not enough memory for its face normals", node_name(node));
-                    return 1;
-                }
-                have_face_sums = true;
-            }
-            n = Normalize(face_sums.data()[i]);
-        }
-        normals.data()[i] = n;
-    }
-
-    // Texture coordinates; (-1, -1) for a vertex no texture corner reaches, (-1, 2) once flipped.
-    ExportUV unreached;
-    unreached.u = -1.0f;
-    unreached.v = -1.0f;
-    Array<int32_t> use_count;
-    Array<int32_t> pair_index; // the export vertex of each recorded pair
-    Array<int32_t> pair_next;  // the next pair recorded for the same host vertex, or -1
-    Array<int32_t> first_pair; // per host vertex: its first and last recorded pair, or -1
-    Array<int32_t> last_pair;
-    if (uvs.create(skin_count, false) != 0 || use_count.create(skin_count, false) != 0 ||
-        first_pair.create(skin_count, false) != 0 || last_pair.create(skin_count, false) != 0)
-    {
-        export_message("node \"%s\": not enough memory for %d texture coordinates", node_name(node),
-                       skin_count);
-        return 1;
-    }
-    for (int i = 0; i < skin_count; ++i)
-    {
-        uvs.data()[i] = unreached;
-        use_count.data()[i] = 0;
-    }
-
-    const TVFace* texture_faces = mesh.tvFaces();
-    if (texture_faces)
-    {
-        const int texture_vertex_count = mesh.getNumTVerts();
-        for (int f = 0; f < face_count; ++f)
-        {
-            const Face& face = mesh.getFace(f);
-            for (int p = 0; p < 3; ++p)
-            {
-                const int k = 2 - p;
-                const unsigned int t = texture_faces[f].t[k];
-                if (t >= unsigned(texture_vertex_count))
-                {
-                    export_message("node \"%s\": texture face %d uses texture vertex %u of %d",
-                                   node_name(node), f, t, texture_vertex_count);
-                    return 1;
-                }
-                const int d = int(face.v[k]);
-                const UVVert& tv = mesh.getTVert(int(t));
-                const float u = tv.x;
-                const float v = tv.y;
-                int export_vertex = -1;
-                if (use_count.data()[d] == 0)
-                {
-                    uvs.data()[d] = {u, v};
-                    export_vertex = d;
-                }
-                else
-                {
-                    for (int e = first_pair.data()[d]; e >= 0; e = pair_next.data()[e])
-                    {
-                        const ExportUV& known = uvs.data()[pair_index.data()[e]];
-                        if (same_coordinate(known.u, u) && same_coordinate(known.v, v))
-                        {
-                            export_vertex = pair_index.data()[e];
-                            break;
-                        }
-                    }
-                    if (export_vertex >= 0)
-                    {
-                        indices.data()[3 * f + p] = uint16_t(export_vertex);
-                        continue;
-                    }
-                    // A copy of d with the new coordinate. The values are copied out first:
-                    // adding may move the arrays.
-                    const ExportVert position = verts.data()[d];
-                    const Point3 normal = normals.data()[d];
-                    BoneRecord* const bone = vert_bones.data()[d];
-                    export_vertex = verts.count();
-                    if (verts.add(position) < 0 || normals.add(normal) < 0 || uvs.add({u, v}) < 0 ||
-                        vert_bones.add(bone) < 0)
-                    {
-                        export_message("node \"%s\": not enough memory for its split vertices",
-                                       node_name(node));
-                        return 1;
-                    }
-                }
-                ++use_count.data()[d];
-                // Record the pair (d, export_vertex) at the end of d's chain.
-                const int pair = pair_index.add(export_vertex);
-                if (pair < 0 || pair_next.add(-1) < 0)
-                {
-                    export_message("node \"%s\": not enough memory for its split vertices", node_name(node));
-                    return 1;
-                }
-                if (use_count.data()[d] == 1)
-                    first_pair.data()[d] = pair;
-                else
-                    pair_next.data()[last_pair.data()[d]] = pair;
-                last_pair.data()[d] = pair;
-                indices.data()[3 * f + p] = uint16_t(export_vertex);
-            }
-        }
-    }
 
     if (verts.count() > max_export_vertices)
     {

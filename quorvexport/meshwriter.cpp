@@ -89,6 +89,55 @@ int write_grouped_indices(ChunkStream& stream, const ExportMesh& mesh)
     return 0;
 }
 
+// Chunks 2, 3 and 4: the positions, normals and texture coordinates, each when there are any.
+void write_vertex_chunks(ChunkStream& stream, const ExportMesh& record)
+{
+    if (record.verts.count() > 0)
+    {
+        stream.chunk_begin(2);
+        PayloadWriter out(stream);
+        out.i32(record.verts.count());
+        for (int i = 0; i < record.verts.count(); ++i)
+        {
+            const ExportVert& p = record.verts.data()[i];
+            out.f32(p.x);
+            out.f32(p.y);
+            out.f32(p.z);
+            out.f32(1.0f);
+        }
+        out.flush();
+        stream.chunk_end();
+    }
+    if (record.normals.count() > 0)
+    {
+        stream.chunk_begin(3);
+        PayloadWriter out(stream);
+        out.i32(record.normals.count());
+        for (int i = 0; i < record.normals.count(); ++i)
+        {
+            const Point3& n = record.normals.data()[i];
+            out.f32(n.x);
+            out.f32(n.y);
+            out.f32(n.z);
+        }
+        out.flush();
+        stream.chunk_end();
+    }
+    if (record.uvs.count() > 0)
+    {
+        stream.chunk_begin(4);
+        PayloadWriter out(stream);
+        out.i32(record.uvs.count());
+        for (int i = 0; i < record.uvs.count(); ++i)
+        {
+            out.f32(record.uvs.data()[i].u);
+            out.f32(record.uvs.data()[i].v);
+        }
+        out.flush();
+        stream.chunk_end();
+    }
+}
+
 } // namespace
 
 int ExportMesh::write_mesh(ChunkStream& stream, uint8_t strips)
@@ -112,50 +161,7 @@ int ExportMesh::write_mesh(ChunkStream& stream, uint8_t strips)
     }
 
     stream.chunk_begin(1);
-    if (verts.count() > 0)
-    {
-        stream.chunk_begin(2);
-        PayloadWriter out(stream);
-        out.i32(verts.count());
-        for (int i = 0; i < verts.count(); ++i)
-        {
-            const ExportVert& p = verts.data()[i];
-            out.f32(p.x);
-            out.f32(p.y);
-            out.f32(p.z);
-            out.f32(1.0f);
-        }
-        out.flush();
-        stream.chunk_end();
-    }
-    if (normals.count() > 0)
-    {
-        stream.chunk_begin(3);
-        PayloadWriter out(stream);
-        out.i32(normals.count());
-        for (int i = 0; i < normals.count(); ++i)
-        {
-            const Point3& n = normals.data()[i];
-            out.f32(n.x);
-            out.f32(n.y);
-            out.f32(n.z);
-        }
-        out.flush();
-        stream.chunk_end();
-    }
-    if (uvs.count() > 0)
-    {
-        stream.chunk_begin(4);
-        PayloadWriter out(stream);
-        out.i32(uvs.count());
-        for (int i = 0; i < uvs.count(); ++i)
-        {
-            out.f32(uvs.data()[i].u);
-            out.f32(uvs.data()[i].v);
-        }
-        out.flush();
-        stream.chunk_end();
-    }
+    write_vertex_chunks(stream, *this);
     int status = 0;
     if (indices.count() > 0)
     {
@@ -188,16 +194,8 @@ int ExportMesh::write_mesh(ChunkStream& stream, uint8_t strips)
 
 int ExportMesh::write_bone(ChunkStream& stream, BoneRecord* bone)
 {
-    // A chunk counts its sub-chunks in 16 bits: the bone's data and its children must fit.
-    int children = 0;
-    for (const BoneRecord* child = bone->first_child; child; child = child->next_sibling)
-        ++children;
-    if (children > max_sub_chunks - 1)
-    {
-        export_message("bone \"%s\" has %d child bones; at most %d fit the file", bone_name(*bone), children,
-                       max_sub_chunks - 1);
+    if (!children_fit_chunk(*bone))
         return 1;
-    }
     stream.chunk_begin(7);
     {
         BasicPayloadWriter<64> out(stream);

@@ -27,36 +27,16 @@ struct NamedBone
     int32_t index;
 };
 
-} // namespace
-
-int ExportMesh::prepare()
+// Which bone each vertex belongs to (its index in bones, or -1), and how many each bone gets;
+// returns how many vertices have a bone.
+int find_vertex_bones(const ExportMesh& record, const BoneLookup& by_record,
+                      SimpleArray<int32_t>& vertex_bone, SimpleArray<int32_t>& next_slot,
+                      SimpleArray<int32_t>& remap)
 {
-    const int vertex_count = verts.count();
-    const int bone_count = bones.count();
-
-    BoneLookup by_record;
-    BoneLookup by_node;
-    SimpleArray<int32_t> vertex_bone; // index in bones of each vertex's bone, or -1
-    SimpleArray<int32_t> next_slot;   // per bone: where its next vertex goes
-    SimpleArray<int32_t> remap;
-    Array<ExportVert> new_verts;
-    Array<Point3> new_normals;
-    Array<ExportUV> new_uvs;
-    SimpleArray<uint16_t> new_indices;
-    Array<Matrix3> to_bone_space;
-    if (by_record.build(bones, BoneLookup::Key::record) != 0 ||
-        by_node.build(bones, BoneLookup::Key::node) != 0 || vertex_bone.create(vertex_count, false) != 0 ||
-        next_slot.create(bone_count, false) != 0 || remap.create(vertex_count, false) != 0 ||
-        to_bone_space.create(bone_count, false) != 0)
-        return 1;
-
-    // Which bone each vertex belongs to, and how many each bone gets.
-    const bool have_normals = normals.count() >= vertex_count;
-    const bool have_uvs = uvs.count() >= vertex_count;
     int placed = 0;
-    for (int j = 0; j < vertex_count; ++j)
+    for (int j = 0; j < record.verts.count(); ++j)
     {
-        const BoneRecord* bone = j < vert_bones.count() ? vert_bones.data()[j] : nullptr;
+        const BoneRecord* bone = j < record.vert_bones.count() ? record.vert_bones.data()[j] : nullptr;
         const int b = by_record.find(bone);
         vertex_bone.data()[j] = b;
         remap.data()[j] = 0;
@@ -66,10 +46,16 @@ int ExportMesh::prepare()
             ++placed;
         }
     }
+    return placed;
+}
+
+// Each bone's run of vertices, where its next vertex goes, and the rotation into its space.
+void start_bone_runs(ExportMesh& record, SimpleArray<int32_t>& next_slot, Array<Matrix3>& to_bone_space)
+{
     int first = 0;
-    for (int b = 0; b < bone_count; ++b)
+    for (int b = 0; b < record.bones.count(); ++b)
     {
-        BoneRecord* bone = bones.data()[b];
+        BoneRecord* bone = record.bones.data()[b];
         const int count = next_slot.data()[b];
         next_slot.data()[b] = first;
         if (bone)
@@ -83,9 +69,23 @@ int ExportMesh::prepare()
         }
         first += count;
     }
+}
 
+// The vertices moved into their bone's run, normals into bone space, indices after them.
+int regroup_vertices(ExportMesh& record, const SimpleArray<int32_t>& vertex_bone,
+                     SimpleArray<int32_t>& next_slot, SimpleArray<int32_t>& remap,
+                     const Array<Matrix3>& to_bone_space, int placed)
+{
+    const int vertex_count = record.verts.count();
+    const bool have_normals = record.normals.count() >= vertex_count;
+    const bool have_uvs = record.uvs.count() >= vertex_count;
+    Array<ExportVert> new_verts;
+    Array<Point3> new_normals;
+    Array<ExportUV> new_uvs;
+    SimpleArray<uint16_t> new_indices;
     if (new_verts.create(placed, false) != 0 || (have_normals && new_normals.create(placed, false) != 0) ||
-        (have_uvs && new_uvs.create(placed, false) != 0) || new_indices.create(indices.count(), false) != 0)
+        (have_uvs && new_uvs.create(placed, false) != 0) ||
+        new_indices.create(record.indices.count(), false) != 0)
         return 1;
     for (int j = 0; j < vertex_count; ++j)
     {
@@ -94,24 +94,30 @@ int ExportMesh::prepare()
             continue;
         const int slot = next_slot.data()[b]++;
         remap.data()[j] = slot;
-        new_verts.data()[slot] = verts.data()[j];
+        new_verts.data()[slot] = record.verts.data()[j];
         new_verts.data()[slot].w = 1.0f;
         if (have_normals)
-            new_normals.data()[slot] = to_bone_space.data()[b].VectorTransform(normals.data()[j]);
+            new_normals.data()[slot] = to_bone_space.data()[b].VectorTransform(record.normals.data()[j]);
         if (have_uvs)
-            new_uvs.data()[slot] = uvs.data()[j];
+            new_uvs.data()[slot] = record.uvs.data()[j];
     }
-    for (int k = 0; k < indices.count(); ++k)
+    for (int k = 0; k < record.indices.count(); ++k)
     {
-        const int old = indices.data()[k];
+        const int old = record.indices.data()[k];
         new_indices.data()[k] = uint16_t(old < vertex_count ? remap.data()[old] : 0);
     }
-    verts.assign(new_verts);
-    normals.assign(new_normals);
-    uvs.assign(new_uvs);
-    indices.assign(new_indices);
+    record.verts.assign(new_verts);
+    record.normals.assign(new_normals);
+    record.uvs.assign(new_uvs);
+    record.indices.assign(new_indices);
+    return 0;
+}
 
-    // The bone tree. Every bone's parent bone is the first bone holding its node's parent.
+// The bone tree. Every bone's parent bone is the first bone holding its node's parent.
+int link_bone_tree(ExportMesh& record, const BoneLookup& by_node)
+{
+    Array<BoneRecord*>& bones = record.bones;
+    const int bone_count = bones.count();
     SimpleArray<int32_t> parent_of;
     SimpleArray<int32_t> child_count;
     SimpleArray<NamedBone> children; // grouped by parent, then by name
@@ -176,6 +182,32 @@ int ExportMesh::prepare()
             previous = child;
         }
     }
+    return 0;
+}
+
+} // namespace
+
+int ExportMesh::prepare()
+{
+    const int vertex_count = verts.count();
+    const int bone_count = bones.count();
+
+    BoneLookup by_record;
+    BoneLookup by_node;
+    SimpleArray<int32_t> vertex_bone; // index in bones of each vertex's bone, or -1
+    SimpleArray<int32_t> next_slot;   // per bone: where its next vertex goes
+    SimpleArray<int32_t> remap;
+    Array<Matrix3> to_bone_space;
+    if (by_record.build(bones, BoneLookup::Key::record) != 0 ||
+        by_node.build(bones, BoneLookup::Key::node) != 0 || vertex_bone.create(vertex_count, false) != 0 ||
+        next_slot.create(bone_count, false) != 0 || remap.create(vertex_count, false) != 0 ||
+        to_bone_space.create(bone_count, false) != 0)
+        return 1;
+    const int placed = find_vertex_bones(*this, by_record, vertex_bone, next_slot, remap);
+    start_bone_runs(*this, next_slot, to_bone_space);
+    if (regroup_vertices(*this, vertex_bone, next_slot, remap, to_bone_space, placed) != 0 ||
+        link_bone_tree(*this, by_node) != 0)
+        return 1;
     root_bone = bone_count > 0 ? bones.data()[0] : nullptr;
     return 0;
 }

@@ -24,7 +24,7 @@ public:
     QuorvExport() = default;
     ~QuorvExport() override = default;
 
-    // Descriptive operations (quorvexportinfo.cpp).
+    // Descriptive operations (exporterinfo.cpp).
     int ExtCount() override;
     const char* Ext(int n) override;
     const char* LongDesc() override;

@@ -1,5 +1,5 @@
 // quorv: the host program. It reads the command line and hands the work to its commands;
-// every failure arrives here as one line and an exit status (host/exitcodes.h).
+// every failure arrives here as one line and an exit status (host/cli/exitcodes.h).
 #include "host/cli/commands/batchexport.h"
 #include "host/cli/commands/democommand.h"
 #include "host/cli/commands/exportcommand.h"

@@ -3,8 +3,8 @@
 // generated glTF shows it under both key rules; the shared characters' own clips are held to
 // their sources at mid-clip times.
 #include "../host/cli/runquorv.h"
-#include "../host/import/gltf/gltfbuilder.h"
 #include "sourcecompare.h"
+#include "support/gltfbuilder.h"
 
 #include "host/import/reshape/importunits.h"
 #include "host/import/sceneloader.h"

@@ -2,7 +2,7 @@
 // scale (the joints' world at bind) or leave it out (as some exporters write them): the
 // written files, read back the engine's way, put every vertex where the source's own skinning
 // puts it, at rest and at every time checked.
-#include "animexport/animtest.h"
+#include "quorvexport/animexport/animtest.h"
 
 #include "host/import/description/sourcemath.h"
 #include "host/import/description/sourcepose.h"

@@ -3,12 +3,13 @@
 // start and at its end, the clip's end rounded up to the 30 Hz grid, even when the clip
 // leaves the root still. The engine reads each key's duration truncated to whole
 // milliseconds (33 ms for a 1/30 s step), so its length is what that truncation gives.
-#include "animexport/animtest.h"
+#include "quorvexport/animexport/animtest.h"
 
 #include "basic/str.h"
 #include "host/import/sceneloader.h"
 #include "quorvexport/quorvexport.h"
 #include "support/tempdir.h"
+#include "support/testcharacters.h"
 #include "vornak/animmgr.h"
 
 #include <gtest/gtest.h>
@@ -20,19 +21,8 @@ namespace
 
 constexpr double kStep = 1.0 / 30;
 
-const char* const kCharacters[] = {
-    "khronos/RiggedSimple/RiggedSimple.gltf",
-    "khronos/CesiumMan/CesiumMan.gltf",
-    "khronos/SimpleSkin/SimpleSkin.gltf",
-    "raylib/greenman/greenman.glb",
-    "assimp/fbx/animation_with_skeleton.fbx",
-    "assimp/fbx/huesitos.fbx",
-    "assimp/collada/box_nested_animation.dae",
-    "ozz/pab/skeleton.fbx",
-    "ozz/pab/skeleton.dae",
-    "ufbx/maya_game_sausage/maya_game_sausage_7500_binary_combined.fbx",
-    "ufbx/blender_279_sausage/blender_279_sausage_7400_binary.fbx",
-};
+const std::vector<const char*> kCharacters =
+    quorv_test::test_character_paths([](const quorv_test::TestCharacter& c) { return c.animated; });
 
 // The engine's per-key truncation of a duration in seconds (single precision, as it reads it).
 int32_t engine_milliseconds(float seconds)

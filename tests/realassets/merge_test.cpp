@@ -4,7 +4,7 @@
 // rigid parts alone is a skeleton of its moving parts, bound at its first clip's start so that
 // one mesh file fits every clip. Poses are read back from the written files the engine's way
 // and held against the source's own evaluation (host/import/description/sourcepose.h).
-#include "animexport/animtest.h"
+#include "quorvexport/animexport/animtest.h"
 
 #include "host/import/description/sourcemath.h"
 #include "host/import/description/sourcepose.h"

@@ -1,7 +1,7 @@
 #include "meshfile.h"
 
-#include "animexport/animtest.h"
 #include "basic/chunkreader.h"
+#include "quorvexport/animexport/animtest.h"
 
 #include <cstring>
 #include <gtest/gtest.h>

@@ -4,13 +4,14 @@
 // holds only when the import honours the bind matrices' scale and offset. Poses are read back
 // from the written files the engine's way (host/tools/pose.h) at the bind pose and at three
 // times of the clip, and compared bone by bone and by the posed mesh's bounding box.
-#include "animexport/animtest.h"
+#include "quorvexport/animexport/animtest.h"
 
 #include "host/import/sceneloader.h"
 #include "host/tools/pose.h"
 #include "host/tools/writtenfile.h"
 #include "quorvexport/quorvexport.h"
 #include "support/tempdir.h"
+#include "support/testcharacters.h"
 
 #include <gtest/gtest.h>
 
@@ -21,13 +22,9 @@
 namespace
 {
 
-const char* const kCharacters[] = {
-    "khronos/RiggedSimple/RiggedSimple.gltf",
-    "khronos/CesiumMan/CesiumMan.gltf",
-    "khronos/SimpleSkin/SimpleSkin.gltf",
-    "raylib/greenman/greenman.glb",
-    "assimp/gltf/quad_skin.glb",
-};
+// The glTF characters: gltfpack rewrites glTF alone.
+const std::vector<const char*> kCharacters =
+    quorv_test::test_character_paths([](const quorv_test::TestCharacter& c) { return c.gltf; });
 
 // The poses of the first mesh of an export: per moment, the bones' world translations (in
 // the file's depth-first order) and the posed vertices' bounding box.

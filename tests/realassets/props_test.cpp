@@ -2,7 +2,7 @@
 // it; a prop that the clip moves itself becomes a bone of its own and keeps its motion. Poses
 // are read back from the written files the engine's way and held against the source's own node
 // transforms (host/import/description/sourcepose.h).
-#include "animexport/animtest.h"
+#include "quorvexport/animexport/animtest.h"
 
 #include "host/import/description/sourcemath.h"
 #include "host/import/description/sourcepose.h"

@@ -24,8 +24,8 @@
 // normals; the errors measured are printed per character (float rounding, far below that).
 //
 // One TEST per character, so the import and the exports run once per ctest process.
-#include "animexport/animtest.h"
 #include "meshfile.h"
+#include "quorvexport/animexport/animtest.h"
 #include "sourceskin.h"
 
 #include "basic/str.h"

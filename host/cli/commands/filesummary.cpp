@@ -1,117 +1,54 @@
 #include "host/cli/commands/filesummary.h"
 
-#include <algorithm>
+#include "vornak/chunktree.h"
+
 #include <cstring>
 #include <fcntl.h>
-#include <functional>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
 
-struct Chunk
+// The chunks each summary descends into, as the file readers of vornak/ name them.
+bool is_mesh_container(uint16_t id)
 {
-    size_t start; // the header's position
-    size_t end;   // just after the chunk
-    uint16_t id;
-};
+    return id == 0 || id == 1 || id == 6;
+}
 
-// The bytes a summary reads: a string in memory, or a file read a window at a time where the
-// headers and counts are, so that a large file just written is not read back whole, while the
-// headers of a many-boned file, a few bytes apart, do not cost a read each.
-class Bytes
+bool is_animation_container(uint16_t id)
 {
-public:
-    explicit Bytes(const std::string& text) : text_(&text), size_(text.size()) {}
-    Bytes(int fd, size_t size) : fd_(fd), size_(size) {}
-    size_t size() const { return size_; }
-    // False when the n bytes at at cannot be had.
-    bool read(size_t at, void* out, size_t n) const
-    {
-        if (at > size_ || n > size_ - at)
+    return id == 0 || id == 8;
+}
+
+// The file's chunk tree, laid out by the walk the file readers use; false unless the sub-chunks
+// of every chunk it descends into fill it exactly, under a root chunk 0. The walk's other
+// findings (a header's count of sub-chunks, bytes after the root chunk) do not hinder counting.
+bool lay_out(ChunkTree& tree, const uint8_t* block, size_t size, bool (*is_container)(uint16_t))
+{
+    FileProblems problems;
+    if (size > UINT32_MAX || build_file_tree(tree, block, uint32_t(size), is_container, 0, problems) != 0)
+        return false;
+    std::vector<uint64_t> filled(size_t(tree.count()), 0);
+    for (int i = 1; i < tree.count(); ++i)
+        filled[size_t(tree.at(i).parent)] += tree.at(i).size;
+    for (int i = 0; i < tree.count(); ++i)
+        if (is_container(tree.at(i).id) && filled[size_t(i)] != tree.at(i).payload_size())
             return false;
-        if (text_)
-        {
-            std::memcpy(out, text_->data() + at, n);
-            return true;
-        }
-        if (n > window_size)
-            return pread(fd_, out, n, off_t(at)) == ssize_t(n);
-        if (at < window_start_ || at + n > window_start_ + window_filled_)
-        {
-            const ssize_t got = pread(fd_, window_, std::min(window_size, size_ - at), off_t(at));
-            window_start_ = at;
-            window_filled_ = got > 0 ? size_t(got) : 0;
-            if (window_filled_ < n)
-                return false;
-        }
-        std::memcpy(out, window_ + (at - window_start_), n);
-        return true;
-    }
-
-private:
-    static constexpr size_t window_size = 16384;
-    const std::string* text_ = nullptr;
-    int fd_ = -1;
-    size_t size_;
-    mutable char window_[window_size];
-    mutable size_t window_start_ = 0;
-    mutable size_t window_filled_ = 0;
-};
-
-// Little-endian files on a little-endian machine; 0 where the bytes cannot be read, which no
-// well-formed header holds.
-uint32_t u32(const Bytes& b, size_t at)
-{
-    uint32_t v = 0;
-    return b.read(at, &v, 4) ? v : 0;
-}
-
-uint16_t u16(const Bytes& b, size_t at)
-{
-    uint16_t v = 0;
-    return b.read(at, &v, 2) ? v : 0;
-}
-
-std::optional<Chunk> chunk_at(const Bytes& b, size_t at, size_t limit)
-{
-    if (limit < at || limit - at < 8)
-        return std::nullopt;
-    const uint32_t size = u32(b, at);
-    if (size < 8 || size > limit - at)
-        return std::nullopt;
-    return Chunk{at, at + size, u16(b, at + 4)};
-}
-
-// Calls visit for every direct sub-chunk; false when one does not fit its parent.
-bool for_each_child(const Bytes& b, const Chunk& parent, const std::function<bool(const Chunk&)>& visit)
-{
-    size_t at = parent.start + 8;
-    while (at < parent.end)
-    {
-        std::optional<Chunk> child = chunk_at(b, at, parent.end);
-        if (!child || !visit(*child))
-            return false;
-        at = child->end;
-    }
     return true;
 }
 
-// The int32 count that opens a payload; -1 when the payload is too short for it.
-int64_t leading_count(const Bytes& b, const Chunk& c)
+// The int32 count that opens a payload; -1 when the payload is too short for it. Little-endian
+// files on a little-endian machine.
+int64_t leading_count(const uint8_t* block, const ChunkNode& c)
 {
-    if (c.end - c.start < 12)
+    if (c.payload_size() < 4)
         return -1;
-    return static_cast<int32_t>(u32(b, c.start + 8));
-}
-
-std::optional<Chunk> root_chunk(const Bytes& bytes)
-{
-    std::optional<Chunk> root = chunk_at(bytes, 0, bytes.size());
-    if (!root || root->id != 0)
-        return std::nullopt;
-    return root;
+    int32_t count = 0;
+    std::memcpy(&count, block + c.payload_offset(), 4);
+    return count;
 }
 
 std::string with_thousands(uintmax_t value)
@@ -131,103 +68,95 @@ std::string counted(int64_t n, const char* one, const char* many)
     return with_thousands(static_cast<uintmax_t>(n)) + " " + (n == 1 ? one : many);
 }
 
-std::optional<MeshFileSummary> summarise_mesh(const Bytes& bytes)
+// Bone chunks count at any depth of a bone tree; the tree's parents come before their children.
+std::optional<MeshFileSummary> summarise_mesh(const uint8_t* block, size_t size)
 {
-    std::optional<Chunk> root = root_chunk(bytes);
-    if (!root)
+    ChunkTree tree;
+    if (!lay_out(tree, block, size, &is_mesh_container))
         return std::nullopt;
     MeshFileSummary s;
-    std::function<bool(const Chunk&)> bone = [&](const Chunk& c)
+    std::vector<bool> in_bone_tree(size_t(tree.count()), false);
+    for (int i = 1; i < tree.count(); ++i)
     {
-        if (c.id != 6)
-            return true;
-        ++s.bones;
-        return for_each_child(bytes, c, bone);
-    };
-    bool ok = for_each_child(bytes, *root,
-                             [&](const Chunk& c)
-                             {
-                                 if (c.id == 6)
-                                     return bone(c);
-                                 if (c.id != 1)
-                                     return true;
-                                 ++s.meshes;
-                                 return for_each_child(bytes, c,
-                                                       [&](const Chunk& part)
-                                                       {
-                                                           const int64_t count = leading_count(bytes, part);
-                                                           if (part.id == 2 && count > 0)
-                                                               s.vertices += count;
-                                                           if (part.id == 5 && count > 0)
-                                                               s.triangles += count / 3;
-                                                           return true;
-                                                       });
-                             });
-    return ok ? std::optional<MeshFileSummary>(s) : std::nullopt;
+        const ChunkNode& c = tree.at(i);
+        const ChunkNode& parent = tree.at(c.parent);
+        if (c.id == 6 && (c.parent == 0 || (parent.id == 6 && in_bone_tree[size_t(c.parent)])))
+        {
+            in_bone_tree[size_t(i)] = true;
+            ++s.bones;
+        }
+        if (c.id == 1 && c.parent == 0)
+            ++s.meshes;
+        if (parent.id != 1 || parent.parent != 0)
+            continue;
+        const int64_t count = leading_count(block, c);
+        if (c.id == 2 && count > 0)
+            s.vertices += count;
+        if (c.id == 5 && count > 0)
+            s.triangles += count / 3;
+    }
+    return s;
 }
 
-std::optional<AnimationFileSummary> summarise_animation(const Bytes& bytes)
+std::optional<AnimationFileSummary> summarise_animation(const uint8_t* block, size_t size)
 {
-    std::optional<Chunk> root = root_chunk(bytes);
-    if (!root)
+    ChunkTree tree;
+    if (!lay_out(tree, block, size, &is_animation_container))
         return std::nullopt;
     AnimationFileSummary s;
-    std::function<bool(const Chunk&)> bone = [&](const Chunk& c)
+    for (int i = 1; i < tree.count(); ++i)
     {
-        if (c.id == 7)
+        const ChunkNode& c = tree.at(i);
+        if (c.id == 8)
         {
-            const int64_t count = leading_count(bytes, c);
-            if (count > 0)
-                s.keys += count;
-            return true;
+            ++s.bones;
+            s.bone_trees += c.parent == 0;
         }
-        if (c.id != 8)
-            return true;
-        ++s.bones;
-        return for_each_child(bytes, c, bone);
-    };
-    bool ok = for_each_child(bytes, *root,
-                             [&](const Chunk& c)
-                             {
-                                 if (c.id == 8)
-                                     ++s.bone_trees;
-                                 return c.id == 8 ? bone(c) : true;
-                             });
-    return ok ? std::optional<AnimationFileSummary>(s) : std::nullopt;
+        const int64_t count = leading_count(block, c);
+        if (c.id == 7 && c.parent != 0 && count > 0)
+            s.keys += count;
+    }
+    return s;
 }
 
 } // namespace
 
 std::optional<MeshFileSummary> summarise_mesh_file(const std::string& bytes)
 {
-    return summarise_mesh(Bytes(bytes));
+    return summarise_mesh(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
 
 std::optional<AnimationFileSummary> summarise_animation_file(const std::string& bytes)
 {
-    return summarise_animation(Bytes(bytes));
+    return summarise_animation(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
 
+// The file is mapped, not read: only the pages holding the headers and counts are brought in,
+// so a large file just written is not read back whole.
 std::string describe_written_file(const std::string& path, bool animation)
 {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat info;
     const size_t size = fd >= 0 && fstat(fd, &info) == 0 && info.st_size > 0 ? size_t(info.st_size) : 0;
-    const Bytes bytes(fd, size);
+    void* mapped = size > 0 ? mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0) : MAP_FAILED;
+    if (fd >= 0)
+        close(fd);
+    const auto* block = mapped != MAP_FAILED ? static_cast<const uint8_t*>(mapped) : nullptr;
 
     std::string text = counted(static_cast<int64_t>(size), "byte", "bytes");
+    if (!block)
+        return text;
     if (animation)
     {
-        if (auto s = summarise_animation(bytes))
+        if (auto s = summarise_animation(block, size))
             text += ": " + counted(s->bones, "bone", "bones") + ", " + counted(s->keys, "key", "keys");
     }
-    else if (auto s = summarise_mesh(bytes))
+    else if (auto s = summarise_mesh(block, size))
     {
         text += ": " + counted(s->meshes, "mesh", "meshes") + ", " +
                 counted(s->vertices, "vertex", "vertices") + ", " +
                 counted(s->triangles, "triangle", "triangles") + ", " + counted(s->bones, "bone", "bones");
     }
-    if (fd >= 0)
-        close(fd);
+    munmap(mapped, size);
     return text;
 }

@@ -17,7 +17,8 @@ class Exported
 public:
     Exported()
     {
-        const std::string walk = std::string(QUORV_SOURCE_DIR) + "/tests/animexport/scenes/walk.json";
+        const std::string walk =
+            std::string(QUORV_SOURCE_DIR) + "/tests/quorvexport/animexport/scenes/walk.json";
         const std::string one = quorv_test::cli_scene("one-bone.json");
         const std::string turn = std::string(QUORV_TOOLS_DIR) + "/scenes/turn.json";
         const std::string three =

@@ -1,8 +1,8 @@
 // The rigid-skinning report on a two-joint blend whose error is worked out by hand, read back
 // as JSON; its refusals; and the source's contact sheet.
-#include "gltfbuilder.h"
 #include "host/tools/png.h"
 #include "runquorv.h"
+#include "support/gltfbuilder.h"
 #include "support/tempdir.h"
 
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 // ways out, while its animation exports all the same (through the stand-in mesh). The scenes are
 // small glTF files written here: one skinned mesh used by several nodes of one skeleton.
 #include "host/tools/writtenfile.h"
-#include "host/import/gltf/gltfbuilder.h"
 #include "runquorv.h"
+#include "support/gltfbuilder.h"
 #include "support/tempdir.h"
 
 #include <gtest/gtest.h>

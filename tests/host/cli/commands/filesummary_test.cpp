@@ -48,6 +48,15 @@ TEST(FileSummary, CountsMeshesVerticesTrianglesAndBones)
         EXPECT_FALSE(summarise_mesh_file(cut)) << length;
     }
     EXPECT_TRUE(summarise_mesh_file(chunk(0, "", 0))); // the file of a scene without skins
+
+    // Inside a whole root chunk: a bone chunk that claims more than its parent holds, or bytes
+    // left after the last sub-chunk, give no summary; a header's count of sub-chunks is not
+    // what the summary goes by.
+    std::string overlong = file;
+    overlong[mesh.size() + 8 + 8] += 1; // the size of the first bone's data chunk 7
+    EXPECT_FALSE(summarise_mesh_file(overlong));
+    EXPECT_FALSE(summarise_mesh_file(chunk(0, mesh + bones + "abc", 2)));
+    EXPECT_TRUE(summarise_mesh_file(chunk(0, mesh + bones, 5)));
 }
 
 TEST(FileSummary, CountsAnimationBonesAndKeys)

@@ -1,8 +1,8 @@
 // Files the glTF reader refuses: each gives one line naming the file and what is wrong, and
 // nothing is read outside a buffer (the sanitizer builds run these too).
-#include "gltfbuilder.h"
 #include "host/import/description/sceneerror.h"
 #include "host/import/gltf/gltfreader.h"
+#include "support/gltfbuilder.h"
 #include "support/tempdir.h"
 
 #include <gtest/gtest.h>

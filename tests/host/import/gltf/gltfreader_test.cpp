@@ -1,8 +1,8 @@
 // Hand-made glTF documents through the reader: every way the format stores the same data
 // gives the same description.
-#include "gltfbuilder.h"
 #include "host/import/description/sceneerror.h"
 #include "host/import/gltf/gltfreader.h"
+#include "support/gltfbuilder.h"
 #include "support/tempdir.h"
 
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 // Helpers of the animation export tests: the two files read back as plain data, boxes
 // scripted and recorded, the export options answered, small scenes built in memory.
 #include "host/scene/scene.h"
-#include "support/bytes.h"
 #include "hostsdk/matrix3.h"
 #include "platform/testdriver.h"
+#include "support/bytes.h"
 
 #include <cstdint>
 #include <cstring>
@@ -84,7 +84,7 @@ int export_scene(Scene& scene, const std::string& name, int32_t file_type, int s
 // through ASSERT_NO_FATAL_FAILURE).
 void export_pair(Scene& scene, const std::string& mesh_path);
 
-std::unique_ptr<Scene> scene_file(const std::string& name); // tests/animexport/scenes/NAME
+std::unique_ptr<Scene> scene_file(const std::string& name); // tests/quorvexport/animexport/scenes/NAME
 
 // A node with a transform controller holding its three sub-controllers.
 SceneNode& animated_node(Scene& scene, const std::string& name, SceneNode* parent = nullptr);

@@ -1,4 +1,4 @@
-#include "gltfbuilder.h"
+#include "support/gltfbuilder.h"
 
 namespace gltf_test
 {

@@ -6,6 +6,7 @@
 #include "host/import/sceneloader.h"
 #include "quorvexport/quorvexport.h"
 #include "support/tempdir.h"
+#include "support/testcharacters.h"
 #include "vornak/animmgr.h"
 #include "vornak/animobj.h"
 
@@ -260,17 +261,8 @@ TEST(RoundTrip, TheThirdPartyCharacters)
 {
     if (quorv_test::testdata_dir().empty())
         GTEST_SKIP() << "no shared test data beside this clone";
-    const char* assets[] = {
-        "khronos/RiggedSimple/RiggedSimple.gltf",
-        "khronos/CesiumMan/CesiumMan.gltf",
-        "khronos/SimpleSkin/SimpleSkin.gltf",
-        "raylib/greenman/greenman.glb",
-        "assimp/fbx/animation_with_skeleton.fbx",
-        "assimp/fbx/huesitos.fbx",
-        "assimp/collada/box_nested_animation.dae",
-        "ozz/pab/skeleton.fbx",
-        "ozz/pab/skeleton.dae",
-    };
+    const auto assets = quorv_test::test_character_paths([](const quorv_test::TestCharacter& c)
+                                                         { return c.animated && !c.reference; });
     for (const char* asset : assets)
     {
         SCOPED_TRACE(asset);

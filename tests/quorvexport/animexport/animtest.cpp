@@ -207,7 +207,8 @@ int export_scene(Scene& scene, const std::string& name, int32_t file_type, int s
 
 std::unique_ptr<Scene> scene_file(const std::string& name)
 {
-    return load_json_scene_file(std::string(QUORV_SOURCE_DIR) + "/tests/animexport/scenes/" + name);
+    return load_json_scene_file(std::string(QUORV_SOURCE_DIR) + "/tests/quorvexport/animexport/scenes/" +
+                                name);
 }
 
 SceneNode& animated_node(Scene& scene, const std::string& name, SceneNode* parent)
