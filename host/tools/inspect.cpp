@@ -118,8 +118,7 @@ std::string mesh_text(const MeshFile& file, int index)
     for (int b = 0; b < mesh.bone_count; ++b)
     {
         const MeshFileBone& bone = file.bone(mesh.first_bone + b);
-        std::string line = "    " + std::to_string(b) + " " + indent(bone.depth) +
-                           bone_name(file, bone);
+        std::string line = "    " + std::to_string(b) + " " + indent(bone.depth) + bone_name(file, bone);
         line.resize(std::max<size_t>(line.size() + 2, 36), ' ');
         if (bone.vertex_count > 0)
             line += "vertices " + std::to_string(bone.first_vertex) + "-" +

@@ -91,9 +91,9 @@ size_t exported_keys(SceneNode& bone, Interval range, const ImportReport& report
     const int64_t start = range.Start(), end = range.End();
     std::sort(times.begin(), times.end());
     times.erase(std::unique(times.begin(), times.end()), times.end());
-    return size_t(std::count_if(times.begin(), times.end(), [&](TimeValue t) {
-        return t >= start && t <= end && (int64_t(t) - start) % kGridStep == 0;
-    }));
+    return size_t(std::count_if(times.begin(), times.end(),
+                                [&](TimeValue t)
+                                { return t >= start && t <= end && (int64_t(t) - start) % kGridStep == 0; }));
 }
 
 void summarise_node(SceneNode& node, int parent, const std::set<const SceneNode*>& bones, SceneSummary& out)

@@ -91,7 +91,7 @@ source::Description read_scene_supervised(const std::string& path, const Supervi
     std::string diagnostics;
     const std::string bytes = run_supervised(
         fbx ? "FBX" : "COLLADA", path,
-        [&] { return source::encode_description(read_scene_through_assimp(path)); }, child_limits, &diagnostics,
-        meanwhile);
+        [&] { return source::encode_description(read_scene_through_assimp(path)); }, child_limits,
+        &diagnostics, meanwhile);
     return source::decode_description(bytes, path);
 }

@@ -12,7 +12,8 @@ std::string count_fault(uint64_t count, uint64_t limit, const char* what, const 
 
 void check_description_counts(const source::Description& description)
 {
-    const auto check = [&](uint64_t count, uint64_t limit, const char* what, const std::string& where) {
+    const auto check = [&](uint64_t count, uint64_t limit, const char* what, const std::string& where)
+    {
         const std::string fault = count_fault(count, limit, what, where);
         if (!fault.empty())
             throw SceneError(description.path + ": " + fault);

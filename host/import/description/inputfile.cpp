@@ -45,7 +45,8 @@ InputFile::InputFile(const std::string& path)
     fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd_ < 0)
     {
-        why_ = errno == ENOENT ? "no such file" : "cannot be opened (" + std::string(std::strerror(errno)) + ")";
+        why_ =
+            errno == ENOENT ? "no such file" : "cannot be opened (" + std::string(std::strerror(errno)) + ")";
         return;
     }
     struct stat status = {};

@@ -29,7 +29,8 @@ FileBytes read_whole_file(const Source& source, const std::string& path, const s
     size_t done = 0;
     while (done < bytes.size)
     {
-        const ssize_t got = ::pread(file.descriptor(), bytes.data.get() + done, bytes.size - done, off_t(done));
+        const ssize_t got =
+            ::pread(file.descriptor(), bytes.data.get() + done, bytes.size - done, off_t(done));
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)

@@ -33,7 +33,8 @@ std::string json_chain(int depth)
     const std::string last = std::to_string(depth - 1);
     const std::string vertex = "{\"bone\": " + last + ", \"offset\": [0, 0, 0]}";
     return "{\"nodes\": [" + nodes +
-           ",\n{\"name\": \"Skin\", \"object\": {\"type\": \"mesh\", \"mesh\": {\"vertices\": [[0, 0, 0], [1, 0, "
+           ",\n{\"name\": \"Skin\", \"object\": {\"type\": \"mesh\", \"mesh\": {\"vertices\": [[0, 0, 0], "
+           "[1, 0, "
            "0], [0, 1, 0]], \"faces\": [[0, 1, 2]]}, \"derived\": [{\"modifiers\": [{\"type\": \"physique\", "
            "\"bind\": [{\"node\": " +
            last + ", \"transform\": {}}], \"vertices\": [" + vertex + ", " + vertex + ", " + vertex +
@@ -47,8 +48,8 @@ std::string gltf_chain(int depth)
     for (int i = 0; i < depth; ++i)
         nodes += std::string(i ? "," : "") + "{\"name\": \"N" + std::to_string(i) + "\"" +
                  (i + 1 < depth ? ", \"children\": [" + std::to_string(i + 1) + "]" : "") + "}";
-    return "{\"asset\": {\"version\": \"2.0\"}, \"scene\": 0, \"scenes\": [{\"nodes\": [0]}], \"nodes\": [" + nodes +
-           "]}";
+    return "{\"asset\": {\"version\": \"2.0\"}, \"scene\": 0, \"scenes\": [{\"nodes\": [0]}], \"nodes\": [" +
+           nodes + "]}";
 }
 
 // A COLLADA document: a chain of `depth` joint nodes.
@@ -56,19 +57,22 @@ std::string collada_chain(int depth)
 {
     std::string nodes;
     for (int i = 0; i < depth; ++i)
-        nodes += "<node id=\"n" + std::to_string(i) + "\" name=\"n" + std::to_string(i) + "\" type=\"JOINT\">";
+        nodes +=
+            "<node id=\"n" + std::to_string(i) + "\" name=\"n" + std::to_string(i) + "\" type=\"JOINT\">";
     for (int i = 0; i < depth; ++i)
         nodes += "</node>";
     return "<?xml version=\"1.0\"?>\n<COLLADA xmlns=\"http://www.collada.org/2005/11/COLLADASchema\" "
            "version=\"1.4.1\"><asset><up_axis>Y_UP</up_axis></asset><library_visual_scenes><visual_scene "
            "id=\"s\">" +
-           nodes + "</visual_scene></library_visual_scenes><scene><instance_visual_scene url=\"#s\"/></scene></COLLADA>\n";
+           nodes +
+           "</visual_scene></library_visual_scenes><scene><instance_visual_scene "
+           "url=\"#s\"/></scene></COLLADA>\n";
 }
 
 std::string too_deep(const std::string& path, int depth, const std::string& node)
 {
-    return "quorv: error: " + path + ": the node hierarchy is " + std::to_string(depth) + " levels deep (at node '" +
-           node + "'), more than the 256 levels quorv reads\n";
+    return "quorv: error: " + path + ": the node hierarchy is " + std::to_string(depth) +
+           " levels deep (at node '" + node + "'), more than the 256 levels quorv reads\n";
 }
 
 TEST(CliEdges, AHierarchyPastTheDepthLimitIsRefusedWithOneLineInEveryFormat)
@@ -86,14 +90,17 @@ TEST(CliEdges, AHierarchyPastTheDepthLimitIsRefusedWithOneLineInEveryFormat)
         std::string err;
     };
     const Case cases[] = {
-        {{"export", dir.file("deep.json"), "-o", dir.file("x.vn3")}, too_deep(dir.file("deep.json"), 50000, "B49999")},
+        {{"export", dir.file("deep.json"), "-o", dir.file("x.vn3")},
+         too_deep(dir.file("deep.json"), 50000, "B49999")},
         {{"info", dir.file("deep.json")}, too_deep(dir.file("deep.json"), 50000, "B49999")},
         {{"export", dir.file("past.json"), "-o", dir.file("x.vn3"), "--type", "both"},
          too_deep(dir.file("past.json"), 257, "B256")},
-        {{"export", dir.file("deep.gltf"), "-o", dir.file("x.vn3")}, too_deep(dir.file("deep.gltf"), 50000, "N49999")},
+        {{"export", dir.file("deep.gltf"), "-o", dir.file("x.vn3")},
+         too_deep(dir.file("deep.gltf"), 50000, "N49999")},
         {{"info", dir.file("past.dae")}, too_deep(dir.file("past.dae"), 257, "n255")},
         // A character named by --skeleton is held to the same limit.
-        {{"export", kWalker, "--skeleton", dir.file("deep.gltf"), "-o", dir.file("x.vna"), "--type", "animation"},
+        {{"export", kWalker, "--skeleton", dir.file("deep.gltf"), "-o", dir.file("x.vna"), "--type",
+          "animation"},
          too_deep(dir.file("deep.gltf"), 50000, "N49999")},
     };
     for (const Case& c : cases)
@@ -119,12 +126,13 @@ TEST(CliEdges, AFifoOrADeviceIsRefusedWithoutBlocking)
     ASSERT_EQ(mkfifo(dir.file("fifo.glb").c_str(), 0600), 0);
     ASSERT_EQ(mkfifo(dir.file("buffer.bin").c_str(), 0600), 0);
     ASSERT_EQ(symlink("/dev/zero", dir.file("zero.gltf").c_str()), 0);
-    write_file(dir.file("external.gltf"),
-               "{\"asset\": {\"version\": \"2.0\"}, \"buffers\": [{\"uri\": \"buffer.bin\", \"byteLength\": 4}], "
-               "\"bufferViews\": [{\"buffer\": 0, \"byteLength\": 4}], \"accessors\": [{\"bufferView\": 0, "
-               "\"componentType\": 5126, \"type\": \"SCALAR\", \"count\": 1}], \"nodes\": [{\"name\": \"J\"}], "
-               "\"animations\": [{\"channels\": [{\"sampler\": 0, \"target\": {\"node\": 0, \"path\": "
-               "\"translation\"}}], \"samplers\": [{\"input\": 0, \"output\": 0}]}]}");
+    write_file(
+        dir.file("external.gltf"),
+        "{\"asset\": {\"version\": \"2.0\"}, \"buffers\": [{\"uri\": \"buffer.bin\", \"byteLength\": 4}], "
+        "\"bufferViews\": [{\"buffer\": 0, \"byteLength\": 4}], \"accessors\": [{\"bufferView\": 0, "
+        "\"componentType\": 5126, \"type\": \"SCALAR\", \"count\": 1}], \"nodes\": [{\"name\": \"J\"}], "
+        "\"animations\": [{\"channels\": [{\"sampler\": 0, \"target\": {\"node\": 0, \"path\": "
+        "\"translation\"}}], \"samplers\": [{\"input\": 0, \"output\": 0}]}]}");
     const std::string fifo = "is not a regular file (a FIFO)";
     struct Case
     {
@@ -135,7 +143,8 @@ TEST(CliEdges, AFifoOrADeviceIsRefusedWithoutBlocking)
         {{"export", dir.file("fifo.json"), "-o", dir.file("x.vn3")}, dir.file("fifo.json") + ": " + fifo},
         {{"info", dir.file("fifo.fbx")}, dir.file("fifo.fbx") + ": " + fifo},
         {{"info", dir.file("fifo.glb")}, dir.file("fifo.glb") + ": " + fifo},
-        {{"export", kWalker, "--skeleton", dir.file("fifo.fbx"), "-o", dir.file("x.vna"), "--type", "animation"},
+        {{"export", kWalker, "--skeleton", dir.file("fifo.fbx"), "-o", dir.file("x.vna"), "--type",
+          "animation"},
          dir.file("fifo.fbx") + ": " + fifo},
         {{"info", dir.file("zero.gltf")}, dir.file("zero.gltf") + ": is not a regular file (a device)"},
         {{"info", dir.file("external.gltf")},
@@ -166,17 +175,21 @@ TEST(CliEdges, AFileIsRefusedFromItsFirstBytesWhenTheyCannotBeginItsFormat)
     make_sparse(dir.file("zeros.json"), "", gib);
     make_sparse(dir.file("zeros.fbx"), "", gib);
     make_sparse(dir.file("text.dae"), "COLLADA, but not XML\n", gib);
-    const std::string zeros = "\"\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00...\"";
+    const std::string zeros =
+        "\"\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00...\"";
     struct Case
     {
         std::string path, message;
     };
     const Case cases[] = {
-        {dir.file("zeros.json"), "not valid JSON: a JSON scene is an object, and this file begins with " + zeros},
-        {dir.file("zeros.fbx"), "cannot be read as FBX: it begins with " + zeros +
-                                    " (an FBX file begins with the binary FBX header or an ASCII FBX header)"},
-        {dir.file("text.dae"), "cannot be read as COLLADA: it begins with \"COLLADA, but not...\" (a COLLADA file "
-                               "begins with an XML declaration or <COLLADA)"},
+        {dir.file("zeros.json"),
+         "not valid JSON: a JSON scene is an object, and this file begins with " + zeros},
+        {dir.file("zeros.fbx"),
+         "cannot be read as FBX: it begins with " + zeros +
+             " (an FBX file begins with the binary FBX header or an ASCII FBX header)"},
+        {dir.file("text.dae"),
+         "cannot be read as COLLADA: it begins with \"COLLADA, but not...\" (a COLLADA file "
+         "begins with an XML declaration or <COLLADA)"},
     };
     for (const Case& c : cases)
     {
@@ -217,18 +230,20 @@ TEST(CliEdges, ARefusalOfTypeBothIsOneLine)
     for (int i = 0; i + 2 < 65537; i += 3)
         faces += std::string(i ? "," : "") + "[" + std::to_string(i) + "," + std::to_string(i + 1) + "," +
                  std::to_string(i + 2) + "]";
-    write_file(dir.file("big.json"),
-               "{\"nodes\": [{\"name\": \"B\"}, {\"name\": \"Skin\", \"object\": {\"type\": \"mesh\", \"mesh\": "
-               "{\"vertices\": [" +
-                   vertices + "], \"faces\": [" + faces +
-                   "]}, \"derived\": [{\"modifiers\": [{\"type\": \"physique\", \"bind\": [{\"node\": 0, "
-                   "\"transform\": {}}], \"vertices\": [" +
-                   bindings + "]}]}]}}]}");
+    write_file(
+        dir.file("big.json"),
+        "{\"nodes\": [{\"name\": \"B\"}, {\"name\": \"Skin\", \"object\": {\"type\": \"mesh\", \"mesh\": "
+        "{\"vertices\": [" +
+            vertices + "], \"faces\": [" + faces +
+            "]}, \"derived\": [{\"modifiers\": [{\"type\": \"physique\", \"bind\": [{\"node\": 0, "
+            "\"transform\": {}}], \"vertices\": [" +
+            bindings + "]}]}]}}]}");
     const auto run = run_quorv({"export", dir.file("big.json"), "-o", dir.file("big.vn3"), "--type", "both"});
     EXPECT_NE(run.status, 0);
-    EXPECT_EQ(run.err, "quorv: error: " + dir.file("big.json") +
-                           ": the export failed: node \"Skin\": 65537 skin vertices; a mesh holds at most 65536; "
-                           "the export stopped; nothing was written\n");
+    EXPECT_EQ(run.err,
+              "quorv: error: " + dir.file("big.json") +
+                  ": the export failed: node \"Skin\": 65537 skin vertices; a mesh holds at most 65536; "
+                  "the export stopped; nothing was written\n");
 }
 
 // quorv info bounds its work as the export does: a range of 2^31 ticks is counted from the
@@ -251,7 +266,8 @@ TEST(CliEdges, InfoOnAHugeAnimationRangeCountsTheKeysFromTheKeys)
 TEST(CliEdges, InspectOfADeeplyNestedAnimationFileIsLinearInMemory)
 {
     TempDir dir;
-    const auto chunk = [](uint16_t id, uint16_t subs, const std::string& payload) {
+    const auto chunk = [](uint16_t id, uint16_t subs, const std::string& payload)
+    {
         std::string out(8, '\0');
         const uint32_t size = uint32_t(payload.size() + 8);
         std::memcpy(&out[0], &size, 4);

@@ -173,7 +173,8 @@ TEST(FbxRecords, RefusalsNameWhatIsWrong)
     const uint64_t header_end[3] = {27 + 8, uint64_t(1) << 40, uint64_t(1) << 41};
     std::memcpy(&inside_header[27], header_end, sizeof header_end);
     // Arrays whose claimed count their bytes cannot hold: refused before room is taken for it.
-    const auto claim = [](uint32_t count, uint32_t encoding) {
+    const auto claim = [](uint32_t count, uint32_t encoding)
+    {
         std::string array = "d";
         const uint32_t header[3] = {count, encoding, 8};
         array.append(reinterpret_cast<const char*>(header), 12);
