@@ -1,6 +1,7 @@
 #include "host/import/assimp/assimpreader.h"
 
 #include "host/import/assimp/assimpparts.h"
+#include "host/import/assimp/colladadepth.h"
 #include "host/import/assimp/importsource.h"
 #include "host/import/description/sceneerror.h"
 
@@ -235,6 +236,8 @@ private:
 source::Description read_assimp_scene(const std::string& path)
 {
     const SourceFacts facts = check_scene_source(path);
+    if (facts.format == SourceFormat::collada)
+        check_collada_depth(path);
     RecordsRead records_read(path, facts.format == SourceFormat::fbx);
 
     Assimp::Importer importer;

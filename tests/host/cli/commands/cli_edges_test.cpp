@@ -84,6 +84,8 @@ TEST(CliEdges, AHierarchyPastTheDepthLimitIsRefusedWithOneLineInEveryFormat)
     write_file(dir.file("deep.gltf"), gltf_chain(50000));
     // A COLLADA visual scene is a node of its own, above the chain.
     write_file(dir.file("past.dae"), collada_chain(256));
+    // Counted from the text before Assimp, whose recursion would crash its child first.
+    write_file(dir.file("deep.dae"), collada_chain(50000));
     struct Case
     {
         std::vector<std::string> arguments;
@@ -98,6 +100,7 @@ TEST(CliEdges, AHierarchyPastTheDepthLimitIsRefusedWithOneLineInEveryFormat)
         {{"export", dir.file("deep.gltf"), "-o", dir.file("x.vn3")},
          too_deep(dir.file("deep.gltf"), 50000, "N49999")},
         {{"info", dir.file("past.dae")}, too_deep(dir.file("past.dae"), 257, "n255")},
+        {{"info", dir.file("deep.dae")}, too_deep(dir.file("deep.dae"), 50001, "n49999")},
         // A character named by --skeleton is held to the same limit.
         {{"export", kWalker, "--skeleton", dir.file("deep.gltf"), "-o", dir.file("x.vna"), "--type",
           "animation"},
@@ -110,7 +113,7 @@ TEST(CliEdges, AHierarchyPastTheDepthLimitIsRefusedWithOneLineInEveryFormat)
         EXPECT_EQ(run.err, c.err);
     }
     EXPECT_EQ(quorv_test::folder_entries(dir.path()),
-              (std::vector<std::string>{"deep.gltf", "deep.json", "past.dae", "past.json"}));
+              (std::vector<std::string>{"deep.dae", "deep.gltf", "deep.json", "past.dae", "past.json"}));
 
     // At the limit the chain is exported.
     write_file(dir.file("limit.json"), json_chain(256));
