@@ -11,7 +11,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -216,6 +218,52 @@ TEST(CliEdges, AFileIsRefusedFromItsFirstBytesWhenTheyCannotBeginItsFormat)
         const auto run = run_quorv({"info", dir.file(name)});
         EXPECT_EQ(run.status, 2) << name;
         EXPECT_EQ(run.err.find("begins with"), std::string::npos) << run.err;
+    }
+}
+
+// A glTF document whose accessors have no buffer view: each is all zeros however long, so a
+// few hundred bytes could ask for gigabytes. Counts past the limits are refused before room is
+// taken, and the values made are held to the files' size.
+std::string gltf_counts(int64_t positions, int64_t keys, const char* path, const char* output)
+{
+    return "{\"asset\": {\"version\": \"2.0\"}, \"scene\": 0, \"scenes\": [{\"nodes\": [0, 1]}], \"nodes\": "
+           "[{\"name\": \"J\"}, {\"name\": \"M\", \"mesh\": 0, \"skin\": 0}], \"skins\": [{\"joints\": [0]}], "
+           "\"meshes\": [{\"primitives\": [{\"attributes\": {\"POSITION\": 0}}]}], \"accessors\": "
+           "[{\"componentType\": 5126, \"type\": \"VEC3\", \"count\": " +
+           std::to_string(positions) +
+           ", \"min\": [0, 0, 0], \"max\": [0, 0, 0]}, {\"componentType\": 5126, \"type\": \"SCALAR\", "
+           "\"count\": " +
+           std::to_string(keys) + ", \"min\": [0], \"max\": [0]}, {\"componentType\": 5126, \"type\": \"" +
+           output + "\", \"count\": " + std::to_string(keys) +
+           "}], \"animations\": [{\"channels\": [{\"sampler\": 0, \"target\": {\"node\": 0, \"path\": \"" +
+           path + "\"}}], \"samplers\": [{\"input\": 1, \"output\": 2}]}]}";
+}
+
+TEST(CliEdges, CountsNoCharacterNeedsAreRefusedBeforeRoomIsTaken)
+{
+    TempDir dir;
+    const std::string vertices = dir.file("vertices.gltf"), keys = dir.file("keys.gltf"),
+                      zeros = dir.file("zeros.gltf");
+    write_file(vertices, gltf_counts(4194305, 1, "translation", "VEC3"));
+    write_file(keys, gltf_counts(3, 4194305, "translation", "VEC3"));
+    // 4,194,304 keys are within the limit, but their 80 MB of zeros are not within the values
+    // a 600-byte file may make.
+    write_file(zeros, gltf_counts(3, 4194304, "rotation", "VEC4"));
+    const std::string zeros_size = std::to_string(std::filesystem::file_size(zeros));
+    const std::pair<std::string, std::string> cases[] = {
+        {vertices, "4194305 vertices in meshes[0].primitives[0], more than the 4194304 quorv reads"},
+        {keys, "4194305 keys in animations[0].samplers[0].input, more than the 4194304 quorv reads"},
+        {zeros, "accessors[2] (animations[0].samplers[0].output): the scene's data grows to more than " +
+                    std::to_string(16 * std::stoull(zeros_size) + (64 << 20)) + " bytes once read (16 times the " +
+                    zeros_size + " bytes of its files, plus 64 MiB): no character needs as much"},
+    };
+    for (const auto& [path, message] : cases)
+    {
+        quorv_test::RunOptions limited;
+        limited.address_space_limit = uint64_t(256) << 20;
+        const auto run = run_quorv({"info", path}, limited);
+        EXPECT_EQ(run.status, 2) << run.err;
+        EXPECT_EQ(run.err, "quorv: error: " + path + ": " + message + "\n");
     }
 }
 
