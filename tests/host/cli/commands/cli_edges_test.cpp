@@ -227,7 +227,8 @@ TEST(CliEdges, AFileIsRefusedFromItsFirstBytesWhenTheyCannotBeginItsFormat)
 std::string gltf_counts(int64_t positions, int64_t keys, const char* path, const char* output)
 {
     return "{\"asset\": {\"version\": \"2.0\"}, \"scene\": 0, \"scenes\": [{\"nodes\": [0, 1]}], \"nodes\": "
-           "[{\"name\": \"J\"}, {\"name\": \"M\", \"mesh\": 0, \"skin\": 0}], \"skins\": [{\"joints\": [0]}], "
+           "[{\"name\": \"J\"}, {\"name\": \"M\", \"mesh\": 0, \"skin\": 0}], \"skins\": [{\"joints\": "
+           "[0]}], "
            "\"meshes\": [{\"primitives\": [{\"attributes\": {\"POSITION\": 0}}]}], \"accessors\": "
            "[{\"componentType\": 5126, \"type\": \"VEC3\", \"count\": " +
            std::to_string(positions) +
@@ -254,8 +255,9 @@ TEST(CliEdges, CountsNoCharacterNeedsAreRefusedBeforeRoomIsTaken)
         {vertices, "4194305 vertices in meshes[0].primitives[0], more than the 4194304 quorv reads"},
         {keys, "4194305 keys in animations[0].samplers[0].input, more than the 4194304 quorv reads"},
         {zeros, "accessors[2] (animations[0].samplers[0].output): the scene's data grows to more than " +
-                    std::to_string(16 * std::stoull(zeros_size) + (64 << 20)) + " bytes once read (16 times the " +
-                    zeros_size + " bytes of its files, plus 64 MiB): no character needs as much"},
+                    std::to_string(16 * std::stoull(zeros_size) + (64 << 20)) +
+                    " bytes once read (16 times the " + zeros_size +
+                    " bytes of its files, plus 64 MiB): no character needs as much"},
     };
     for (const auto& [path, message] : cases)
     {
