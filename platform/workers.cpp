@@ -48,7 +48,7 @@ struct WorkerPool::State
     size_t parts = 0;
     std::atomic<size_t> next{0};
     size_t finished = 0;
-    unsigned active = 0;                  // pool threads inside the run
+    unsigned active = 0; // pool threads inside the run
     std::atomic<bool> settled_now{false}; // finished == parts && active == 0, for a look without the lock
 
     // A while of looking for the next run before sleeping (about 100 microseconds).

@@ -246,11 +246,12 @@ SampledKey sample_key(const BoneRecord* bone, int64_t g, TimeValue t, const Matr
 // Below this many keys a bone's keys are made on the exporter's thread alone.
 constexpr int parallel_keys = 256;
 
+
 // The keys at the given times: the host asked for each on this thread first, the arithmetic
 // shared with the pool's threads; the same keys sample_key makes one at a time. False
 // (nothing made) when there is no memory for the host's answers.
-bool sample_keys_together(const BoneRecord* bone, const TimeValue* times, int count,
-                          const Matrix3& from_bind_local, platform::WorkerPool& pool, SampledKey* keys)
+bool sample_keys_together(const BoneRecord* bone, const TimeValue* times, int count, const Matrix3& from_bind_local,
+                          platform::WorkerPool& pool, SampledKey* keys)
 {
     INode* parent = has_parent_node(bone) ? bone->parent->node : nullptr;
     RawArray<Matrix3> worlds(count);
@@ -348,7 +349,7 @@ int write_key_list(ChunkStream& stream, BoneRecord* bone, Interface* host, Inver
                                   ? key_times.count()
                                   : 0);
     const bool together = made.values() && sample_keys_together(bone, key_times.data(), key_times.count(),
-                                                                from_bind_local, *pool, made.values());
+                                                                  from_bind_local, *pool, made.values());
     for (int i = 0; together && i < key_times.count(); ++i)
     {
         SampledKey key = made[i];
