@@ -2,13 +2,11 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <csignal>
 #include <mutex>
 #include <pthread.h>
 #include <sched.h>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -27,20 +25,20 @@ unsigned spare_processors(unsigned most)
     return processors > 1 ? std::min(unsigned(processors - 1), most) : 0;
 }
 
+// Every wait here sleeps in the kernel: a thread that looked for work in a loop instead would
+// burn a processor the machine's other jobs could use, for a few microseconds saved per run.
 struct WorkerPool::State
 {
     std::mutex mutex;
-    std::condition_variable start;   // a run begins, or the pool ends
-    std::condition_variable settled; // a thread has left a run
-    std::vector<std::thread> threads;
-    unsigned wanted = 0; // threads to start at the first run that needs them
-    bool started = false;
+    std::condition_variable start;   // a run wants helpers, or the pool ends
+    std::condition_variable settled; // the last part of a run is done
+    // Started with pthread_create rather than std::thread, whose start hands the new thread a
+    // block on the heap to free: a thread's first free or malloc makes it an arena of its own,
+    // fresh pages the kernel must clear, which costs more than a short run's share of work.
+    std::vector<pthread_t> threads;
+    unsigned wanted = 0; // the most threads the pool starts, each when a run first needs it
     bool ending = false;
-    unsigned long long run = 0; // which run the threads are asked to join
-    // The same, for a thread that looks before it sleeps: runs tend to follow one another
-    // closely, and waking a sleeping thread costs tens of microseconds.
-    std::atomic<unsigned long long> posted{0};
-    std::atomic<bool> posted_end{false};
+    unsigned long long run = 0; // the run under way, or the last one
 
     // The run under way, written only while no thread is in one (active == 0).
     void (*work)(void*, size_t) = nullptr;
@@ -48,27 +46,8 @@ struct WorkerPool::State
     size_t parts = 0;
     std::atomic<size_t> next{0};
     size_t finished = 0;
-    unsigned active = 0; // pool threads inside the run
-    std::atomic<bool> settled_now{false}; // finished == parts && active == 0, for a look without the lock
-
-    // A while of looking for the next run before sleeping (about 100 microseconds).
-    void linger(unsigned long long seen) const
-    {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(100);
-        for (unsigned n = 0; posted.load(std::memory_order_relaxed) == seen && !posted_end.load(); ++n)
-        {
-            pause();
-            if (n % 64 == 63 && std::chrono::steady_clock::now() > until)
-                return;
-        }
-    }
-
-    static void pause()
-    {
-#if defined(__x86_64__) || defined(__i386__)
-        __builtin_ia32_pause();
-#endif
-    }
+    unsigned helpers = 0; // threads the run may still take in; 0 once its parts are all taken
+    unsigned active = 0;  // pool threads inside the run
 
     // Takes parts until none is left; the count this thread finished.
     size_t take_parts()
@@ -82,65 +61,88 @@ struct WorkerPool::State
         return count;
     }
 
+    // A thread's share of a run has ended: `count` parts done.
+    void leave(size_t count, bool pool_thread)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        finished += count;
+        // No part is left to hand out: a thread that wakes late stays asleep.
+        helpers = 0;
+        if (pool_thread)
+            --active;
+        if (finished == parts && active == 0)
+            settled.notify_one();
+    }
+
     void serve()
     {
         unsigned long long seen = 0;
         for (;;)
         {
-            linger(seen);
             {
                 std::unique_lock<std::mutex> lock(mutex);
-                start.wait(lock, [&] { return ending || run != seen; });
+                start.wait(lock, [&] { return ending || (run != seen && helpers > 0); });
                 if (ending)
                     return;
                 seen = run;
+                --helpers;
                 ++active;
             }
-            const size_t count = take_parts();
-            std::lock_guard<std::mutex> lock(mutex);
-            finished += count;
-            --active;
-            settled_now.store(finished == parts && active == 0);
-            settled.notify_all();
+            leave(take_parts(), true);
         }
     }
 };
+
+void* WorkerPool::serve_thread(void* state)
+{
+    static_cast<State*>(state)->serve();
+    return nullptr;
+}
 
 WorkerPool::WorkerPool(unsigned threads) : state_(new State)
 {
     state_->wanted = threads;
 }
 
-void WorkerPool::start_threads()
+void WorkerPool::start_threads(unsigned count)
 {
-    state_->started = true;
     // Threads inherit the signal mask of the thread that starts them.
     sigset_t all, previous;
     sigfillset(&all);
     pthread_sigmask(SIG_BLOCK, &all, &previous);
-    try
+    // Room first: a thread that is started is always listed, so it is always joined.
+    state_->threads.reserve(count);
+    while (state_->threads.size() < count)
     {
-        for (unsigned i = 0; i < state_->wanted; ++i)
-            state_->threads.emplace_back([state = state_] { state->serve(); });
+        pthread_t thread;
+        if (pthread_create(&thread, nullptr, serve_thread, state_) != 0)
+        {
+            // Fewer threads than asked: the work is the same, only slower.
+            state_->wanted = unsigned(state_->threads.size());
+            break;
+        }
+        state_->threads.push_back(thread);
     }
-    catch (const std::system_error&)
-    {
-        // Fewer threads than asked: the work is the same, only slower.
-    }
-    state_->wanted = unsigned(state_->threads.size());
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
-WorkerPool::~WorkerPool()
+void WorkerPool::end_threads()
 {
     {
         std::lock_guard<std::mutex> lock(state_->mutex);
         state_->ending = true;
-        state_->posted_end.store(true);
     }
     state_->start.notify_all();
-    for (std::thread& thread : state_->threads)
-        thread.join();
+    for (pthread_t thread : state_->threads)
+        pthread_join(thread, nullptr);
+    state_->threads.clear();
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    state_->ending = false;
+}
+
+WorkerPool::~WorkerPool()
+{
+    end_threads();
     delete state_;
 }
 
@@ -151,45 +153,36 @@ unsigned WorkerPool::threads() const
 
 void WorkerPool::run(size_t parts, void (*work)(void* context, size_t part), void* context)
 {
-    if (parts == 0)
-        return;
-    if (parts > 1 && !state_->started)
-        start_threads();
-    if (state_->threads.empty() || parts == 1)
+    State& state = *state_;
+    // The caller takes a part itself: a run of n parts is helped by n - 1 threads at most.
+    const unsigned helpers = unsigned(std::min<size_t>(state.wanted, parts > 0 ? parts - 1 : 0));
+    if (helpers > state.threads.size())
+        start_threads(helpers);
+    if (helpers == 0 || state.threads.empty())
     {
         for (size_t part = 0; part < parts; ++part)
             work(context, part);
         return;
     }
-    State& state = *state_;
+    unsigned woken;
     {
-        // A thread that woke late for the last run may still be looking for a part of it.
         std::unique_lock<std::mutex> lock(state.mutex);
+        // A thread of the last run may not have left it yet.
         state.settled.wait(lock, [&] { return state.active == 0; });
         state.work = work;
         state.context = context;
         state.parts = parts;
         state.next.store(0);
         state.finished = 0;
-        state.settled_now.store(false);
+        woken = state.helpers = std::min(helpers, unsigned(state.threads.size()));
         ++state.run;
-        state.posted.store(state.run);
     }
-    state.start.notify_all();
-    const size_t mine = state.take_parts();
-    {
-        std::lock_guard<std::mutex> lock(state.mutex);
-        state.finished += mine;
-        state.settled_now.store(state.finished == parts && state.active == 0);
-    }
-    // The last parts are usually a few microseconds from done: look before sleeping.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(100);
-    for (unsigned n = 0; !state.settled_now.load(); ++n)
-    {
-        State::pause();
-        if (n % 64 == 63 && std::chrono::steady_clock::now() > until)
-            break;
-    }
+    if (woken == state.threads.size())
+        state.start.notify_all();
+    else
+        for (unsigned i = 0; i < woken; ++i)
+            state.start.notify_one();
+    state.leave(state.take_parts(), false);
     std::unique_lock<std::mutex> lock(state.mutex);
     state.settled.wait(lock, [&] { return state.finished == parts && state.active == 0; });
 }
@@ -209,6 +202,12 @@ WorkerPool* lent_pool()
 void lend_pool(WorkerPool* pool)
 {
     g_lent.store(pool);
+}
+
+void end_lent_pool_threads()
+{
+    if (WorkerPool* pool = g_lent.load())
+        pool->end_threads();
 }
 
 } // namespace platform

@@ -1,7 +1,8 @@
 #pragma once
 // Work split into independent parts, done on a few threads at once: the caller's thread and
-// the pool's, which start with the pool's first run of more than one part and wait between
-// runs until the pool is gone (so a pool that is never needed costs no thread).
+// the pool's. A thread starts with the first run that has a part for it (so a pool that is
+// never needed costs no thread), a run wakes no more threads than it has parts for, and a
+// thread between runs sleeps until the next one or the pool's end: waiting costs no CPU.
 #include "platform/api.h"
 
 #include <cstddef>
@@ -30,6 +31,10 @@ public:
     // The threads the pool runs with (or will, once started).
     unsigned threads() const;
 
+    // Ends the threads started so far (joined, so that a fork that follows copies one
+    // thread); the next run that needs them starts them again. Not during a run.
+    void end_threads();
+
     // Calls work(context, part) once for every part in [0, parts), on the pool's threads and
     // the caller's, and returns when every call has returned. work must not throw, and
     // calls for different parts must not touch the same memory but to read it. One thread at a
@@ -37,7 +42,8 @@ public:
     void run(size_t parts, void (*work)(void* context, size_t part), void* context);
 
 private:
-    void start_threads();
+    void start_threads(unsigned count);
+    static void* serve_thread(void* state);
 
     struct State;
     State* state_;
@@ -48,6 +54,9 @@ private:
 // outlive the loan, and is ended (its threads joined) before the process forks.
 PLATFORM_API WorkerPool* lent_pool();
 PLATFORM_API void lend_pool(WorkerPool* pool); // null ends the loan
+
+// Before a fork: the lent pool's threads are ended (it starts them again when next needed).
+PLATFORM_API void end_lent_pool_threads();
 
 // Lends a pool while it lives.
 class PoolLoan

@@ -144,6 +144,16 @@ public:
         node_ = bone->node;
     }
 
+    // The table by grid step, for keys_from to fill and use; false when there is none for node.
+    bool table(INode* node, Matrix3** inverses, bool** known)
+    {
+        if (!known_ || node != node_)
+            return false;
+        *inverses = inverses_.values();
+        *known = known_.get();
+        return true;
+    }
+
     // Inverse(node->GetNodeTM(t)) for the node of the bone, t the grid time of step g.
     Matrix3 at(INode* node, int64_t g, TimeValue t)
     {
@@ -243,15 +253,19 @@ SampledKey sample_key(const BoneRecord* bone, int64_t g, TimeValue t, const Matr
     return key_from(inputs.world, has_parent_node(bone) ? &inputs.parent_inverse : nullptr, from_bind_local);
 }
 
-// Below this many keys a bone's keys are made on the exporter's thread alone.
-constexpr int parallel_keys = 256;
+// Below this many keys a bone's keys are made on the exporter's thread alone: a key's
+// arithmetic is a fraction of a microsecond, and waking a sleeping thread for a run and
+// handing it the keys' inputs costs tens, so a shorter list takes more processor time shared
+// than alone (and gains little time).
+constexpr int parallel_keys = 4096;
 
 
 // The keys at the given times: the host asked for each on this thread first, the arithmetic
 // shared with the pool's threads; the same keys sample_key makes one at a time. False
 // (nothing made) when there is no memory for the host's answers.
-bool sample_keys_together(const BoneRecord* bone, const TimeValue* times, int count, const Matrix3& from_bind_local,
-                          platform::WorkerPool& pool, SampledKey* keys)
+bool sample_keys_together(const BoneRecord* bone, const TimeValue* times, int count, const Grid& grid,
+                          const Matrix3& from_bind_local, InverseWorlds& parent_inverses, platform::WorkerPool& pool,
+                          SampledKey* keys)
 {
     INode* parent = has_parent_node(bone) ? bone->parent->node : nullptr;
     RawArray<Matrix3> worlds(count);
@@ -264,7 +278,19 @@ bool sample_keys_together(const BoneRecord* bone, const TimeValue* times, int co
         if (parent)
             parent_worlds[i] = parent->GetNodeTM(times[i]);
     }
-    keys_from(pool, worlds.values(), parent_worlds.values(), size_t(count), from_bind_local, keys);
+    // The parent's inverses, when its children share them, by the steps of these keys.
+    ParentInverses shared{};
+    RawArray<int64_t> steps;
+    if (parent && parent_inverses.table(parent, &shared.inverses, &shared.known))
+    {
+        if (!steps.make(count))
+            return false;
+        for (int i = 0; i < count; ++i)
+            steps[i] = (int64_t(times[i]) - grid.start()) / grid.step();
+        shared.steps = steps.values();
+    }
+    keys_from(pool, worlds.values(), parent_worlds.values(), size_t(count), from_bind_local, keys,
+              shared.steps ? &shared : nullptr);
     return true;
 }
 
@@ -348,8 +374,9 @@ int write_key_list(ChunkStream& stream, BoneRecord* bone, Interface* host, Inver
     RawArray<SampledKey> made(replay && pool && pool->threads() > 0 && key_times.count() >= parallel_keys
                                   ? key_times.count()
                                   : 0);
-    const bool together = made.values() && sample_keys_together(bone, key_times.data(), key_times.count(),
-                                                                  from_bind_local, *pool, made.values());
+    const bool together =
+        made.values() && sample_keys_together(bone, key_times.data(), key_times.count(), grid, from_bind_local,
+                                              parent_inverses, *pool, made.values());
     for (int i = 0; together && i < key_times.count(); ++i)
     {
         SampledKey key = made[i];

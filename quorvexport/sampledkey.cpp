@@ -20,6 +20,7 @@ struct KeysJob
     size_t part_size;
     const Matrix3* from_bind_local;
     SampledKey* keys;
+    const ParentInverses* shared;
 };
 
 void make_part(void* context, size_t part)
@@ -31,6 +32,17 @@ void make_part(void* context, size_t part)
         if (!job.parent_worlds)
         {
             job.keys[i] = key_from(job.worlds[i], nullptr, *job.from_bind_local);
+            continue;
+        }
+        if (const ParentInverses* shared = job.shared)
+        {
+            const int64_t g = shared->steps[i];
+            if (!shared->known[g])
+            {
+                shared->inverses[g] = Inverse(job.parent_worlds[i]);
+                shared->known[g] = true;
+            }
+            job.keys[i] = key_from(job.worlds[i], &shared->inverses[g], *job.from_bind_local);
             continue;
         }
         const Matrix3 parent_inverse = Inverse(job.parent_worlds[i]);
@@ -61,11 +73,17 @@ SampledKey key_from(const Matrix3& world, const Matrix3* parent_inverse, const M
 }
 
 void keys_from(platform::WorkerPool& pool, const Matrix3* worlds, const Matrix3* parent_worlds, size_t count,
-               const Matrix3& from_bind_local, SampledKey* keys)
+               const Matrix3& from_bind_local, SampledKey* keys, const ParentInverses* shared)
 {
     const size_t most_parts = std::max<size_t>(1, count / keys_per_part);
     // A few parts a thread, so that a thread the machine slows down holds up little.
     const size_t parts = std::min<size_t>(most_parts, 4 * (size_t(pool.threads()) + 1));
-    const KeysJob job{worlds, parent_worlds, count, (count + parts - 1) / parts, &from_bind_local, keys};
+    const KeysJob job{worlds,
+                      parent_worlds,
+                      count,
+                      (count + parts - 1) / parts,
+                      &from_bind_local,
+                      keys,
+                      parent_worlds ? shared : nullptr};
     pool.run(parts, make_part, const_cast<KeysJob*>(&job));
 }

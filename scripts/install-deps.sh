@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages quorv needs to build, test, benchmark and fuzz.
+# Installs the Debian packages quorv needs to build, test, benchmark and fuzz (node runs the
+# viewer page's script tests, chromium opens the page headless in the browser test).
 # Idempotent: prints nothing and downloads nothing when everything is present.
 set -euo pipefail
 
@@ -8,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libmeshoptimizer-dev libassimp-dev assimp-utils
   libsimdjson-dev libpng-dev gltfpack
+  nodejs chromium
 )
 
 missing=()

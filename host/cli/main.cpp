@@ -43,6 +43,8 @@ int run(int argc, char** argv)
         return run_diff_command(settings);
     case Command::preview:
         return run_preview_command(settings);
+    case Command::view:
+        return run_view_command(settings);
     }
     return exit_usage;
 }

@@ -18,8 +18,9 @@ class WorkerPool;
 struct GridFillLimits
 {
     size_t memory_cap = size_t(64) << 20;
-    // Fewer transforms than this are left to the lazy cache: threads would cost more.
-    size_t parallel_from = 8192;
+    // Fewer transforms than this are left to the lazy cache: threads would cost more (a
+    // transform is a fraction of a microsecond, waking a thread tens).
+    size_t parallel_from = 32768;
 };
 
 // Returns true when the transforms were filled.

@@ -91,6 +91,26 @@ Pose pose_at(const MeshFile& file, const AnimFile* animation, float time_ms)
     return pose;
 }
 
+// The box the pictures are framed on: the bind pose and the clip at 65 times spread evenly
+// over its span (the viewer page frames its pictures on the same box), so a figure that
+// walks or jumps stays in every picture.
+Box framing_box(const MeshFile& file, const AnimFile* clip, float start, float end)
+{
+    constexpr int steps = 64;
+    Box box;
+    auto add_pose = [&](const Pose& pose)
+    {
+        for (int m = 0; m < file.mesh_count(); ++m)
+            for (const Vec3& p : world_vertices(file, file.mesh(m), pose.world[size_t(m)]))
+                box.add(p);
+    };
+    add_pose(pose_at(file, nullptr, 0));
+    if (clip)
+        for (int i = 0; i <= steps; ++i)
+            add_pose(pose_at(file, clip, start + (end - start) * (float(i) / float(steps))));
+    return box;
+}
+
 std::optional<WrittenFile> load_kind(const std::string& path, FileKind kind, ToolResult& result)
 {
     try
@@ -118,6 +138,16 @@ std::optional<WrittenFile> load_kind(const std::string& path, FileKind kind, Too
 
 } // namespace
 
+std::string clip_name_of(const std::string& animation_path)
+{
+    const size_t slash = animation_path.find_last_of('/');
+    std::string name = slash == std::string::npos ? animation_path : animation_path.substr(slash + 1);
+    const size_t dot = name.find_last_of('.');
+    if (dot != std::string::npos && dot > 0)
+        name.resize(dot);
+    return name;
+}
+
 ToolResult draw_preview(const PreviewOptions& options, RgbImage& sheet)
 {
     ToolResult result;
@@ -142,30 +172,30 @@ ToolResult draw_preview(const PreviewOptions& options, RgbImage& sheet)
         }
     }
 
-    Box box;
-    const Pose bind = pose_at(file, nullptr, 0);
-    for (int m = 0; m < file.mesh_count(); ++m)
-        for (const Vec3& p : world_vertices(file, file.mesh(m), bind.world[size_t(m)]))
-            box.add(p);
-    const Camera camera = make_camera(box, options.cell_width, options.cell_height);
-
-    const int cells = 1 + (clip ? options.frames : 0);
-    Sheet layout(sheet, cells, options.cell_width, options.cell_height);
     float start = 0, end = 0;
     if (clip)
         clip_span(*clip, start, end);
+    const Pose bind = pose_at(file, nullptr, 0);
+    const Camera camera = make_camera(framing_box(file, clip, start, end), options.view, options.cell_width,
+                                      options.cell_height);
+    const std::string name = clip ? clip_name_of(options.animation) : "";
+
+    const int cells = 1 + (clip ? options.frames : 0);
+    Sheet layout(sheet, cells, options.cell_width, options.cell_height);
     for (int i = 0; i < cells; ++i)
     {
         Cell cell = layout.cell(i);
         if (i == 0)
         {
             draw_figure(figure_of(file, bind), camera, cell);
+            draw_label(cell, cell_label("", 0));
             continue;
         }
         const int frame = i - 1;
         const float time =
             options.frames > 1 ? start + (end - start) * float(frame) / float(options.frames - 1) : start;
         draw_figure(figure_of(file, pose_at(file, clip, time)), camera, cell);
+        draw_label(cell, cell_label(name, time));
     }
     return result;
 }

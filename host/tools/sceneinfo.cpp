@@ -27,29 +27,66 @@ SceneMesh* mesh_of(const SceneNode& node)
     return tri ? &tri->mesh() : nullptr;
 }
 
+// The distinct texture coordinates among a vertex's corners (equal values count once, as the
+// exporter compares values). A vertex has a handful of corners: each is compared with those
+// before it, and a vertex with very many is sorted instead.
+size_t distinct_values(std::pair<float, float>* first, std::pair<float, float>* last)
+{
+    const size_t count = size_t(last - first);
+    if (count > 32)
+    {
+        std::sort(first, last);
+        return size_t(std::unique(first, last) - first);
+    }
+    size_t distinct = 0;
+    for (size_t i = 0; i < count; ++i)
+        distinct += std::find(first, first + i, first[i]) == first + i ? 1 : 0;
+    return distinct;
+}
+
 // Vertices after the exporter splits each by its corners' texture coordinates.
 size_t split_vertex_count(const SceneMesh& mesh)
 {
     if (!mesh.has_texture_faces || mesh.texture_faces.size() != mesh.faces.size())
         return mesh.vertices.size();
-    // Every corner's vertex with its texture coordinate, sorted and made unique: texture
-    // vertices of equal value count as one coordinate, as the exporter compares values.
-    std::vector<std::tuple<unsigned, float, float>> corners;
-    corners.reserve(mesh.faces.size() * 3);
-    std::vector<bool> used(mesh.vertices.size(), false);
-    for (size_t f = 0; f < mesh.faces.size(); ++f)
+    // Every corner's texture coordinate, grouped by its vertex (a counting sort), and the
+    // distinct ones counted vertex by vertex; a vertex no corner uses is still one.
+    const size_t vertices = mesh.vertices.size();
+    std::vector<bool> used(vertices, false);
+    for (const Face& face : mesh.faces)
         for (int c = 0; c < 3; ++c)
+            if (face.v[c] < vertices)
+                used[face.v[c]] = true;
+    std::vector<size_t> start(vertices + 1, 0);
+    std::vector<std::tuple<unsigned, float, float>> strays; // corners of no vertex of the mesh
+    auto each_corner = [&](auto&& take)
+    {
+        for (size_t f = 0; f < mesh.faces.size(); ++f)
+            for (int c = 0; c < 3; ++c)
+            {
+                const unsigned t = mesh.texture_faces[f].t[c];
+                if (t < mesh.texture_vertices.size())
+                    take(mesh.faces[f].v[c], mesh.texture_vertices[t]);
+            }
+    };
+    each_corner([&](unsigned v, const UVVert&) { v < vertices ? void(++start[v + 1]) : void(); });
+    for (size_t v = 0; v < vertices; ++v)
+        start[v + 1] += start[v];
+    std::vector<std::pair<float, float>> values(start[vertices]);
+    std::vector<size_t> next(start.begin(), start.end() - 1);
+    each_corner(
+        [&](unsigned v, const UVVert& uv)
         {
-            const unsigned v = mesh.faces[f].v[c];
-            if (v < used.size())
-                used[v] = true;
-            const unsigned t = mesh.texture_faces[f].t[c];
-            if (t < mesh.texture_vertices.size())
-                corners.emplace_back(v, mesh.texture_vertices[t].x, mesh.texture_vertices[t].y);
-        }
-    std::sort(corners.begin(), corners.end());
-    const size_t values = size_t(std::unique(corners.begin(), corners.end()) - corners.begin());
-    return values + size_t(std::count(used.begin(), used.end(), false));
+            if (v < vertices)
+                values[next[v]++] = {uv.x, uv.y};
+            else
+                strays.emplace_back(v, uv.x, uv.y);
+        });
+    size_t split = size_t(std::count(used.begin(), used.end(), false));
+    for (size_t v = 0; v < vertices; ++v)
+        split += distinct_values(values.data() + start[v], values.data() + start[v + 1]);
+    std::sort(strays.begin(), strays.end());
+    return split + size_t(std::unique(strays.begin(), strays.end()) - strays.begin());
 }
 
 size_t material_count(const SceneMesh& mesh)
@@ -186,12 +223,18 @@ PhysiqueModifier* find_skin(const SceneNode& node)
     return nullptr;
 }
 
-void require_skinned_mesh(const std::string& path, const Scene& scene)
+void require_skinned_mesh(const std::string& path, const Scene& scene, const source::Description* description)
 {
     Scene& nodes = const_cast<Scene&>(scene); // the accessors are not const; nothing is changed
     for (size_t i = 0; i < nodes.node_count(); ++i)
         if (find_skin(nodes.node(i)))
             return;
+    if (description && description->meshes.empty() && !description->clips.empty())
+        throw SceneError(path +
+                         ": no skinned mesh to export: the file holds a skeleton and clips but no mesh, "
+                         "as a motion library does; put its motion on a character with --skeleton "
+                         "CHARACTER (quorv export " +
+                         path + " --skeleton CHARACTER -o OUT.vna)");
     throw SceneError(path + ": no skinned mesh to export (only skinned meshes are exported)");
 }
 

@@ -3,6 +3,7 @@
 // skinned meshes, the clips and the node tree. One summary is computed from the scene model
 // and the importer's report, and printed as text (sceneinfotext.cpp) or JSON
 // (sceneinfojson.cpp, schema "quorv-info/1" in docs/json-reports.md).
+#include "host/import/description/description.h"
 #include "host/import/description/importoptions.h"
 #include "host/scene/scene.h"
 
@@ -84,8 +85,10 @@ std::string describe_summary_json(const std::string& path, const SceneSummary& s
 PhysiqueModifier* find_skin(const SceneNode& node);
 
 // Throws SceneError ("FILE: no skinned mesh to export ...") when no node carries a skin:
-// an export of such a scene is refused before it starts.
-void require_skinned_mesh(const std::string& path, const Scene& scene);
+// an export of such a scene is refused before it starts. Where the scene's description has
+// clips and no mesh at all (a motion library), the message says to use --skeleton.
+void require_skinned_mesh(const std::string& path, const Scene& scene,
+                          const source::Description* description = nullptr);
 
 // Throws MeshLimitError naming the count and the ways out when a merged mesh (ImportReport::
 // merged) has more vertices after texture splitting than a mesh record holds: refused before

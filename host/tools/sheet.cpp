@@ -1,7 +1,11 @@
 #include "host/tools/sheet.h"
 
+#include "host/tools/bitmapfont.h"
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 namespace
 {
@@ -11,6 +15,7 @@ constexpr Rgb bind_background{58, 62, 74};
 constexpr Rgb frame_background{44, 46, 54};
 constexpr Rgb bone_colour{255, 150, 40};
 constexpr Rgb joint_colour{255, 225, 90};
+constexpr Rgb label_colour{150, 156, 172};
 constexpr int gap = 2; // pixels between pictures
 
 float dot(const Vec3& a, const Vec3& b)
@@ -46,17 +51,67 @@ ScreenPoint Camera::project(const Vec3& p) const
             dot(p, forward)};
 }
 
-Camera make_camera(const Box& box, int width, int height)
+bool parse_sheet_view(const std::string& text, SheetView& view)
 {
-    // Turned 30 degrees about Z and tilted 15 degrees down: depth shows without hiding the
-    // front. Written out as constants so no platform's sin and cos can change a pixel.
-    const float cos_yaw = 0.8660254f, sin_yaw = 0.5f;
-    const float cos_pitch = 0.9659258f, sin_pitch = 0.2588190f;
+    static const struct
+    {
+        const char* name;
+        float azimuth;
+    } named[] = {{"front", 0}, {"left", 90}, {"back", 180}, {"right", 270}};
+    view = SheetView{};
+    if (text == "top")
+    {
+        view.top = true;
+        return true;
+    }
+    for (const auto& n : named)
+        if (text == n.name)
+        {
+            view.azimuth = n.azimuth;
+            return true;
+        }
+    char* end = nullptr;
+    const double degrees = text.empty() ? 0 : std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || !std::isfinite(degrees) || std::fabs(degrees) > 36000)
+        return false;
+    view.azimuth = float(degrees);
+    return true;
+}
+
+Camera make_camera(const Box& box, const SheetView& view, int width, int height)
+{
     Camera camera;
-    camera.right = {cos_yaw, sin_yaw, 0};
-    const Vec3 level_forward{-sin_yaw, cos_yaw, 0};
-    camera.forward = {level_forward[0] * cos_pitch, level_forward[1] * cos_pitch, -sin_pitch};
-    camera.up = {level_forward[0] * sin_pitch, level_forward[1] * sin_pitch, cos_pitch};
+    if (view.top)
+    {
+        camera.right = {1, 0, 0};
+        camera.up = {0, 1, 0};
+        camera.forward = {0, 0, -1};
+    }
+    else
+    {
+        // Tilted 15 degrees down, so depth shows without hiding the front. The tilt and the
+        // quarter turns are exact constants, so no platform's sin and cos can change a pixel.
+        const float cos_pitch = 0.9659258f, sin_pitch = 0.2588190f;
+        float cos_yaw = 1, sin_yaw = 0;
+        const double turns = double(view.azimuth) / 90.0;
+        if (turns == std::floor(turns))
+        {
+            const int quarter = int(std::fmod(std::fmod(turns, 4.0) + 4.0, 4.0));
+            const float c[4] = {1, 0, -1, 0}, s[4] = {0, 1, 0, -1};
+            cos_yaw = c[quarter];
+            sin_yaw = s[quarter];
+        }
+        else
+        {
+            const double radians = double(view.azimuth) * 3.14159265358979323846 / 180.0;
+            cos_yaw = float(std::cos(radians));
+            sin_yaw = float(std::sin(radians));
+        }
+        camera.right = {cos_yaw, sin_yaw, 0};
+        const Vec3 level_forward{-sin_yaw, cos_yaw, 0};
+        camera.forward = {level_forward[0] * cos_pitch, level_forward[1] * cos_pitch, -sin_pitch};
+        camera.up = {level_forward[0] * sin_pitch, level_forward[1] * sin_pitch, cos_pitch};
+    }
     camera.width = width;
     camera.height = height;
     if (box.empty)
@@ -125,4 +180,18 @@ void draw_figure(const Figure& figure, const Camera& camera, Cell& cell)
             cell.dot(at.x, at.y, b == 0 ? 2 : 1, joint_colour);
         }
     }
+}
+
+std::string cell_label(const std::string& clip, float time_ms)
+{
+    if (clip.empty())
+        return "BIND POSE";
+    char time[32];
+    std::snprintf(time, sizeof time, " %.0f MS", double(time_ms));
+    return clip + time;
+}
+
+void draw_label(Cell& cell, const std::string& text)
+{
+    draw_text(cell, 3, 3, text, label_colour);
 }

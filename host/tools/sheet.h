@@ -3,8 +3,10 @@
 // two pictures of one character can be laid side by side: the same camera, shading, colours
 // and layout. The first cell is the bind pose; the frames follow left to right, top to bottom.
 //
-// One fixed camera for all cells: orthographic, Z up, seen from the front (-Y) turned 30
-// degrees and from 15 degrees above, framing the bind pose's bounding box. Triangles are flat
+// One fixed camera for all cells: orthographic, Z up, seen from the chosen side (SheetView)
+// and from 15 degrees above, or from straight above, framing a box the caller gives (the
+// bind pose and the whole clip, so a figure that walks stays in the pictures). Each cell
+// carries a label (its clip and time) in the top left corner. Triangles are flat
 // Lambert-shaded with a depth buffer, both sides lit; bones are lines from each bone to its
 // parent, drawn over the mesh, with a dot on each joint (a larger one on the root).
 #include "host/tools/pose.h"
@@ -12,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // What one cell shows, in world space.
@@ -40,7 +43,23 @@ struct Camera
     ScreenPoint project(const Vec3& p) const;
 };
 
-Camera make_camera(const Box& box, int width, int height);
+// Where the camera stands. Front is the files' forward axis: a figure that faces glTF's +Z
+// faces -Y once its axes are converted, so the front camera stands at -Y looking to +Y.
+struct SheetView
+{
+    float azimuth = 0; // degrees around the figure, counter-clockwise seen from above: 90 its left
+    bool top = false;  // from straight above instead, +Y up the picture
+};
+
+// "front", "back", "left", "right", "top", or the azimuth in degrees ("30", "-45.5"); false
+// for anything else.
+bool parse_sheet_view(const std::string& text, SheetView& view);
+
+Camera make_camera(const Box& box, const SheetView& view, int width, int height);
+
+// The label of a cell, in the sheet's own small capitals: "BIND POSE", or "WALK 495 MS".
+std::string cell_label(const std::string& clip, float time_ms);
+void draw_label(Cell& cell, const std::string& text);
 
 // A sheet of `cells` cells of width x height pixels, the cells laid out in a near square.
 class Sheet

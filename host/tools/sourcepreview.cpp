@@ -68,16 +68,27 @@ Figure figure_at(const SourceRecord& record, const SourcePlacer& placer)
 
 RgbImage draw_source_preview(const SourceRecord& record, const SourcePreviewOptions& options)
 {
-    const Figure bind = figure_at(record, SourcePlacer(record, true, 0));
-    Box box;
-    for (const Figure::Surface& surface : bind.surfaces)
-        for (const Vec3& p : surface.vertices)
-            box.add(p);
-    const Camera camera = make_camera(box, options.cell_width, options.cell_height);
-
     const source::Description& d = *record.description;
     const bool clip = record.clip >= 0 && size_t(record.clip) < d.clips.size();
     const double length = clip ? d.clips[size_t(record.clip)].end - d.clips[size_t(record.clip)].start : 0;
+    const std::string name = clip ? d.clips[size_t(record.clip)].name : "";
+
+    // Framed on the bind pose and the clip at 65 times over its length, as the export's sheet is.
+    const Figure bind = figure_at(record, SourcePlacer(record, true, 0));
+    Box box;
+    auto add_figure = [&](const Figure& figure)
+    {
+        for (const Figure::Surface& surface : figure.surfaces)
+            for (const Vec3& p : surface.vertices)
+                box.add(p);
+    };
+    add_figure(bind);
+    constexpr int framing_steps = 64;
+    if (clip)
+        for (int i = 0; i <= framing_steps; ++i)
+            add_figure(figure_at(record, SourcePlacer(record, false, length * i / framing_steps)));
+    const Camera camera = make_camera(box, options.view, options.cell_width, options.cell_height);
+
     const int cells = 1 + (clip ? options.frames : 0);
     RgbImage sheet;
     Sheet layout(sheet, cells, options.cell_width, options.cell_height);
@@ -87,11 +98,15 @@ RgbImage draw_source_preview(const SourceRecord& record, const SourcePreviewOpti
         if (i == 0)
         {
             draw_figure(bind, camera, cell);
+            draw_label(cell, cell_label("", 0));
             continue;
         }
         const int frame = i - 1;
         const double seconds = options.frames > 1 ? length * frame / (options.frames - 1) : 0;
         draw_figure(figure_at(record, SourcePlacer(record, false, seconds)), camera, cell);
+        // A clip without a name (glTF allows it) goes by its index.
+        draw_label(cell, cell_label(name.empty() ? "clip " + std::to_string(record.clip) : name,
+                                    float(seconds * 1000)));
     }
     return sheet;
 }

@@ -69,6 +69,27 @@ TEST(WorkerPool, ThreadsStartWithTheFirstRunThatSharesWork)
     EXPECT_EQ(threads_now(), before);
 }
 
+// A run wakes and starts no more threads than it has parts for (the caller takes one), and a
+// later, larger run starts the rest.
+TEST(WorkerPool, ARunStartsThreadsForItsPartsOnly)
+{
+    auto threads_now = []
+    {
+        return std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                             std::filesystem::directory_iterator());
+    };
+    const auto before = threads_now();
+    platform::WorkerPool pool(6);
+    Tally three(3);
+    pool.run(3, count_part, &three);
+    EXPECT_EQ(threads_now(), before + 2);
+    Tally many(64);
+    pool.run(64, count_part, &many);
+    EXPECT_EQ(threads_now(), before + 6);
+    for (size_t part = 0; part < 64; ++part)
+        EXPECT_EQ(many.calls[part].load(), 1);
+}
+
 TEST(WorkerPool, SpareProcessorsStayWithinTheCap)
 {
     EXPECT_LE(platform::spare_processors(3), 3u);

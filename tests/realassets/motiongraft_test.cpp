@@ -28,12 +28,18 @@ TEST(RealAssetMotionGraft, LocomotionsOnTheManFitHisMeshFileAndPoseAsTheMotionDo
         quorv_test::run_quorv({"export", folder + "skeleton.fbx", "-o", dir.file("man.vn3")});
     ASSERT_EQ(mesh_run.status, 0) << mesh_run.err;
     // The takes animate the finger tips and footsteps helpers that the man's file names
-    // otherwise ("Bip01 L Finger0Nub"): extra motion, left out by name.
+    // otherwise ("Bip01 L Finger0Nub"): extra motion, left out by name, with no flag.
     const auto run =
         quorv_test::run_quorv({"export", folder + "locomotions.fbx", "--skeleton", folder + "skeleton.fbx",
-                               "-o", dir.file("man.vna"), "--clip", "all", "--allow-missing-bones"});
+                               "-o", dir.file("man.vna"), "--clip", "all"});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.err.find("Bip01 Footsteps"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("quorv: warning: " + folder +
+                           "locomotions.fbx: 14 animated nodes with no node of the "
+                           "same name path in " +
+                           folder + "skeleton.fbx: Bip01 Footsteps, Bip01HeadNub, "),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find(": motion left out\n"), std::string::npos) << run.err;
     const auto check = quorv_test::run_quorv({"check", dir.file("man.vn3"), dir.file("man_jog.vna"),
                                               dir.file("man_run.vna"), dir.file("man_walk.vna")});
     EXPECT_EQ(check.status, 0) << check.out << check.err;
@@ -63,6 +69,57 @@ TEST(RealAssetMotionGraft, LocomotionsOnTheManFitHisMeshFileAndPoseAsTheMotionDo
         for (int key : {0, keys / 3, keys / 2, keys - 1})
             moments.push_back({float(keyed.keys().at(key).time), key / 30.0});
         expect_bones_posed_as_source(file, man, tree, motion, clip, moments, 1e-4f);
+    }
+}
+
+// One rig in two formats: the man's COLLADA file names its scene node nothing (Assimp makes a
+// name up), and holds no mesh, so Assimp binds a stand-in to every node, the control rig's too.
+// The motion reaches the man's skeleton through the scene node all the same, every take is
+// exported, and the rig the takes lack is kept at bind, named in a warning.
+TEST(RealAssetMotionGraft, OneRigInTwoFormatsMatchesBothWaysAndTakesTheLocomotions)
+{
+    if (quorv_test::testdata_dir().empty())
+        GTEST_SKIP() << "no shared test data beside this clone (../shared/testdata)";
+    const std::string folder = quorv_test::testdata_dir() + "/ozz/pab/";
+    quorv_test::TempDir dir;
+    const auto mesh_run =
+        quorv_test::run_quorv({"export", folder + "skeleton.dae", "-o", dir.file("dae.vn3")});
+    ASSERT_EQ(mesh_run.status, 0) << mesh_run.err;
+    const auto run =
+        quorv_test::run_quorv({"export", folder + "locomotions.fbx", "--skeleton", folder + "skeleton.dae",
+                               "-o", dir.file("dae.vna"), "--clip", "all"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("locomotions.fbx: 14 animated nodes with no node of the same name path in " +
+                           folder + "skeleton.dae: Bip01 Footsteps, "),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("skeleton.dae's skeleton not found by name along the path from its root: "),
+              std::string::npos)
+        << run.err;
+    const auto check = quorv_test::run_quorv({"check", dir.file("dae.vn3"), dir.file("dae_jog.vna"),
+                                              dir.file("dae_run.vna"), dir.file("dae_walk.vna")});
+    EXPECT_EQ(check.status, 0) << check.out << check.err;
+
+    // The FBX file's 53 bones and its nodes beside them all match; of the COLLADA file's 148
+    // (the stand-in's), the control rig's 78 are the FBX file's lack.
+    const struct
+    {
+        const char* motion;
+        const char* character;
+        const char* matched;
+    } directions[] = {{"skeleton.dae", "skeleton.fbx", "53 of 53"},
+                      {"skeleton.fbx", "skeleton.dae", "70 of 148"}};
+    for (const auto& d : directions)
+    {
+        SCOPED_TRACE(std::string(d.motion) + " onto " + d.character);
+        const auto both =
+            quorv_test::run_quorv({"export", folder + d.motion, "--skeleton", folder + d.character, "-o",
+                                   dir.file("both.vna"), "--clip", "all"});
+        EXPECT_EQ(both.status, 0) << both.err;
+        EXPECT_NE(
+            both.err.find(folder + d.character + "'s skeleton: " + d.matched + " bones matched by name\n"),
+            std::string::npos)
+            << both.err;
     }
 }
 

@@ -109,11 +109,11 @@ std::string joined(const std::vector<std::string>& words)
     return text;
 }
 
-// One job's share of the threads: the processors quorv may run on, at most eight, split
-// among the jobs that run at once.
+// One job's share of the threads: the processors quorv may run on split among the jobs that
+// run at once (each job caps its own at eight).
 unsigned threads_per_job(int jobs)
 {
-    const unsigned all = platform::spare_processors(platform::default_spare_threads) + 1;
+    const unsigned all = platform::spare_processors(~0u) + 1;
     return std::max(1u, all / unsigned(jobs));
 }
 

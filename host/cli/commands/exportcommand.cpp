@@ -77,7 +77,7 @@ LoadedScene present_checked(SceneSource& source, const Settings& settings, const
         // A JSON scene says exactly what the host answers, so one without a skin exports the
         // empty file; an artist's file without a skin is a mistake worth saying.
         if (!is_json_scene_file(settings.scene))
-            require_skinned_mesh(settings.scene, *loaded.scene);
+            require_skinned_mesh(settings.scene, *loaded.scene, source.description());
         else
             warn_unless_skinned(settings.scene, *loaded.scene);
         if (planned.type == ExportType::mesh)

@@ -51,7 +51,7 @@ int run_info_command(const Settings& settings)
         else
         {
             std::vector<std::string> notes;
-            loaded = open_scene_source(settings, notes)->present(import);
+            loaded = open_scene_source(settings, notes, {}, true)->present(import);
             loaded.report.notes.insert(loaded.report.notes.begin(), notes.begin(), notes.end());
         }
     }

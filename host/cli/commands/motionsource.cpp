@@ -6,6 +6,8 @@
 #include "host/import/reshape/motiongraft.h"
 #include "host/import/sceneloader.h"
 
+#include <optional>
+
 namespace
 {
 
@@ -25,7 +27,7 @@ source::Description read_checked(const std::string& path, const Settings& settin
 } // namespace
 
 std::unique_ptr<SceneSource> open_scene_source(const Settings& settings, std::vector<std::string>& notes,
-                                               const std::function<void()>& while_reading)
+                                               const std::function<void()>& while_reading, bool each_bone)
 {
     if (settings.skeleton_scene.empty())
     {
@@ -39,14 +41,28 @@ std::unique_ptr<SceneSource> open_scene_source(const Settings& settings, std::ve
             throw scene_failure(e, settings.scene, settings.import);
         }
     }
+    // The map first: a mistake in it is told before two scenes are read.
+    std::optional<BoneMap> bone_map;
+    if (!settings.bone_map.empty())
+        try
+        {
+            bone_map = read_bone_map(settings.bone_map);
+        }
+        catch (const SceneError& e)
+        {
+            throw scene_failure(e, settings.scene, settings.import);
+        }
     // Both files are read before the module loads: the FBX and COLLADA reader forks a child.
     const source::Description motion = read_checked(settings.scene, settings);
     const source::Description character = read_checked(settings.skeleton_scene, settings);
+    GraftOptions options;
+    options.strict_bones = settings.strict_bones;
+    options.bone_map = bone_map ? &*bone_map : nullptr;
+    options.each_bone = each_bone;
     try
     {
         return std::make_unique<SceneSource>(
-            settings.scene,
-            graft_motion(character, skeleton_bones(character), motion, settings.allow_missing_bones, notes),
+            settings.scene, graft_motion(character, skeleton_bones(character), motion, options, notes),
             settings.import);
     }
     catch (const SceneError& e)

@@ -10,7 +10,9 @@
 
 // Reads settings.scene (and settings.skeleton_scene), each within the size limit. Throws
 // CommandError naming the file that could not be read or matched. `notes` gets what the graft
-// says (the bones matched, units converted, bones left at rest), each naming the scene.
+// says (the bones matched, units converted), each naming the scene; with each_bone, a note per
+// bone saying how it was matched (quorv info). A --bone-map that does not fit is exit 1.
 // `while_reading` is done while a supervised child reads settings.scene alone (SceneSource).
 std::unique_ptr<SceneSource> open_scene_source(const Settings& settings, std::vector<std::string>& notes,
-                                               const std::function<void()>& while_reading = {});
+                                               const std::function<void()>& while_reading = {},
+                                               bool each_bone = false);

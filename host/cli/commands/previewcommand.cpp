@@ -70,6 +70,7 @@ int run_preview_command(const Settings& settings)
     options.frames = settings.frames;
     options.cell_width = settings.cell_width;
     options.cell_height = settings.cell_height;
+    parse_sheet_view(settings.sheet_view, options.view);
     RgbImage sheet;
     ToolResult result = draw_preview(options, sheet);
     make_printable(result, false);

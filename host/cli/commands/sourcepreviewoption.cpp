@@ -22,6 +22,7 @@ void write_source_preview(const Settings& settings, const LoadedScene& loaded)
     options.frames = settings.frames;
     options.cell_width = settings.cell_width;
     options.cell_height = settings.cell_height;
+    parse_sheet_view(settings.sheet_view, options.view);
     const SourceRecord& record = *loaded.report.source;
     const RgbImage sheet = draw_source_preview(record, options);
     const std::vector<std::uint8_t> png = encode_png(sheet);

@@ -14,6 +14,7 @@ int run_inspect_command(const Settings& settings);
 int run_check_command(const Settings& settings);
 int run_diff_command(const Settings& settings);
 int run_preview_command(const Settings& settings);
+int run_view_command(const Settings& settings);
 
 // Writes a picture under a fresh temporary name beside `path`, then renames it over `path`
 // when whole. Throws CommandError(exit_output_folder) when it cannot.

@@ -15,7 +15,8 @@
 namespace
 {
 
-const std::vector<std::string> commands = {"export", "info", "demo", "inspect", "check", "diff", "preview"};
+const std::vector<std::string> commands = {"export", "info", "demo",    "inspect",
+                                           "check",  "diff", "preview", "view"};
 
 CommandError usage_error(const std::string& message)
 {
@@ -130,8 +131,12 @@ void check_skeleton_options(Settings& settings)
 {
     if (settings.skeleton_scene.empty())
     {
-        if (settings.allow_missing_bones)
-            throw usage_error("--allow-missing-bones: applies to --skeleton CHARACTER, which was not given");
+        for (const auto& [given, name] : {std::pair{settings.allow_missing_bones, "--allow-missing-bones"},
+                                          std::pair{settings.strict_bones, "--strict-bones"},
+                                          std::pair{!settings.bone_map.empty(), "--bone-map"}})
+            if (given)
+                throw usage_error(std::string(name) +
+                                  ": applies to --skeleton CHARACTER, which was not given");
         return;
     }
     if (settings.command == Command::export_scene)
@@ -237,7 +242,7 @@ void finish_command(const std::string& command, const std::vector<std::string>& 
         throw usage_error(command + ": --quiet and --verbose ask for opposite things; give one");
 
     if (kind == Command::inspect || kind == Command::check || kind == Command::diff ||
-        kind == Command::preview)
+        kind == Command::preview || kind == Command::view)
     {
         finish_tool_settings(command, positional, settings);
         return;
@@ -303,7 +308,7 @@ Settings parse_command_line(int argc, const char* const* argv)
     static const std::pair<const char*, Command> named[] = {
         {"export", Command::export_scene}, {"info", Command::info},   {"demo", Command::demo},
         {"inspect", Command::inspect},     {"check", Command::check}, {"diff", Command::diff},
-        {"preview", Command::preview},
+        {"preview", Command::preview},     {"view", Command::view},
     };
     for (const auto& [word, kind] : named)
         if (first == word)

@@ -17,9 +17,10 @@ constexpr CommandSet exporter_runs = top_level | exporting | demo; // they load 
 
 // clang-format off
 const std::vector<OptionRow> rows = {
-    {"--allow-missing-bones", "",   "",           [](Settings& s, const OptionValues&) { s.allow_missing_bones = true; }, scene_readers, no_command, true, "with --skeleton: keep CHARACTER's bones the scene lacks at bind"},
+    {"--allow-missing-bones", "",   "",           [](Settings& s, const OptionValues&) { s.allow_missing_bones = true; }, scene_readers, no_command, true, "accepted and ignored: keeping missing bones at bind is the default"},
     {"--animation",        "",   "ANIM",          [](Settings& s, const OptionValues& v) { s.animation = v[0]; }, on(Command::preview), no_command, false, "the animation file whose clip the sheet shows"},
     {"--answer",           "",   "BUTTON",        [](Settings& s, const OptionValues& v) { s.answer = parse_answer(v[0]); }, exporting, no_command, true, "answer message boxes that offer BUTTON with it"},
+    {"--bone-map",         "",   "FILE",          [](Settings& s, const OptionValues& v) { s.bone_map = v[0]; }, scene_readers, no_command, true, "with --skeleton: a JSON object pairing the scene's names with CHARACTER's"},
     {"--bones",            "",   "",              [](Settings& s, const OptionValues&) { s.bones_only = true; }, on(Command::inspect), no_command, false, "the bone tree alone"},
     {"--brief",            "",   "",              [](Settings& s, const OptionValues&) { s.brief = true; }, describing, no_command, false, "what an export would write or refuse, and the warnings, alone"},
     {"--clip",             "",   "WHICH",         [](Settings& s, const OptionValues& v) { s.import.clip = v[0]; s.clips.push_back(v[0]); }, scene_readers, exporting, true, "the clip to export: a name, an index, a wildcard, all, index:N or name:TEXT"},
@@ -38,7 +39,7 @@ const std::vector<OptionRow> rows = {
     {"--module",           "",   "PATH",          [](Settings& s, const OptionValues& v) { s.module = v[0]; }, exporter_runs, no_command, false, "the exporter module to load"},
     {"--no-props",         "",   "",              [](Settings& s, const OptionValues&) { s.import.props = false; }, scene_readers, no_command, true, "leave out meshes without a skin that hang under a joint"},
     {"--out",              "-o", "DIR",           [](Settings& s, const OptionValues& v) { s.output = v[0]; }, demo, no_command, false, "the folder to write into"},
-    {"--output",           "-o", "OUT",           [](Settings& s, const OptionValues& v) { s.output = v[0]; }, exporting | on(Command::preview), no_command, false, "the file to write"},
+    {"--output",           "-o", "OUT",           [](Settings& s, const OptionValues& v) { s.output = v[0]; }, exporting | on(Command::preview) | on(Command::view), no_command, false, "the file to write"},
     {"--output-dir",       "-d", "OUTDIR",        [](Settings& s, const OptionValues& v) { s.output_folder = v[0]; }, exporting, no_command, false, "export every scene into OUTDIR"},
     {"--preview",          "",   "SHEET.png",     [](Settings& s, const OptionValues& v) { s.preview = v[0]; }, describing, no_command, false, "also draw the source's contact sheet"},
     {"--quiet",            "-q", "",              [](Settings& s, const OptionValues&) { s.quiet = true; }, exporting | demo, no_command, false, "print nothing on success"},
@@ -51,6 +52,7 @@ const std::vector<OptionRow> rows = {
     {"--source-keys",      "",   "",              [](Settings& s, const OptionValues&) { s.import.source_keys = true; }, scene_readers, no_command, true, "keep the source's key times instead of baking 30 Hz keys"},
     {"--special-case",     "",   "",              [](Settings& s, const OptionValues&) { s.special_case = true; }, exporting, no_command, true, "tick \"Special Case\""},
     {"--stats",            "",   "",              [](Settings& s, const OptionValues&) { s.stats = true; }, exporting, no_command, false, "tick \"Display Stats\""},
+    {"--strict-bones",     "",   "",              [](Settings& s, const OptionValues&) { s.strict_bones = true; }, scene_readers, no_command, true, "with --skeleton: refuse any bone or animated node without a match"},
     {"--threads",          "",   "N",             [](Settings& s, const OptionValues& v) { s.threads = parse_threads(v[0]); }, exporting, no_command, false, "threads one export may use, its own included"},
     {"--timeout",          "",   "SECONDS",       [](Settings& s, const OptionValues& v) { s.import.reader_limits.timeout_seconds = parse_seconds("--timeout", v[0]); }, scene_readers, no_command, true, "the FBX and COLLADA reader's time limit"},
     {"--tolerance",        "",   "T",             [](Settings& s, const OptionValues& v) { s.tolerance = parse_tolerance(v[0]); }, on(Command::diff), no_command, false, "floats closer than T are the same"},
@@ -59,6 +61,7 @@ const std::vector<OptionRow> rows = {
     {"--units",            "",   "UNIT",          [](Settings& s, const OptionValues& v) { set_output_units(v[0], s.import); }, scene_readers, no_command, true, "the length unit written: m, cm, mm, inch or ft"},
     {"--verbose",          "-v", "",              [](Settings& s, const OptionValues&) { s.verbose = true; }, exporting | demo, no_command, false, "show the exporter's debugger output"},
     {"--version",          "-V", "",              nullptr, top_level, no_command, false, "the versions of quorv and of the exporter module"},
+    {"--view",             "",   "SIDE",          [](Settings& s, const OptionValues& v) { s.sheet_view = parse_sheet_view_name(v[0]); }, describing | on(Command::preview), no_command, false, "where the sheet's camera stands: front, back, left, right, top or degrees"},
 };
 // clang-format on
 

@@ -18,7 +18,7 @@ inline constexpr CommandSet exporting = on(Command::export_scene);
 inline constexpr CommandSet describing = on(Command::info);
 inline constexpr CommandSet demo = on(Command::demo);
 inline constexpr CommandSet tools =
-    on(Command::inspect) | on(Command::check) | on(Command::diff) | on(Command::preview);
+    on(Command::inspect) | on(Command::check) | on(Command::diff) | on(Command::preview) | on(Command::view);
 inline constexpr CommandSet no_command = 0; // given more than once nowhere
 
 // The words that follow an option, as many as its row's value names (one for "FILE", two

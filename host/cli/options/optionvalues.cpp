@@ -2,6 +2,7 @@
 #include "host/cli/options/optionvalues.h"
 
 #include "host/cli/exitcodes.h"
+#include "host/tools/sheet.h"
 #include "platform/messagebox.h"
 
 #include <cmath>
@@ -150,4 +151,14 @@ void parse_picture_size(const std::string& value, Settings& settings)
     // A sheet is at most 256 + 1 pictures; 2048 pixels a side keeps it within reason.
     settings.cell_width = parse_count("--size", value.substr(0, x), 16, 2048);
     settings.cell_height = parse_count("--size", value.substr(x + 1), 16, 2048);
+}
+
+std::string parse_sheet_view_name(const std::string& value)
+{
+    SheetView view;
+    if (!parse_sheet_view(value, view))
+        throw CommandError(exit_usage,
+                           "--view " + value +
+                               ": expected front, back, left, right, top or an azimuth in degrees");
+    return value;
 }

@@ -16,3 +16,5 @@ int parse_count(const std::string& option, const std::string& value, int least, 
 double parse_tolerance(const std::string& value);
 // WIDTHxHEIGHT into the settings' cell size.
 void parse_picture_size(const std::string& value, Settings& settings);
+// front, back, left, right, top or an azimuth in degrees (host/tools/sheet.h).
+std::string parse_sheet_view_name(const std::string& value);

@@ -19,6 +19,7 @@ enum class Command
     check,
     diff,
     preview,
+    view,
 };
 
 enum class ExportType
@@ -53,7 +54,10 @@ struct Settings
     std::string module;               // --module; empty: $QUORV_MODULE, else beside the executable
     std::string depfile;              // export --depfile: the dependency file to write
     std::string skeleton_scene;       // export --skeleton: the character whose bone tree the motion takes
-    bool allow_missing_bones = false; // export --allow-missing-bones: unmatched bones kept at rest
+    // export --allow-missing-bones: accepted for old command lines; what it asked is the default now.
+    bool allow_missing_bones = false;
+    bool strict_bones = false; // export --strict-bones: any bone or animated node without a match refused
+    std::string bone_map;      // export --bone-map FILE: the motion's names paired with the character's
     bool brief = false;               // info --brief: the verdict alone
     bool full_tree = false;           // info --tree: the whole node tree
     uint64_t max_input_bytes = default_max_input_bytes; // --max-input-size; 0: no limit
@@ -68,6 +72,7 @@ struct Settings
     int frames = 8;          // preview --frames: pictures over the clip, besides the bind pose
     int cell_width = 256;    // preview --size WxH: one picture's size in pixels
     int cell_height = 256;
+    std::string sheet_view = "front"; // preview, info --preview --view: where the camera stands
     std::string report;  // export --report: the rigid-skinning error report (JSON)
     std::string preview; // info --preview: the source's contact sheet (PNG)
 

@@ -1,4 +1,4 @@
-// The options and files of the tools over written files (inspect, check, diff, preview),
+// The options and files of the tools over written files (inspect, check, diff, preview, view),
 // checked before any file is opened, so a mistake costs nothing.
 #include "host/cli/options/toolsettings.h"
 #include "host/cli/exitcodes.h"
@@ -31,6 +31,13 @@ void finish_tool_settings(const std::string& command, const std::vector<std::str
         if (settings.output.empty())
             throw CommandError(exit_usage, "preview: no output picture given (-o SHEET.png)");
         check_sheet_size("preview", settings.animation.empty() ? 1 : settings.frames + 1, settings);
+    }
+    if (settings.command == Command::view)
+    {
+        if (positional.empty())
+            throw CommandError(exit_usage, "view: no mesh file given" + see);
+        if (settings.output.empty())
+            throw CommandError(exit_usage, "view: no output page given (-o PAGE.html)");
     }
 }
 

@@ -43,19 +43,36 @@ std::string tool_usage_text(const std::string& topic)
                            "  --mesh MESH     name the bones of two animation files after this mesh file\n"
                            "  --json          the report as JSON (schema quorv-diff/1)\n") +
                status;
-    return std::string(
-               "usage: quorv preview MESH.vn3 -o SHEET.png [--animation ANIM.vna] [--frames N]\n"
-               "                     [--size WxH]\n"
-               "\n"
-               "Draws the character as the engine rebuilds it from the files alone: the bind\n"
-               "pose, then N frames spread over the clip, shaded, with the bones drawn, from one\n"
-               "fixed camera that frames the bind pose, in a PNG contact sheet. The same files\n"
-               "give the same bytes.\n"
-               "\n"
-               "options:\n"
-               "  -o, --output SHEET   the PNG to write\n"
-               "  --animation ANIM     the animation file to pose the mesh with\n"
-               "  --frames N           pictures over the clip, 1 to 256 (default 8)\n"
-               "  --size WxH           one picture's size in pixels, 16 to 2048 (default 256x256)\n") +
+    if (topic == "view")
+        return std::string("usage: quorv view MESH.vn3 [ANIM.vna ...] -o PAGE.html\n"
+                           "\n"
+                           "Checks the files as quorv check does and, when they pass, writes one page that\n"
+                           "needs nothing else: the files inside it, read and drawn by its own scripts\n"
+                           "(WebGL2). It shows the bind pose and plays each animation file as a clip named\n"
+                           "after it, at the engine's key times: clip picker, play and pause, a timeline,\n"
+                           "speed, loop or once, an orbit camera, the bones, and the files' facts. The\n"
+                           "address's fragment sets the state: PAGE.html#clip=walk&t=0.5&view=front\n"
+                           "(t in seconds; view as preview's --view; bones=1; loop=0; ui=0 hides the\n"
+                           "controls).\n"
+                           "\n"
+                           "options:\n"
+                           "  -o, --output PAGE    the page to write\n") +
+               status;
+    return std::string("usage: quorv preview MESH.vn3 -o SHEET.png [--animation ANIM.vna] [--frames N]\n"
+                       "                     [--size WxH] [--view SIDE]\n"
+                       "\n"
+                       "Draws the character as the engine rebuilds it from the files alone: the bind\n"
+                       "pose, then N frames spread over the clip, shaded, with the bones drawn, from one\n"
+                       "camera that frames the bind pose and the whole clip, each picture labelled with\n"
+                       "its clip and time, in a PNG contact sheet. The same files give the same bytes.\n"
+                       "\n"
+                       "options:\n"
+                       "  -o, --output SHEET   the PNG to write\n"
+                       "  --animation ANIM     the animation file to pose the mesh with\n"
+                       "  --frames N           pictures over the clip, 1 to 256 (default 8)\n"
+                       "  --size WxH           one picture's size in pixels, 16 to 2048 (default 256x256)\n"
+                       "  --view SIDE          front, back, left, right, top, or an azimuth in degrees\n"
+                       "                       (counter-clockwise seen from above; 90 is left); front\n"
+                       "                       looks at the figure's face, glTF's +Z (default front)\n") +
            status;
 }

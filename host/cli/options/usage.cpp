@@ -46,9 +46,15 @@ const char* export_usage()
            "                       animation fits CHARACTER's mesh file bone for bone. For\n"
            "                       motion files without a mesh:\n"
            "                         quorv export walk.fbx --skeleton hero.fbx -o hero.vna\n"
-           "  --allow-missing-bones with --skeleton: keep CHARACTER's bones the scene lacks at\n"
-           "                       bind and leave out motion CHARACTER has no bone for (each\n"
-           "                       named in a note) instead of refusing\n"
+           "                       Names match also without a namespace (mixamorig:Hips) or\n"
+           "                       a prefix every joint shares (Character1_Hips); bones the\n"
+           "                       scene lacks hold their bind pose and motion CHARACTER has\n"
+           "                       no bone for is left out, each named in a warning\n"
+           "  --bone-map FILE      with --skeleton: a JSON object pairing the scene's node names\n"
+           "                       with CHARACTER's, for names that do not match\n"
+           "  --strict-bones       with --skeleton: refuse any bone or animated node without a\n"
+           "                       match\n"
+           "  --allow-missing-bones accepted and ignored: what it asked is now the default\n"
            "  --keep-axes          keep the source's axes (no Y-up to Z-up conversion)\n"
            "  --source-keys        keep the source's key times instead of baking 30 Hz keys\n"
            "  --no-props           leave out meshes without a skin that hang under a joint (by\n"
@@ -96,7 +102,7 @@ const char* info_usage()
            "                  [--separate-meshes] [--mesh PATTERN]...\n"
            "                  [--max-input-size N] [--max-memory N] [--timeout SECONDS]\n"
            "                  [--brief | --tree | --json]\n"
-           "                  [--preview SHEET.png [--frames N] [--size WxH]]\n"
+           "                  [--preview SHEET.png [--frames N] [--size WxH] [--view SIDE]]\n"
            "\n"
            "Describes the scene as the exporter would see it: first what an export would write\n"
            "or refuse, and why; then the skinned meshes, the clips and the node tree.\n"
@@ -106,11 +112,12 @@ const char* info_usage()
            "  --tree      the whole node tree (by default it stops 6 levels down)\n"
            "  --units UNIT, --scale F  lengths (sizes) in UNIT times F, as quorv export writes them\n"
            "  --separate-meshes, --mesh PATTERN  the meshes as quorv export presents them\n"
-           "  --skeleton CHARACTER [--allow-missing-bones]  the scene's clips on CHARACTER's\n"
-           "              skeleton, as quorv export puts them: the bones matched, in the notes\n"
+           "  --skeleton CHARACTER [--bone-map FILE] [--strict-bones]  the scene's clips on\n"
+           "              CHARACTER's skeleton, as quorv export puts them: in the notes, each\n"
+           "              bone and the rule that matched it (--allow-missing-bones: ignored)\n"
            "  --json      everything as JSON (schema quorv-info/1, docs/json-reports.md)\n"
            "  --preview SHEET.png  also draw the source's contact sheet, as quorv preview draws\n"
-           "              the export's (--frames N, --size WxH as there)\n"
+           "              the export's (--frames N, --size WxH, --view SIDE as there)\n"
            "\n"
            "exit status: 0 described, 1 usage, 2 scene unreadable\n";
 }
@@ -138,6 +145,7 @@ const char* top_usage()
            "  check MESH [ANIM...]      validate written files and whether they fit each other\n"
            "  diff A B                  compare two written files of one kind\n"
            "  preview MESH -o PNG       a contact sheet of the character, bind pose and clip\n"
+           "  view MESH [ANIM] -o HTML  a page that plays the character as the engine does\n"
            "  help [COMMAND]            this text, or a command's options\n"
            "\n"
            "  -V, --version             the versions of quorv and of the exporter module\n"
@@ -155,7 +163,7 @@ std::string usage_text(const std::string& topic)
         return export_usage();
     if (topic == "info")
         return info_usage();
-    if (topic == "inspect" || topic == "check" || topic == "diff" || topic == "preview")
+    if (topic == "inspect" || topic == "check" || topic == "diff" || topic == "preview" || topic == "view")
         return tool_usage_text(topic);
     if (topic == "demo")
         return demo_usage();

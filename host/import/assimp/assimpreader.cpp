@@ -4,6 +4,7 @@
 #include "host/import/assimp/colladadepth.h"
 #include "host/import/assimp/importsource.h"
 #include "host/import/description/sceneerror.h"
+#include "host/import/fbx/fbxversion.h"
 
 #include <assimp/DefaultIOSystem.h>
 #include <assimp/Importer.hpp>
@@ -238,6 +239,8 @@ source::Description read_assimp_scene(const std::string& path)
     const SourceFacts facts = check_scene_source(path);
     if (facts.format == SourceFormat::collada)
         check_collada_depth(path);
+    if (facts.format == SourceFormat::fbx)
+        fbx::require_readable_version(path);
     RecordsRead records_read(path, facts.format == SourceFormat::fbx);
 
     Assimp::Importer importer;

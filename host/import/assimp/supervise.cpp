@@ -2,6 +2,7 @@
 
 #include "host/import/assimp/superviseresult.h"
 #include "host/import/description/sceneerror.h"
+#include "platform/workers.h"
 
 #include <cerrno>
 #include <csignal>
@@ -197,6 +198,9 @@ std::string run_supervised(const std::string& reader, const std::string& file,
                            const std::function<std::string()>& read, const SuperviseLimits& limits,
                            std::string* diagnostics, const std::function<void()>& meanwhile)
 {
+    // The threads of the pool lent for the run are the host's own: they end here and start
+    // again when next needed.
+    platform::end_lent_pool_threads();
     require_single_thread();
     reap_earlier_readers();
     int result_pipe[2], diagnostics_pipe[2];

@@ -239,9 +239,10 @@ void bake_node(const NodeKeys& keys, size_t at, const source::Node& node, const 
     }
 }
 
-// Below this many keys in all a clip is baked on the calling thread: starting threads would
-// cost more than they save.
-constexpr size_t kParallelBakeKeys = 4096;
+// Below this many keys in all a clip is baked on the calling thread: a key bakes in about a
+// twentieth of a microsecond, and below some two milliseconds of work starting and waking
+// threads costs more processor time than they save.
+constexpr size_t kParallelBakeKeys = 32768;
 
 // Bakes the keys of every node in baked. Each node's keys depend on its own curves alone, so
 // nodes are baked on several threads when there is enough work, after everything that

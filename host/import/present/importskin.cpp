@@ -133,6 +133,12 @@ public:
         std::vector<unsigned> vertex_of(p.positions.size());
         for (size_t v = 0; v < p.positions.size(); ++v)
             vertex_of[v] = weld(p, v, best[v]);
+        // Every corner of a source vertex has its texture coordinates: looked up once, by the
+        // first corner that comes (so they are numbered in the same order).
+        uv_of_.assign(p.positions.size(), no_uv);
+        uv_index_.reserve(mesh.texture_vertices.size() + p.positions.size());
+        reserve_more(mesh.faces, p.indices.size() / 3);
+        reserve_more(mesh.texture_faces, p.indices.size() / 3);
         for (size_t i = 0; i + 2 < p.indices.size(); i += 3)
             add_face(p, &p.indices[i], vertex_of, material);
         return vertex_of;
@@ -147,6 +153,15 @@ public:
     std::vector<std::vector<std::vector<unsigned>>> vertex_of;
 
 private:
+    // Room for `more` after what a list holds, growing it at least twofold: a primitive's
+    // faces go in without the list being copied as it grows, and many primitives still grow
+    // it geometrically.
+    template <class T> static void reserve_more(std::vector<T>& list, size_t more)
+    {
+        if (list.capacity() - list.size() < more)
+            list.reserve(std::max(list.size() + more, 2 * list.capacity()));
+    }
+
     unsigned weld(const source::Primitive& p, size_t v, int rank)
     {
         // A vertex without weights follows the skeleton's root (the first joint where the
@@ -191,14 +206,18 @@ private:
         {
             const uint32_t v = corners[c];
             face.v[c] = vertex_of[v];
-            // Texture coordinates have the origin at the bottom left, as the host holds
-            // them; corners of a primitive without any share (0, 0).
-            const source::Vec2 uv = p.uvs.empty() ? source::Vec2{} : p.uvs[v];
-            const uint64_t key = uint64_t(float_bits(uv.x)) << 32 | float_bits(uv.y);
-            const unsigned found = uv_index_.find_or_add(key, unsigned(mesh.texture_vertices.size()));
-            if (found == mesh.texture_vertices.size())
-                mesh.texture_vertices.push_back(UVVert(uv.x, uv.y, 0.0f));
-            texture_face.t[c] = found;
+            unsigned& known = uv_of_[v];
+            if (known == no_uv)
+            {
+                // Texture coordinates have the origin at the bottom left, as the host holds
+                // them; corners of a primitive without any share (0, 0).
+                const source::Vec2 uv = p.uvs.empty() ? source::Vec2{} : p.uvs[v];
+                const uint64_t key = uint64_t(float_bits(uv.x)) << 32 | float_bits(uv.y);
+                known = uv_index_.find_or_add(key, unsigned(mesh.texture_vertices.size()));
+                if (known == mesh.texture_vertices.size())
+                    mesh.texture_vertices.push_back(UVVert(uv.x, uv.y, 0.0f));
+            }
+            texture_face.t[c] = known;
         }
         face.setMatID(MtlID(material));
         mesh.faces.push_back(face);
@@ -229,6 +248,8 @@ private:
     size_t part_start_ = 0; // the first welded vertex of the part: the ones weld_index_ holds
     FlatIndex<WeldKey, WeldHash> weld_index_;
     FlatIndex<uint64_t, UvHash> uv_index_;
+    static constexpr unsigned no_uv = ~0u;
+    std::vector<unsigned> uv_of_; // the primitive's source vertex -> texture vertex, once known
 };
 
 std::unique_ptr<PhysiqueModifier> bind_vertices(Welder& welder, const Binds& binds, const HostNodes& host,

@@ -40,16 +40,31 @@ void select_meshes(source::Description& d, const std::vector<std::string>& patte
             throw SceneError(d.path + ": --mesh " + pattern + ": no mesh node matches (mesh nodes: " +
                              mesh_node_names(d) + ")");
     }
+    std::string removed, asked;
+    bool skinned_before = false, skinned_after = false;
     for (source::Node& node : d.nodes)
     {
         if (node.mesh < 0)
             continue;
+        skinned_before = skinned_before || node.skin >= 0;
         // An exclusion wins over a choice, whatever their order.
         bool chosen = !any_choice, left_out = false;
         for (const std::string& pattern : patterns)
             if (glob_match(wildcard(pattern), node.name.c_str()))
                 (excludes(pattern) ? left_out : chosen) = true;
         if (!chosen || left_out)
+        {
+            removed += (removed.empty() ? "" : ", ") + node.name;
             node.mesh = node.skin = -1;
+        }
+        skinned_after = skinned_after || node.skin >= 0;
+    }
+    // Choosing every skinned mesh away is a slip of the command line, not a scene without one.
+    if (skinned_before && !skinned_after)
+    {
+        for (const std::string& pattern : patterns)
+            asked += (asked.empty() ? "" : " --mesh ") + pattern;
+        throw SceneError(d.path + ": --mesh " + asked +
+                         ": leaves no skinned mesh to export (removed: " + removed + ")");
     }
 }

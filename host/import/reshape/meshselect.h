@@ -9,5 +9,6 @@
 #include <vector>
 
 // Throws SceneError ("FILE: --mesh PATTERN: no mesh node matches ...") for a pattern that
-// matches no mesh node, naming the mesh nodes there are.
+// matches no mesh node, naming the mesh nodes there are, and ("FILE: --mesh A --mesh B: leaves
+// no skinned mesh ...") for patterns that remove every skinned mesh, naming those removed.
 void select_meshes(source::Description& description, const std::vector<std::string>& patterns);

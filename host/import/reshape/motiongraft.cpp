@@ -3,6 +3,7 @@
 #include "host/import/description/sceneerror.h"
 #include "host/import/description/sourcemath.h"
 #include "host/import/reshape/bonematch.h"
+#include "host/import/reshape/bonematchwords.h"
 #include "host/import/reshape/motionframe.h"
 #include "host/import/reshape/rootmotion.h"
 
@@ -13,46 +14,6 @@
 
 namespace
 {
-
-// A list of names short enough for one message line.
-std::string listed(const std::vector<std::string>& names)
-{
-    constexpr size_t shown = 8;
-    std::string text;
-    for (size_t i = 0; i < names.size() && i < shown; ++i)
-        text += (i ? ", " : "") + (names[i].empty() ? std::string("(unnamed)") : names[i]);
-    if (names.size() > shown)
-        text += " and " + std::to_string(names.size() - shown) + " more";
-    return text;
-}
-
-std::string counted(size_t count, const char* one, const char* many)
-{
-    return std::to_string(count) + " " + (count == 1 ? one : many);
-}
-
-void refuse_or_note(const BoneMatch& match, const source::Description& character,
-                    const source::Description& motion, bool allow_missing_bones,
-                    std::vector<std::string>& notes)
-{
-    std::string missing, extra;
-    if (!match.missing.empty())
-        missing = counted(match.missing.size(), "bone", "bones") + " of " + character.path +
-                  "'s skeleton not found by name along the path from its root: " + listed(match.missing);
-    if (!match.extra.empty())
-        extra = counted(match.extra.size(), "animated node", "animated nodes") +
-                " with no node of the same name path in " + character.path + ": " + listed(match.extra);
-    if (missing.empty() && extra.empty())
-        return;
-    if (!allow_missing_bones)
-        throw SceneError(motion.path + ": " + missing + (missing.empty() || extra.empty() ? "" : "; ") +
-                         extra +
-                         " (--allow-missing-bones keeps missing bones at bind and leaves extra motion out)");
-    if (!missing.empty())
-        notes.push_back(missing + ": kept at bind (--allow-missing-bones)");
-    if (!extra.empty())
-        notes.push_back(extra + ": motion left out (--allow-missing-bones)");
-}
 
 bool near(float a, float b)
 {
@@ -163,18 +124,16 @@ source::Clip grafted_clip(const source::Clip& clip, const std::vector<int>& moti
 
 source::Description graft_motion(const source::Description& character,
                                  const std::vector<bool>& character_bones, const source::Description& motion,
-                                 bool allow_missing_bones, std::vector<std::string>& notes)
+                                 const GraftOptions& options, std::vector<std::string>& notes)
 {
     std::string frame_note;
     const source::Description converted = motion_in_frame_of(motion, character, frame_note);
     if (!frame_note.empty())
         notes.push_back(frame_note);
-    const BoneMatch match = match_bones(character, character_bones, converted);
-    const size_t bones = match.matched_bones + match.missing.size();
-    notes.insert(notes.begin(), "on " + character.path +
-                                    "'s skeleton: " + std::to_string(match.matched_bones) + " of " +
-                                    counted(bones, "bone", "bones") + " matched by name");
-    refuse_or_note(match, character, motion, allow_missing_bones, notes);
+    const BoneMatch match = match_bones(character, character_bones, converted, options.bone_map);
+    const BoneMatchWords words =
+        judge_bone_match(match, character, motion, options.strict_bones, options.each_bone);
+    notes.insert(notes.begin(), words.notes.begin(), words.notes.end());
 
     source::Description grafted = character;
     // The clips are the motion file's, so messages about them (a --clip it lacks) name it.
@@ -192,8 +151,12 @@ source::Description graft_motion(const source::Description& character,
     }
     grafted.notes.insert(grafted.notes.end(), motion.notes.begin(), motion.notes.end());
     grafted.warnings.insert(grafted.warnings.end(), motion.warnings.begin(), motion.warnings.end());
+    grafted.warnings.insert(grafted.warnings.end(), words.warnings.begin(), words.warnings.end());
     grafted.inputs = motion.inputs;
     grafted.inputs.push_back(character.path);
     grafted.inputs.insert(grafted.inputs.end(), character.inputs.begin(), character.inputs.end());
+    // A build that depends on the animation depends on the map that shaped it.
+    if (options.bone_map)
+        grafted.inputs.push_back(options.bone_map->path);
     return grafted;
 }

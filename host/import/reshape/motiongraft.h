@@ -11,17 +11,26 @@
 //
 // A matched node the clip leaves alone still takes the motion file's rest transform where it
 // differs from the character's (as a one-key curve), so each pose is the motion's own. A
-// character bone without a match (with allow_missing_bones) holds its bind pose against its
-// parent (from the inverse bind matrices where one skin lists both; its rest otherwise).
+// character bone without a match holds its bind pose against its parent (from the inverse
+// bind matrices where one skin lists both; its rest otherwise).
 #include "host/import/description/description.h"
+#include "host/import/reshape/bonemap.h"
 
 #include <string>
 #include <vector>
 
-// Throws SceneError for a match that cannot be made (bonematch.h, motionframe.h), and, unless
-// allow_missing_bones, for missing or extra bones, listing them (at most a few names, then a
-// count). `notes` gets how many bones were matched, what was converted and what was left out.
-// `character_bones`: the nodes the character's export writes as bones (match_bones).
+struct GraftOptions
+{
+    bool strict_bones = false;         // refuse any bone or animated node without a match
+    const BoneMap* bone_map = nullptr; // pairs that names do not find
+    bool each_bone = false;            // a note per bone saying how it was matched
+};
+
+// Throws SceneError for a match that cannot be made (bonematch.h, motionframe.h) or that
+// bonematchwords.h refuses, BoneMapError for a map that does not fit the files. `notes` gets
+// how many bones were matched and what was converted; the grafted description's warnings say
+// what was kept at bind or left out. `character_bones`: the nodes the character's export
+// writes as bones (match_bones).
 source::Description graft_motion(const source::Description& character,
                                  const std::vector<bool>& character_bones, const source::Description& motion,
-                                 bool allow_missing_bones, std::vector<std::string>& notes);
+                                 const GraftOptions& options, std::vector<std::string>& notes);

@@ -1,6 +1,7 @@
 #include "characterfiles.h"
 
 #include "support/headtriangle.h"
+#include "support/rawbytes.h"
 
 namespace cli_test
 {
@@ -66,6 +67,28 @@ std::string write_characters(const quorv_test::TempDir& dir, const std::string& 
     const std::string path = dir.file("characters.gltf");
     quorv_test::write_file(path, characters_gltf(first, second));
     return path;
+}
+
+std::string motion_gltf(const std::string& nodes, const std::vector<int>& turned)
+{
+    std::string bin;
+    quorv_test::append<float>(bin, {0, 1});
+    quorv_test::append<float>(bin, {0, 0, 0, 1, 0, 0.70710678f, 0, 0.70710678f});
+    std::string channels;
+    for (int node : turned)
+        channels += (channels.empty() ? "" : ", ") + std::string(R"({"sampler": 0, "target": {"node": )") +
+                    std::to_string(node) + R"(, "path": "rotation"}})";
+    return R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0]}],
+  "nodes": [)" +
+           nodes + R"(],
+  "animations": [{"name": "turn", "channels": [)" +
+           channels + R"(], "samplers": [{"input": 0, "output": 1}]}],
+  "buffers": [{"byteLength": 40, "uri": "data:application/octet-stream;base64,)" +
+           quorv_test::base64(bin) + R"("}],
+  "bufferViews": [{"buffer": 0, "byteOffset": 0, "byteLength": 8}, {"buffer": 0, "byteOffset": 8, "byteLength": 32}],
+  "accessors": [
+    {"bufferView": 0, "componentType": 5126, "count": 2, "type": "SCALAR", "min": [0], "max": [1]},
+    {"bufferView": 1, "componentType": 5126, "count": 2, "type": "VEC4"}]})";
 }
 
 } // namespace cli_test

@@ -5,6 +5,7 @@
 #include "support/tempdir.h"
 
 #include <string>
+#include <vector>
 
 namespace cli_test
 {
@@ -13,5 +14,9 @@ namespace cli_test
 // empty, the first character alone. Returns the .gltf's path.
 std::string write_characters(const quorv_test::TempDir& dir, const std::string& first,
                              const std::string& second);
+
+// A motion file without a mesh: `nodes` (JSON, node 0 the scene's top), each node of `turned`
+// turned a quarter about Y over the clip's second (one sampler for all), the rest at rest.
+std::string motion_gltf(const std::string& nodes, const std::vector<int>& turned);
 
 } // namespace cli_test

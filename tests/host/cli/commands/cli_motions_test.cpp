@@ -5,7 +5,6 @@
 #include "characterfiles.h"
 #include "host/tools/writtenfile.h"
 #include "runquorv.h"
-#include "support/rawbytes.h"
 #include "support/tempdir.h"
 #include "vornak/animfile.h"
 #include "vornak/animobj.h"
@@ -23,26 +22,11 @@ using quorv_test::run_quorv;
 namespace
 {
 
-using quorv_test::append;
-
 // A motion file without a mesh: `nodes` (JSON) whose node 0 is turned a quarter about Y over
 // the clip's second, and the other nodes left at rest.
 std::string motion_gltf(const std::string& nodes)
 {
-    std::string bin;
-    append<float>(bin, {0, 1});
-    append<float>(bin, {0, 0, 0, 1, 0, 0.70710678f, 0, 0.70710678f});
-    return R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0]}],
-  "nodes": [)" +
-           nodes + R"(],
-  "animations": [{"name": "turn", "channels": [{"sampler": 0, "target": {"node": 0, "path": "rotation"}}],
-    "samplers": [{"input": 0, "output": 1}]}],
-  "buffers": [{"byteLength": 40, "uri": "data:application/octet-stream;base64,)" +
-           quorv_test::base64(bin) + R"("}],
-  "bufferViews": [{"buffer": 0, "byteOffset": 0, "byteLength": 8}, {"buffer": 0, "byteOffset": 8, "byteLength": 32}],
-  "accessors": [
-    {"bufferView": 0, "componentType": 5126, "count": 2, "type": "SCALAR", "min": [0], "max": [1]},
-    {"bufferView": 1, "componentType": 5126, "count": 2, "type": "VEC4"}]})";
+    return cli_test::motion_gltf(nodes, {0});
 }
 
 const char* const same_nodes = R"({"name": "Hips", "translation": [0, 1, 0], "children": [1]},
@@ -103,6 +87,14 @@ TEST(CliMotions, ListOutputsAndTheDependencyFileNameBothFiles)
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(quorv_test::read_file(depfile), out + ": " + files.motion + " " + files.character + " " +
                                                   files.dir.file("characters.bin") + "\n");
+
+    const std::string map = files.dir.file("map.json");
+    quorv_test::write_file(map, R"({"Hips": "Hips"})");
+    const auto mapped = run_quorv({"export", files.motion, "--skeleton", files.character, "-o", out,
+                                   "--depfile", depfile, "--bone-map", map});
+    ASSERT_EQ(mapped.status, 0) << mapped.err;
+    EXPECT_EQ(quorv_test::read_file(depfile), out + ": " + files.motion + " " + files.character + " " +
+                                                  files.dir.file("characters.bin") + " " + map + "\n");
 }
 
 TEST(CliMotions, ABatchPutsEveryMotionOnOneCharacter)
@@ -145,6 +137,9 @@ TEST(CliMotions, OptionsThatDoNotFitAreUsageErrors)
          "export CHARACTER itself for the mesh file (--type mesh)"},
         {{"--allow-missing-bones"},
          "--allow-missing-bones: applies to --skeleton CHARACTER, which was not given"},
+        {{"--strict-bones"}, "--strict-bones: applies to --skeleton CHARACTER, which was not given"},
+        {{"--bone-map", files.dir.file("map.json")},
+         "--bone-map: applies to --skeleton CHARACTER, which was not given"},
         {{"--skeleton", files.dir.file("hero.json")},
          "--skeleton " + files.dir.file("hero.json") +
              ": a JSON scene cannot lend its skeleton (its bones are matched by name to an imported file's); "
@@ -160,30 +155,37 @@ TEST(CliMotions, OptionsThatDoNotFitAreUsageErrors)
     }
 }
 
-TEST(CliMotions, AMissingBoneIsRefusedOrKeptAtBind)
+TEST(CliMotions, AMissingBoneIsKeptAtBindOrRefusedWithStrictBones)
 {
     // The motion calls the head "Head": the character's HeroHead has no motion.
     Files files(R"({"name": "Hips", "translation": [0, 1, 0], "children": [1]},
     {"name": "Head", "translation": [0, 0.6, 0]})");
     const std::string out = files.dir.file("hero.vna");
-    const auto refused = run_quorv({"export", files.motion, "--skeleton", files.character, "-o", out});
+    const auto refused =
+        run_quorv({"export", files.motion, "--skeleton", files.character, "-o", out, "--strict-bones"});
     EXPECT_EQ(refused.status, 2);
     EXPECT_EQ(refused.err,
               "quorv: error: " + files.motion + ": 1 bone of " + files.character +
                   "'s skeleton not found by name along the path from its root: HeroHead "
-                  "(--allow-missing-bones keeps missing bones at bind and leaves extra motion out)\n");
+                  "(--strict-bones refuses any difference; without it missing bones are kept at bind and "
+                  "extra motion is left out)\n");
     EXPECT_TRUE(quorv_test::read_file(out).empty()) << "nothing written";
 
-    const auto kept = run_quorv(
-        {"export", files.motion, "--skeleton", files.character, "-o", out, "--allow-missing-bones"});
+    const auto kept = run_quorv({"export", files.motion, "--skeleton", files.character, "-o", out});
     ASSERT_EQ(kept.status, 0) << kept.err;
     EXPECT_EQ(kept.err,
               "quorv: note: " + files.motion + ": on " + files.character +
                   "'s skeleton: 1 of 2 bones matched by name\n"
-                  "quorv: note: " +
+                  "quorv: warning: " +
                   files.motion + ": 1 bone of " + files.character +
-                  "'s skeleton not found by name along the path from its root: HeroHead: kept at bind "
-                  "(--allow-missing-bones)\n");
+                  "'s skeleton not found by name along the path from its root: HeroHead: kept at bind\n");
+    // --allow-missing-bones asks for what is now the default, and changes nothing.
+    const std::string bytes = quorv_test::read_file(out);
+    const auto allowed = run_quorv(
+        {"export", files.motion, "--skeleton", files.character, "-o", out, "--allow-missing-bones"});
+    ASSERT_EQ(allowed.status, 0) << allowed.err;
+    EXPECT_EQ(allowed.err, kept.err);
+    EXPECT_EQ(quorv_test::read_file(out), bytes);
     const WrittenFile animation = load_written_file(out);
     ASSERT_TRUE(animation.animation);
     const AnimObj* head = nullptr;
@@ -206,16 +208,22 @@ TEST(CliMotions, ASecondSkeletonTheMotionLacksIsMissingBoneForBone)
     Files files;
     const std::string both = cli_test::write_characters(files.dir, "Hips", "Horse Root");
     const std::string out = files.dir.file("hero.vna");
-    const auto refused = run_quorv({"export", files.motion, "--skeleton", both, "-o", out});
+    const auto refused = run_quorv({"export", files.motion, "--skeleton", both, "-o", out, "--strict-bones"});
     EXPECT_EQ(refused.status, 2);
     EXPECT_NE(refused.err.find(
                   "3 bones of " + both +
                   "'s skeleton not found by name along the path from its root: Horse Root, Spine, Head"),
               std::string::npos)
         << refused.err;
-    const auto kept =
-        run_quorv({"export", files.motion, "--skeleton", both, "-o", out, "--allow-missing-bones"});
+    // The second skeleton is another figure, not a poor match: kept at bind, not counted
+    // against the half of the bones that must match.
+    const auto kept = run_quorv({"export", files.motion, "--skeleton", both, "-o", out});
     ASSERT_EQ(kept.status, 0) << kept.err;
+    EXPECT_NE(kept.err.find("quorv: warning: " + files.motion + ": 3 bones of " + both +
+                            "'s skeleton not found by name along the path from its root: Horse Root, Spine, "
+                            "Head: kept at bind\n"),
+              std::string::npos)
+        << kept.err;
     const auto meshes = run_quorv({"export", both, "-o", files.dir.file("hero.vn3")});
     ASSERT_EQ(meshes.status, 0) << meshes.err;
     for (const char* root : {"Hips", "Horse_Root"})

@@ -4,6 +4,7 @@
 #include "host/import/description/descriptionwire.h"
 #include "host/import/description/sceneerror.h"
 
+#include "platform/workers.h"
 #include "support/tempdir.h"
 
 #include <gtest/gtest.h>
@@ -319,6 +320,32 @@ TEST(Supervise, TheDamagedFbxAndColladaFilesEndAsOneLine)
         EXPECT_EQ(ending.error.find('\n'), std::string::npos) << ending.error;
         std::printf("%s: %s\n", c.file, ending.error.c_str());
     }
+}
+
+// The pool lent for an export may have started its threads before a read (an earlier loop of
+// the run); they end before the reader's child is forked, so the read works, and start again
+// for the next loop.
+TEST(Supervise, AReadAfterTheLentPoolsThreadsStartedWorks)
+{
+    const std::string data = quorv_test::testdata_dir();
+    if (data.empty())
+        GTEST_SKIP() << "no shared test data beside this clone (../shared/testdata)";
+    platform::WorkerPool pool(2);
+    const platform::PoolLoan loan(pool);
+    std::vector<int> done(4);
+    auto mark = [](void* context, size_t part) { (*static_cast<std::vector<int>*>(context))[part] += 1; };
+    pool.run(done.size(), mark, &done);
+    const std::string path = data + "/ozz/pab/skeleton.fbx";
+    const Ending ending = supervise(
+        [&]
+        {
+            read_scene_through_assimp(path);
+            return std::string("imported");
+        });
+    EXPECT_EQ(ending.error, "");
+    EXPECT_EQ(ending.bytes, "imported");
+    pool.run(done.size(), mark, &done);
+    EXPECT_EQ(done, std::vector<int>(4, 2));
 }
 
 } // namespace

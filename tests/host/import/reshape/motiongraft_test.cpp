@@ -1,8 +1,8 @@
 // A motion file's clips on a character's skeleton (--skeleton): nodes matched by the names
 // along their path from the skeleton's root, the motion converted to the character's axes and
-// unit, and every mismatch either refused with the names or, with --allow-missing-bones, named
-// in a note. The grafted description is judged by the source's own evaluation: each bone of
-// the character must stand where the motion file alone puts it.
+// unit, and every mismatch named in a warning (kept at bind, left out) or, with --strict-bones
+// or fewer than half of the bones matched, refused with the names. The grafted description is judged by the
+// source's own evaluation: each bone of the character must stand where the motion file alone puts it.
 #include "host/import/description/sceneerror.h"
 #include "host/import/description/sourcemath.h"
 #include "host/import/description/sourcepose.h"
@@ -116,15 +116,16 @@ source::Description motion_written(double metres_per_unit, bool z_up)
 // Each bone's world in `grafted` against the motion file's own in `reference`, at times of the
 // 30 Hz grid the export bakes (a carried root is sampled there): positions alike, and the
 // bones' axes alike up to `axes_scale` (a COLLADA character's unit).
+// The character's bones may carry `prefix` before their names.
 void expect_poses_as(const source::Description& grafted, const source::Description& reference,
-                     float axes_scale = 1)
+                     float axes_scale = 1, const std::string& prefix = "")
 {
     for (double t : {0.0, 0.2, 0.4, 1.0})
     {
         const source::Pose got(grafted, 0, t), expected(reference, 0, t);
         for (const char* bone : {"Hips", "Spine", "Head"})
         {
-            const source::Mat4& a = got.world(find(grafted, bone));
+            const source::Mat4& a = got.world(find(grafted, prefix + bone));
             const source::Mat4& b = expected.world(find(reference, bone));
             for (int i = 0; i < 15; ++i)
             {
@@ -136,12 +137,13 @@ void expect_poses_as(const source::Description& grafted, const source::Descripti
     }
 }
 
-std::string graft_error(const source::Description& hero, const source::Description& moves, bool allow = false)
+std::string graft_error(const source::Description& hero, const source::Description& moves,
+                        const GraftOptions& options = {})
 {
     std::vector<std::string> notes;
     try
     {
-        graft_motion(hero, skeleton_bones(hero), moves, allow, notes);
+        graft_motion(hero, skeleton_bones(hero), moves, options, notes);
     }
     catch (const SceneError& e)
     {
@@ -174,7 +176,7 @@ TEST(MotionGraft, EachBonePosesAsTheMotionAloneWhateverItsUnitAndAxes)
         SCOPED_TRACE(c.what);
         std::vector<std::string> notes;
         const source::Description grafted =
-            graft_motion(hero, skeleton_bones(hero), motion_written(c.metres_per_unit, c.z_up), false, notes);
+            graft_motion(hero, skeleton_bones(hero), motion_written(c.metres_per_unit, c.z_up), {}, notes);
         ASSERT_EQ(grafted.clips.size(), 1u);
         EXPECT_EQ(grafted.meshes.size(), 1u) << "the character's mesh and skin stay";
         std::vector<std::string> expected_notes{"on hero.gltf's skeleton: 3 of 3 bones matched by name"};
@@ -183,6 +185,79 @@ TEST(MotionGraft, EachBonePosesAsTheMotionAloneWhateverItsUnitAndAxes)
         EXPECT_EQ(notes, expected_notes);
         expect_poses_as(grafted, reference);
     }
+}
+
+// `d` with `prefix` before the names of its nodes Hips, Spine and Head.
+source::Description prefixed(source::Description d, const std::string& prefix)
+{
+    for (source::Node& n : d.nodes)
+        if (n.name == "Hips" || n.name == "Spine" || n.name == "Head")
+            n.name = prefix + n.name;
+    return d;
+}
+
+TEST(MotionGraft, NamesMatchWithoutANamespaceOrAPrefixEveryJointShares)
+{
+    struct Case
+    {
+        const char* motion_prefix;
+        const char* character_prefix;
+        const char* note;
+    };
+    const Case cases[] = {
+        {"mixamorig:", "", "3 of 3 bones matched by name (3 without a namespace)"},
+        {"mixamorig1:", "mixamorig:", "3 of 3 bones matched by name (3 without a namespace)"},
+        {"Character1_", "", "3 of 3 bones matched by name (3 without a shared prefix)"},
+        {"", "Character1_", "3 of 3 bones matched by name (3 without a shared prefix)"},
+        {"Armature:Character1_", "Character1_", "3 of 3 bones matched by name (3 without a namespace)"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.motion_prefix) + " onto " + c.character_prefix);
+        const source::Description moves = prefixed(motion(), c.motion_prefix);
+        std::vector<std::string> notes;
+        const source::Description hero = prefixed(character(), c.character_prefix);
+        const source::Description grafted = graft_motion(hero, skeleton_bones(hero), moves, {}, notes);
+        ASSERT_FALSE(notes.empty());
+        EXPECT_EQ(notes[0], std::string("on hero.gltf's skeleton: ") + c.note);
+        EXPECT_TRUE(grafted.warnings.empty()) << grafted.warnings[0];
+        expect_poses_as(grafted, motion(), 1, c.character_prefix);
+    }
+}
+
+TEST(MotionGraft, ABoneMapTellsApartNamesThatComeOutTheSame)
+{
+    // Spine and mixamorig:Spine both animated: refused by name alone, matched with the map.
+    source::Description moves = motion();
+    moves.nodes.push_back(source_build::node("mixamorig:Spine", 0, {0, 0.3f, 0}));
+    moves.clips[0].curves.push_back(curve(3, source::Path::rotation, {0, 0, 0, 1, 0, 0, 1, 0}));
+    EXPECT_NE(graft_error(character(), moves).find("are both 'Spine'"), std::string::npos);
+    const BoneMap map{"map.json", {{"mixamorig:Spine", "Spine"}}};
+    const BoneMatch match = match_bones(character(), skeleton_bones(character()), moves, &map);
+    EXPECT_EQ(match.motion_node[2], 3);
+    EXPECT_EQ(match.rule[2], NameRule::bone_map);
+    EXPECT_EQ(match.rule[3], NameRule::none) << "Head lies under the plain Spine, which the map left aside";
+}
+
+TEST(MotionGraft, ATopNodeWithAMadeUpNameStandsForTheScene)
+{
+    // The character as Assimp reads a COLLADA file whose scene node has no name: Hips under a
+    // "$ColladaAutoName$_0" that its skin lists as a joint (Assimp's stand-in mesh for a file
+    // without one binds every node). The motion has Hips at its top.
+    source::Description hero = character();
+    hero.nodes.insert(hero.nodes.begin(), source_build::node("$ColladaAutoName$_0", -1, {}));
+    for (size_t n = 1; n < hero.nodes.size(); ++n)
+        hero.nodes[n].parent += 1;
+    for (int& j : hero.skins[0].joints)
+        ++j;
+    hero.skins[0].joints.push_back(0);
+    hero.skins[0].inverse_bind.push_back({});
+    std::vector<std::string> notes;
+    const source::Description grafted = graft_motion(hero, skeleton_bones(hero), motion(), {}, notes);
+    ASSERT_FALSE(notes.empty());
+    EXPECT_EQ(notes[0], "on hero.gltf's skeleton: 4 of 4 bones matched by name");
+    EXPECT_TRUE(grafted.warnings.empty()) << grafted.warnings[0];
+    expect_poses_as(grafted, motion());
 }
 
 // The character as Assimp reads a COLLADA file in centimetres: every length in centimetres
@@ -216,7 +291,7 @@ TEST(MotionGraft, OnAColladaCharacterEachBonePosesAsTheMotionAlone)
         SCOPED_TRACE(metres_per_unit == 1 ? "a motion in metres" : "a motion in centimetres");
         std::vector<std::string> notes;
         const source::Description grafted =
-            graft_motion(hero, skeleton_bones(hero), motion_written(metres_per_unit, false), false, notes);
+            graft_motion(hero, skeleton_bones(hero), motion_written(metres_per_unit, false), {}, notes);
         // The world in metres; the bones' own axes in centimetres under Scene's scale.
         expect_poses_as(grafted, reference, 0.01f);
     }
@@ -236,7 +311,7 @@ TEST(MotionGraft, AColladaMotionInCentimetresPosesAsItselfOnAGltfCharacter)
     for (source::Curve& c : moves.clips[0].curves)
         ++c.node;
     std::vector<std::string> notes;
-    expect_poses_as(graft_motion(character(), skeleton_bones(character()), moves, false, notes), motion());
+    expect_poses_as(graft_motion(character(), skeleton_bones(character()), moves, {}, notes), motion());
 }
 
 TEST(MotionGraft, AMatchThatCannotBeMadeIsRefusedNamingIt)
@@ -247,6 +322,7 @@ TEST(MotionGraft, AMatchThatCannotBeMadeIsRefusedNamingIt)
         const char* what;
         Change change;
         const char* message;
+        bool strict = false;
     };
     const Case cases[] = {
         {"a name twice under one parent in the motion",
@@ -264,7 +340,9 @@ TEST(MotionGraft, AMatchThatCannotBeMadeIsRefusedNamingIt)
         {"a bone the motion lacks",
          [](source::Description&, source::Description& m) { m.nodes[2].name = "Skull"; },
          "walk.gltf: 1 bone of hero.gltf's skeleton not found by name along the path from its root: Head "
-         "(--allow-missing-bones keeps missing bones at bind and leaves extra motion out)"},
+         "(--strict-bones refuses any difference; without it missing bones are kept at bind and extra motion "
+         "is left out)",
+         true},
         {"an animated node the character lacks",
          [](source::Description&, source::Description& m)
          {
@@ -272,12 +350,25 @@ TEST(MotionGraft, AMatchThatCannotBeMadeIsRefusedNamingIt)
              m.clips[0].curves.push_back(curve(3, source::Path::rotation, {0, 0, 0, 1, 0, 0, 1, 0}));
          },
          "walk.gltf: 1 animated node with no node of the same name path in hero.gltf: Tail "
-         "(--allow-missing-bones "
-         "keeps missing bones at bind and leaves extra motion out)"},
+         "(--strict-bones refuses any difference; without it missing bones are kept at bind and extra motion "
+         "is left out)",
+         true},
+        {"fewer than half of the bones matched",
+         [](source::Description&, source::Description& m) { m.nodes[1].name = "Chest"; },
+         "walk.gltf: only 1 of 3 bones of hero.gltf's skeleton found by name, fewer than half: the motion "
+         "looks made for another skeleton (not found: Spine, Head); --bone-map pairs names that differ"},
+        {"two names that come out the same without their prefixes",
+         [](source::Description&, source::Description& m)
+         {
+             m.nodes.push_back(source_build::node("mixamorig:Spine", 0, {}));
+             m.clips[0].curves.push_back(curve(3, source::Path::rotation, {0, 0, 0, 1, 0, 0, 1, 0}));
+         },
+         "walk.gltf: 'Spine' and 'mixamorig:Spine' are both 'Spine' once their prefixes are removed, so "
+         "neither can be matched by name (--skeleton); rename one of them, or pair them with --bone-map"},
         {"no node named as the skeleton's root",
          [](source::Description&, source::Description& m) { m.nodes[0].name = "Root"; },
          "walk.gltf: no node is named 'Hips', the root of hero.gltf's skeleton: the motion is matched to the "
-         "skeleton by its names"},
+         "skeleton by its names (--bone-map pairs names that differ)"},
         {"a unit declared on one side only",
          [](source::Description& h, source::Description& m)
          {
@@ -301,11 +392,13 @@ TEST(MotionGraft, AMatchThatCannotBeMadeIsRefusedNamingIt)
         SCOPED_TRACE(c.what);
         source::Description hero = character(), moves = motion();
         c.change(hero, moves);
-        EXPECT_EQ(graft_error(hero, moves), c.message);
+        GraftOptions options;
+        options.strict_bones = c.strict;
+        EXPECT_EQ(graft_error(hero, moves, options), c.message);
     }
 }
 
-TEST(MotionGraft, AllowMissingBonesKeepsThemAtBindAndNamesWhatWasLeft)
+TEST(MotionGraft, MissingBonesAreKeptAtBindAndWhatWasLeftIsWarnedOf)
 {
     source::Description moves = motion();
     moves.nodes[2].name = "Skull"; // Head missing
@@ -315,14 +408,14 @@ TEST(MotionGraft, AllowMissingBonesKeepsThemAtBindAndNamesWhatWasLeft)
     // The character's rest has Head higher than its bind (0.3 m above Spine): bind wins.
     hero.nodes[3].translation.y = 0.4f;
     hero.nodes[3].matrix = source::compose(hero.nodes[3].translation, {}, {1, 1, 1});
-    const source::Description grafted = graft_motion(hero, skeleton_bones(hero), moves, true, notes);
-    EXPECT_EQ(notes,
+    const source::Description grafted = graft_motion(hero, skeleton_bones(hero), moves, {}, notes);
+    EXPECT_EQ(notes, (std::vector<std::string>{"on hero.gltf's skeleton: 2 of 3 bones matched by name"}));
+    EXPECT_EQ(grafted.warnings,
               (std::vector<std::string>{
-                  "on hero.gltf's skeleton: 2 of 3 bones matched by name",
                   "1 bone of hero.gltf's skeleton not found by name along the path from its root: Head: kept "
-                  "at bind (--allow-missing-bones)",
+                  "at bind",
                   "1 animated node with no node of the same name path in hero.gltf: Skull: motion "
-                  "left out (--allow-missing-bones)"}));
+                  "left out"}));
     const int head = find(grafted, "Head");
     for (double t : {0.0, 1.0})
     {
@@ -344,7 +437,9 @@ TEST(MotionGraft, AListOfManyNamesIsCut)
         hero.skins[0].joints.push_back(int(hero.nodes.size()) - 1);
         hero.skins[0].inverse_bind.push_back({});
     }
-    const std::string error = graft_error(hero, moves);
+    GraftOptions strict;
+    strict.strict_bones = true;
+    const std::string error = graft_error(hero, moves, strict);
     EXPECT_NE(error.find("11 bones of hero.gltf's skeleton not found by name along the path from its root: "
                          "Finger0, Finger1, Finger2, Finger3, Finger4, Finger5, Finger6, Finger7 and 3 more"),
               std::string::npos)
@@ -386,7 +481,7 @@ TEST(MotionGraft, TheMotionAboveTheRootIsCarriedByTheRoot)
                   with_armature ? (std::vector<int>{-1, 0, 1, 2, 3}) : (std::vector<int>{-1, 1, 2, 3}));
         EXPECT_TRUE(match.extra.empty()) << "the Armature's motion is carried, not extra";
         std::vector<std::string> notes;
-        const source::Description grafted = graft_motion(hero, skeleton_bones(hero), moves, false, notes);
+        const source::Description grafted = graft_motion(hero, skeleton_bones(hero), moves, {}, notes);
         for (const source::Curve& c : grafted.clips[0].curves)
             EXPECT_FALSE(with_armature && c.node == 1) << "the character's Armature keeps its rest";
         expect_poses_as(grafted, moves);
@@ -400,7 +495,7 @@ TEST(MotionGraft, ANodeBesideTheSkeletonKeepsTheCharactersPlace)
     moves.nodes.push_back(source_build::node("Body", -1, {5, 0, 0}));
     std::vector<std::string> notes;
     const source::Description grafted =
-        graft_motion(character(), skeleton_bones(character()), moves, false, notes);
+        graft_motion(character(), skeleton_bones(character()), moves, {}, notes);
     EXPECT_EQ(match_bones(character(), skeleton_bones(character()), moves).motion_node[0], 3)
         << "matched by name all the same";
     for (const source::Curve& c : grafted.clips[0].curves)
