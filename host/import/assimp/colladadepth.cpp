@@ -1,14 +1,11 @@
 #include "host/import/assimp/colladadepth.h"
 
 #include "host/import/description/hierarchydepth.h"
+#include "host/import/description/inputfile.h"
 #include "host/import/description/sceneerror.h"
 
-#include <cstring>
-#include <fcntl.h>
 #include <string_view>
 #include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace
 {
@@ -34,18 +31,11 @@ std::string attribute_of(std::string_view tag, const char* attribute)
 
 void check_collada_depth(const std::string& path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
+    const InputFile file(path);
+    if (!file.valid() || file.size() == 0)
         return;
-    struct stat status = {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size == 0)
-    {
-        ::close(fd);
-        return;
-    }
-    const size_t size = size_t(status.st_size);
-    void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-    ::close(fd);
+    const size_t size = size_t(file.size());
+    void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, file.descriptor(), 0);
     if (mapped == MAP_FAILED)
         return;
     const std::string_view text(static_cast<const char*>(mapped), size);

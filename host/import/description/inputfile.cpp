@@ -68,21 +68,37 @@ InputFile::~InputFile()
         ::close(fd_);
 }
 
-std::string InputFile::leading_bytes(size_t count) const
+namespace
 {
-    std::string bytes(count, '\0');
+
+// Reads up to `count` bytes from the start; how many were read.
+size_t read_from_start(int fd, char* into, size_t count)
+{
     size_t done = 0;
-    while (fd_ >= 0 && done < count)
+    while (fd >= 0 && done < count)
     {
-        const ssize_t got = ::pread(fd_, &bytes[done], count - done, off_t(done));
+        const ssize_t got = ::pread(fd, into + done, count - done, off_t(done));
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)
             break;
         done += size_t(got);
     }
-    bytes.resize(done);
+    return done;
+}
+
+} // namespace
+
+std::string InputFile::leading_bytes(size_t count) const
+{
+    std::string bytes(count, '\0');
+    bytes.resize(read_from_start(fd_, bytes.data(), count));
     return bytes;
+}
+
+bool InputFile::read_whole(void* into) const
+{
+    return read_from_start(fd_, static_cast<char*>(into), size_t(size_)) == size_t(size_);
 }
 
 std::string show_leading_bytes(const std::string& bytes)

@@ -23,6 +23,9 @@ public:
 
     // Up to `count` bytes from the start (fewer for a shorter file or a read error).
     std::string leading_bytes(size_t count) const;
+    // The file's size() bytes into `into`; false when fewer could be read (the file was cut
+    // short while being read, or a read failed).
+    bool read_whole(void* into) const;
 
 private:
     int fd_ = -1;

@@ -2,11 +2,7 @@
 
 #include "host/import/description/inputfile.h"
 
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace gltf
 {
@@ -26,17 +22,8 @@ FileBytes read_whole_file(const Source& source, const std::string& path, const s
     FileBytes bytes;
     bytes.size = size_t(size);
     bytes.data.reset(new unsigned char[bytes.size + padding]);
-    size_t done = 0;
-    while (done < bytes.size)
-    {
-        const ssize_t got =
-            ::pread(file.descriptor(), bytes.data.get() + done, bytes.size - done, off_t(done));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            source.fail(lead + "could not be read whole (it may have been cut short while being read)");
-        done += size_t(got);
-    }
+    if (!file.read_whole(bytes.data.get()))
+        source.fail(lead + "could not be read whole (it may have been cut short while being read)");
     std::memset(bytes.data.get() + bytes.size, 0, padding);
     return bytes;
 }

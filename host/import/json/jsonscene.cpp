@@ -6,14 +6,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <initializer_list>
 #include <limits>
 #include <optional>
-#include <unistd.h>
 
 using json = nlohmann::json;
 
@@ -571,15 +569,7 @@ std::unique_ptr<Scene> load_json_scene_file(const std::string& path)
     if (!file.valid())
         throw SceneError(path + ": " + file.why());
     std::string text(size_t(file.size()), '\0');
-    size_t done = 0;
-    while (done < text.size())
-    {
-        const ssize_t got = ::pread(file.descriptor(), &text[done], text.size() - done, off_t(done));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            throw SceneError(path + ": cannot be read");
-        done += size_t(got);
-    }
+    if (!file.read_whole(text.data()))
+        throw SceneError(path + ": cannot be read");
     return parse_json_scene(text, path);
 }
