@@ -4,6 +4,7 @@
 // node's geometric transform and rotation order, a skinned geometry's placement at bind and
 // the nodes that share it.
 #include <array>
+#include <cstddef>
 #include <map>
 #include <string>
 #include <vector>
@@ -30,6 +31,15 @@ struct ModelFacts
     bool has_geometric() const;
 };
 
+// The deepest chain of nodes ("Model" objects joined child to parent by "OO" connections),
+// read before Assimp builds its node tree (recursively: a file nested tens of thousands deep
+// would end its process).
+struct ModelDepth
+{
+    size_t depth = 0;    // levels, a node under the scene's root counting 1
+    std::string deepest; // the name of a node at that depth
+};
+
 struct Facts
 {
     int template_inherit = -1; // the FbxNode template's InheritType; -1: none given
@@ -42,5 +52,9 @@ struct Facts
 // The facts of the FBX file at path. Throws SceneError for a file that cannot be read or
 // whose records are malformed.
 Facts read_facts(const std::string& path);
+
+// The depth of the file's node tree, from its Model records and connections alone. Throws
+// SceneError when the records cannot be read.
+ModelDepth read_model_depth(const std::string& path);
 
 } // namespace fbx

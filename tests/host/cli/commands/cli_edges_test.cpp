@@ -71,6 +71,20 @@ std::string collada_chain(int depth)
            "url=\"#s\"/></scene></COLLADA>\n";
 }
 
+// An ASCII FBX file: a chain of `depth` joints, each connected to the one before.
+std::string fbx_chain(int depth)
+{
+    std::string text = "; FBX 7.4.0 project file\nFBXHeaderExtension:  {\n\tFBXHeaderVersion: 1003\n\tFBXVersion: "
+                       "7400\n}\nObjects:  {\n";
+    for (int i = 0; i < depth; ++i)
+        text += "\tModel: " + std::to_string(1000 + i) + ", \"Model::j" + std::to_string(i) +
+                "\", \"LimbNode\" {\n\t}\n";
+    text += "}\nConnections:  {\n\tC: \"OO\",1000,0\n";
+    for (int i = 1; i < depth; ++i)
+        text += "\tC: \"OO\"," + std::to_string(1000 + i) + "," + std::to_string(999 + i) + "\n";
+    return text + "}\n";
+}
+
 std::string too_deep(const std::string& path, int depth, const std::string& node)
 {
     return "quorv: error: " + path + ": the node hierarchy is " + std::to_string(depth) +
@@ -86,8 +100,10 @@ TEST(CliEdges, AHierarchyPastTheDepthLimitIsRefusedWithOneLineInEveryFormat)
     write_file(dir.file("deep.gltf"), gltf_chain(50000));
     // A COLLADA visual scene is a node of its own, above the chain.
     write_file(dir.file("past.dae"), collada_chain(256));
-    // Counted from the text before Assimp, whose recursion would crash its child first.
+    // Counted from the files' own text and records before Assimp, whose recursion would crash
+    // its child first.
     write_file(dir.file("deep.dae"), collada_chain(50000));
+    write_file(dir.file("deep.fbx"), fbx_chain(50000));
     struct Case
     {
         std::vector<std::string> arguments;
@@ -103,6 +119,7 @@ TEST(CliEdges, AHierarchyPastTheDepthLimitIsRefusedWithOneLineInEveryFormat)
          too_deep(dir.file("deep.gltf"), 50000, "N49999")},
         {{"info", dir.file("past.dae")}, too_deep(dir.file("past.dae"), 257, "n255")},
         {{"info", dir.file("deep.dae")}, too_deep(dir.file("deep.dae"), 50001, "n49999")},
+        {{"export", dir.file("deep.fbx"), "-o", dir.file("x.vn3")}, too_deep(dir.file("deep.fbx"), 50000, "j49999")},
         // A character named by --skeleton is held to the same limit.
         {{"export", kWalker, "--skeleton", dir.file("deep.gltf"), "-o", dir.file("x.vna"), "--type",
           "animation"},
@@ -115,7 +132,7 @@ TEST(CliEdges, AHierarchyPastTheDepthLimitIsRefusedWithOneLineInEveryFormat)
         EXPECT_EQ(run.err, c.err);
     }
     EXPECT_EQ(quorv_test::folder_entries(dir.path()),
-              (std::vector<std::string>{"deep.dae", "deep.gltf", "deep.json", "past.dae", "past.json"}));
+              (std::vector<std::string>{"deep.dae", "deep.fbx", "deep.gltf", "deep.json", "past.dae", "past.json"}));
 
     // At the limit the chain is exported.
     write_file(dir.file("limit.json"), json_chain(256));

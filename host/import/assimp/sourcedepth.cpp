@@ -1,8 +1,9 @@
-#include "host/import/assimp/colladadepth.h"
+#include "host/import/assimp/sourcedepth.h"
 
 #include "host/import/description/hierarchydepth.h"
 #include "host/import/description/inputfile.h"
 #include "host/import/description/sceneerror.h"
+#include "host/import/fbx/fbxfacts.h"
 
 #include <string_view>
 #include <sys/mman.h>
@@ -26,8 +27,6 @@ std::string attribute_of(std::string_view tag, const char* attribute)
     const size_t end = tag.find('"', begin);
     return std::string(tag.substr(begin, end == std::string_view::npos ? 0 : end - begin));
 }
-
-} // namespace
 
 void check_collada_depth(const std::string& path)
 {
@@ -73,4 +72,23 @@ void check_collada_depth(const std::string& path)
     ::munmap(mapped, size);
     if (deepest + 1 > kMaxHierarchyDepth)
         throw SceneError(hierarchy_depth_message(path, deepest + 1, name));
+}
+
+} // namespace
+
+void check_source_depth(const std::string& path, bool fbx)
+{
+    if (!fbx)
+        return check_collada_depth(path);
+    fbx::ModelDepth found;
+    try
+    {
+        found = fbx::read_model_depth(path);
+    }
+    catch (const SceneError&)
+    {
+        return; // records we cannot read: Assimp says what it makes of them
+    }
+    if (found.depth > kMaxHierarchyDepth)
+        throw SceneError(hierarchy_depth_message(path, found.depth, found.deepest));
 }
