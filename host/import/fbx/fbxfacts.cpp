@@ -271,8 +271,7 @@ ModelDepth read_model_depth(const std::string& path)
             auto up = parent_of.find(at);
             at = up == parent_of.end() ? 0 : up->second;
         }
-        size_t below = chain.empty() || !parent_of.count(chain.back()) ? 0
-                                                                         : depth[parent_of[chain.back()]];
+        size_t below = chain.empty() || !parent_of.count(chain.back()) ? 0 : depth[parent_of[chain.back()]];
         for (auto at = chain.rbegin(); at != chain.rend(); ++at)
             depth[*at] = ++below;
         const size_t d = depth[id_of(*model)];

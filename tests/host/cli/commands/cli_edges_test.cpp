@@ -74,8 +74,9 @@ std::string collada_chain(int depth)
 // An ASCII FBX file: a chain of `depth` joints, each connected to the one before.
 std::string fbx_chain(int depth)
 {
-    std::string text = "; FBX 7.4.0 project file\nFBXHeaderExtension:  {\n\tFBXHeaderVersion: 1003\n\tFBXVersion: "
-                       "7400\n}\nObjects:  {\n";
+    std::string text =
+        "; FBX 7.4.0 project file\nFBXHeaderExtension:  {\n\tFBXHeaderVersion: 1003\n\tFBXVersion: "
+        "7400\n}\nObjects:  {\n";
     for (int i = 0; i < depth; ++i)
         text += "\tModel: " + std::to_string(1000 + i) + ", \"Model::j" + std::to_string(i) +
                 "\", \"LimbNode\" {\n\t}\n";
@@ -119,7 +120,8 @@ TEST(CliEdges, AHierarchyPastTheDepthLimitIsRefusedWithOneLineInEveryFormat)
          too_deep(dir.file("deep.gltf"), 50000, "N49999")},
         {{"info", dir.file("past.dae")}, too_deep(dir.file("past.dae"), 257, "n255")},
         {{"info", dir.file("deep.dae")}, too_deep(dir.file("deep.dae"), 50001, "n49999")},
-        {{"export", dir.file("deep.fbx"), "-o", dir.file("x.vn3")}, too_deep(dir.file("deep.fbx"), 50000, "j49999")},
+        {{"export", dir.file("deep.fbx"), "-o", dir.file("x.vn3")},
+         too_deep(dir.file("deep.fbx"), 50000, "j49999")},
         // A character named by --skeleton is held to the same limit.
         {{"export", kWalker, "--skeleton", dir.file("deep.gltf"), "-o", dir.file("x.vna"), "--type",
           "animation"},
@@ -132,7 +134,8 @@ TEST(CliEdges, AHierarchyPastTheDepthLimitIsRefusedWithOneLineInEveryFormat)
         EXPECT_EQ(run.err, c.err);
     }
     EXPECT_EQ(quorv_test::folder_entries(dir.path()),
-              (std::vector<std::string>{"deep.dae", "deep.fbx", "deep.gltf", "deep.json", "past.dae", "past.json"}));
+              (std::vector<std::string>{"deep.dae", "deep.fbx", "deep.gltf", "deep.json", "past.dae",
+                                        "past.json"}));
 
     // At the limit the chain is exported.
     write_file(dir.file("limit.json"), json_chain(256));
