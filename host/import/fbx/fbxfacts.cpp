@@ -249,7 +249,9 @@ bool wanted_for_depth(const std::string& parent, const std::string& name)
 ModelDepth read_model_depth(const std::string& path)
 {
     const std::string bytes = read_whole(path);
-    const Objects o = index_objects(parse_records(bytes.data(), bytes.size(), path, {}, wanted_for_depth));
+    // The index points into the records: they live as long as it does.
+    const std::vector<Record> top = parse_records(bytes.data(), bytes.size(), path, {}, wanted_for_depth);
+    const Objects o = index_objects(top);
     // Each model's parent model (0: none, under the scene's root).
     std::unordered_map<int64_t, int64_t> parent_of;
     for (const auto& [child, parents] : o.parents)
