@@ -212,6 +212,13 @@ struct Tally
     std::vector<std::vector<int>> worst_time;
     double sum = 0;
     size_t samples = 0;
+    // The file vertex of source vertex v of welded primitive p; -1 where the file holds none.
+    // A vertex the simplifier removed has no host vertex, and is not measured.
+    int file_vertex_of(const SkinWeld& weld, size_t p, size_t v) const
+    {
+        const unsigned host = weld.vertex_of[p][v];
+        return host == kSimplifiedAway ? -1 : file_vertex[host];
+    }
 };
 
 void measure_time(const SourceRecord& record, const SourcePlacer& placer,
@@ -232,7 +239,7 @@ void measure_time(const SourceRecord& record, const SourcePlacer& placer,
             const source::Primitive& primitive = mesh.primitives[weld.primitives[p]];
             for (size_t v = 0; v < primitive.positions.size(); ++v)
             {
-                const int at = tally.file_vertex[weld.vertex_of[p][v]];
+                const int at = tally.file_vertex_of(weld, p, v);
                 if (at < 0)
                     continue;
                 const double e = distance(placer.vertex(weld.node, primitive, v), file[size_t(at)]);
@@ -306,6 +313,7 @@ RigidReport measure_rigid_error(const SourceRecord& record, const MeshFile& file
         const SkinWeld& weld = record.skins[s];
         MeshRigidError mesh;
         mesh.name = d.nodes[size_t(weld.node)].name;
+        mesh.simplified = weld.simplified;
         Tally& tally = tallies[s];
         if (weld.merged && s > 0)
         {
@@ -323,8 +331,13 @@ RigidReport measure_rigid_error(const SourceRecord& record, const MeshFile& file
             tally.worst_time.emplace_back(count, -1);
             for (size_t v = 0; v < count; ++v)
             {
+                if (weld.vertex_of[p][v] == kSimplifiedAway)
+                {
+                    ++mesh.simplified_away;
+                    continue;
+                }
                 ++mesh.vertices;
-                mesh.unmatched += tally.file_vertex[weld.vertex_of[p][v]] < 0;
+                mesh.unmatched += tally.file_vertex_of(weld, p, v) < 0;
             }
         }
         report.meshes.push_back(std::move(mesh));
@@ -392,6 +405,12 @@ nlohmann::ordered_json mesh_json(const MeshRigidError& mesh, double height)
                          {"vertex", b.vertex},
                          {"time", b.time}});
     out["bones"] = bones;
+    if (mesh.simplified)
+        out["simplified"] = {
+            {"option", mesh.simplified->option},       {"before", mesh.simplified->before},
+            {"after", mesh.simplified->after},         {"changed", mesh.simplified->changed},
+            {"error", mesh.simplified->error},         {"error_share", share(mesh.simplified->error, height)},
+            {"vertices_removed", mesh.simplified_away}};
     return out;
 }
 
@@ -435,6 +454,12 @@ std::string rigid_report_summary(const RigidReport& report)
             text += ", worst on bone " + printable(mesh.worst.front().bone, false);
         if (mesh.unmatched)
             text += "; " + std::to_string(mesh.unmatched) + " vertices not found in the file";
+        if (mesh.simplified && mesh.simplified->changed)
+            text += "; simplified (" + mesh.simplified->option +
+                    "): the largest distance from the original surface " +
+                    number_text(mesh.simplified->error) + " (" +
+                    share_text(mesh.simplified->error, report.height) + "), " +
+                    std::to_string(mesh.simplified_away) + " source vertices removed, not measured";
         text += "\n";
     }
     return text;

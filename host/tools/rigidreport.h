@@ -18,6 +18,7 @@
 #include "host/import/present/weldrecord.h"
 
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,10 @@ struct MeshRigidError
     int file_mesh = -1;             // the mesh of the file it was found in; -1 none
     size_t vertices = 0;            // source vertices measured
     size_t unmatched = 0;           // source vertices whose counterpart the file does not hold
+    // With --max-vertices or --simplify: what the simplifier did, and the source vertices whose
+    // host vertex it removed (not measured: the file holds no counterpart of theirs).
+    std::optional<SimplifiedMesh> simplified;
+    size_t simplified_away = 0;
     double max = 0;                 // over vertices and times
     double mean = 0;                // over every vertex at every time
     std::vector<VertexError> worst; // the ten worst vertices, worst first

@@ -170,6 +170,13 @@ void add_bounds(const SceneMesh& mesh, const Matrix3& placement, SkinnedMeshSumm
     }
 }
 
+// A scene a reader imported, which the simplifier can bring under the limit (a JSON scene states
+// its meshes as the host holds them, and its report names no length unit).
+bool imported(const ImportReport& report)
+{
+    return !report.length_unit.empty();
+}
+
 bool is_merged(const SceneNode& node, const ImportReport& report)
 {
     return std::any_of(report.merged.begin(), report.merged.end(),
@@ -206,7 +213,9 @@ SkinnedMeshSummary summarise_mesh(SceneNode& node, const std::set<const SceneNod
     else if (out.split_vertices > kMaxExportVertices)
         out.refused =
             std::to_string(out.split_vertices) + " vertices after texture splitting, more than 65,536" +
-            (is_merged(node, report) ? " (merged meshes: --separate-meshes, or choose them with --mesh)" : "");
+            (is_merged(node, report) ? " (merged meshes: --separate-meshes, or choose them with --mesh)"
+                                     : "") +
+            (imported(report) ? "; " + under_limit_hint(out.split_vertices) : "");
     return out;
 }
 
@@ -252,12 +261,32 @@ void require_merged_meshes_fit(const std::string& path, const Scene& scene, cons
             std::string names;
             for (const std::string& name : merged.meshes)
                 names += (names.empty() ? "" : ", ") + name;
-            throw MeshLimitError(path + ": the meshes " + names + " merged into one (skeleton " + merged.skeleton +
-                                 ") have " + std::to_string(count) +
-                                 " vertices after texture splitting, more than the 65,536 a mesh holds: "
-                                 "--separate-meshes writes one mesh each (the engine reads the first bone tree "
-                                 "only), or --mesh PATTERN chooses the meshes (--mesh '!*_LOD1')");
+            throw MeshLimitError(path + ": the meshes " + names + " merged into one (skeleton " +
+                                 merged.skeleton + ") have " + std::to_string(count) +
+                                 " vertices after texture splitting, more than the 65,536 a mesh holds: " +
+                                 under_limit_hint(count) +
+                                 ", --separate-meshes writes one mesh each (the engine reads the first bone "
+                                 "tree only), or --mesh PATTERN chooses the meshes (--mesh '!*_LOD1')");
         }
+}
+
+void require_imported_meshes_fit(const std::string& path, const Scene& scene)
+{
+    Scene& nodes = const_cast<Scene&>(scene); // the accessors are not const; nothing is changed
+    for (size_t i = 0; i < nodes.node_count(); ++i)
+    {
+        SceneNode& node = nodes.node(i);
+        const SceneMesh* mesh = find_skin(node) ? mesh_of(node) : nullptr;
+        // Every corner its own vertex, and every vertex besides, is the most there can be: a
+        // mesh that fits so is not counted.
+        if (!mesh || 3 * mesh->faces.size() + mesh->vertices.size() <= kMaxExportVertices)
+            continue;
+        const size_t count = split_vertex_count(*mesh);
+        if (count > kMaxExportVertices)
+            throw MeshLimitError(path + ": " + node.name() + " has " + std::to_string(count) +
+                                 " vertices after texture splitting, more than the 65,536 a mesh holds: " +
+                                 under_limit_hint(count));
+    }
 }
 
 SceneSummary summarise_scene(const Scene& const_scene, const ImportReport& report)

@@ -94,3 +94,8 @@ void require_skinned_mesh(const std::string& path, const Scene& scene,
 // merged) has more vertices after texture splitting than a mesh record holds: refused before
 // the exporter starts, since the meshes would fit apart.
 void require_merged_meshes_fit(const std::string& path, const Scene& scene, const ImportReport& report);
+
+// Throws MeshLimitError naming the count and the way under the limit (--max-vertices,
+// --simplify) when an imported scene's skinned mesh has more vertices after texture splitting
+// than a mesh record holds: the exporter would refuse it, without naming the way out.
+void require_imported_meshes_fit(const std::string& path, const Scene& scene);

@@ -82,6 +82,8 @@ LoadedScene present_checked(SceneSource& source, const Settings& settings, const
             warn_unless_skinned(settings.scene, *loaded.scene);
         if (planned.type == ExportType::mesh)
             require_merged_meshes_fit(settings.scene, *loaded.scene, loaded.report);
+        if (planned.type == ExportType::mesh && !is_json_scene_file(settings.scene))
+            require_imported_meshes_fit(settings.scene, *loaded.scene);
         return loaded;
     }
     catch (const SceneError& e)

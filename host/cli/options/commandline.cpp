@@ -225,6 +225,8 @@ void check_json_scenes(const Settings& settings)
                              : settings.import.source_keys            ? "--source-keys"
                              : !settings.import.mesh_patterns.empty() ? "--mesh"
                              : !settings.import.merge_meshes          ? "--separate-meshes"
+                             : settings.import.simplify.max_vertices  ? "--max-vertices"
+                             : settings.import.simplify.ratio > 0     ? "--simplify"
                              : !settings.skeleton_scene.empty()       ? "--skeleton"
                                                                       : nullptr;
         if (option)

@@ -5,6 +5,7 @@
 
 #include "host/cli/options/inputlimit.h"
 #include "host/cli/options/optionvalues.h"
+#include "host/cli/options/simplifyoptions.h"
 #include "host/cli/options/unitoptions.h"
 
 #include <algorithm>
@@ -34,6 +35,7 @@ const std::vector<OptionRow> rows = {
     {"--list-outputs",     "",   "",              [](Settings& s, const OptionValues&) { s.list_outputs = true; }, exporting, no_command, false, "print the files the export would write, and write nothing"},
     {"--max-input-size",   "",   "BYTES",         [](Settings& s, const OptionValues& v) { s.max_input_bytes = parse_byte_count("--max-input-size", v[0]); }, scene_readers, no_command, true, "refuse a scene file larger than this"},
     {"--max-memory",       "",   "BYTES",         [](Settings& s, const OptionValues& v) { s.import.reader_limits.max_memory_bytes = parse_byte_count("--max-memory", v[0]); }, scene_readers, no_command, true, "the FBX and COLLADA reader's memory limit"},
+    {"--max-vertices",     "",   "N",             [](Settings& s, const OptionValues& v) { set_max_vertices(v[0], s.import); }, scene_readers, no_command, true, "simplify each skinned mesh to at most N vertices after texture splitting"},
     {"--mesh",             "",   "PATTERN",       [](Settings& s, const OptionValues& v) { s.import.mesh_patterns.push_back(v[0]); }, scene_readers, scene_readers, true, "only the mesh nodes whose names match; !PATTERN leaves them out"},
     {"--mesh",             "",   "MESH",          [](Settings& s, const OptionValues& v) { s.names_from = v[0]; }, on(Command::diff), no_command, false, "the mesh file that names an animation's bones"},
     {"--module",           "",   "PATH",          [](Settings& s, const OptionValues& v) { s.module = v[0]; }, exporter_runs, no_command, false, "the exporter module to load"},
@@ -47,6 +49,7 @@ const std::vector<OptionRow> rows = {
     {"--report",           "",   "REPORT.json",   [](Settings& s, const OptionValues& v) { s.report = v[0]; }, exporting, no_command, false, "the rigid-skinning error report after the export"},
     {"--scale",            "",   "F",             [](Settings& s, const OptionValues& v) { set_length_scale(v[0], s.import); }, scene_readers, no_command, true, "multiply every length by F after --units"},
     {"--separate-meshes",  "",   "",              [](Settings& s, const OptionValues&) { s.import.merge_meshes = false; }, scene_readers, no_command, true, "one mesh record per mesh node"},
+    {"--simplify",         "",   "RATIO",         [](Settings& s, const OptionValues& v) { set_simplify_ratio(v[0], s.import); }, scene_readers, no_command, true, "simplify each skinned mesh to RATIO of its vertices"},
     {"--size",             "",   "WxH",           [](Settings& s, const OptionValues& v) { parse_picture_size(v[0], s); }, describing | on(Command::preview), no_command, false, "one picture's size in pixels"},
     {"--skeleton",         "",   "CHARACTER",     [](Settings& s, const OptionValues& v) { s.skeleton_scene = v[0]; }, scene_readers, no_command, true, "put the scene's clips on CHARACTER's skeleton"},
     {"--source-keys",      "",   "",              [](Settings& s, const OptionValues&) { s.import.source_keys = true; }, scene_readers, no_command, true, "keep the source's key times instead of baking 30 Hz keys"},

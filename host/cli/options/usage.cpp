@@ -65,6 +65,12 @@ const char* export_usage()
            "  --mesh PATTERN       export only the mesh nodes whose names match (* and ?);\n"
            "                       !PATTERN leaves them out. Repeatable: --mesh 'Body*'\n"
            "                       --mesh '!*_LOD1'\n"
+           "  --max-vertices N     simplify each skinned mesh to at most N vertices after\n"
+           "                       texture splitting (3 to 65536): each bone's triangles on\n"
+           "                       their own, the borders between bones kept; the error in a\n"
+           "                       note (--verbose) and in --report\n"
+           "  --simplify RATIO     the same, to RATIO (above 0, at most 1) of each mesh's\n"
+           "                       vertices; not with --max-vertices\n"
            "  --units UNIT         the length unit written: m (default), cm, mm, inch or ft,\n"
            "                       converted from the unit the file declares (not JSON)\n"
            "  --scale F            multiply every length by F after --units (not JSON)\n"
@@ -100,6 +106,7 @@ const char* info_usage()
     return "usage: quorv info SCENE [--clip NAME|INDEX] [--keep-axes] [--source-keys] [--no-props]\n"
            "                  [--units m|cm|mm|inch|ft] [--scale F] [--skeleton CHARACTER]\n"
            "                  [--separate-meshes] [--mesh PATTERN]...\n"
+           "                  [--max-vertices N | --simplify RATIO]\n"
            "                  [--max-input-size N] [--max-memory N] [--timeout SECONDS]\n"
            "                  [--brief | --tree | --json]\n"
            "                  [--preview SHEET.png [--frames N] [--size WxH] [--view SIDE]]\n"
@@ -112,6 +119,8 @@ const char* info_usage()
            "  --tree      the whole node tree (by default it stops 6 levels down)\n"
            "  --units UNIT, --scale F  lengths (sizes) in UNIT times F, as quorv export writes them\n"
            "  --separate-meshes, --mesh PATTERN  the meshes as quorv export presents them\n"
+           "  --max-vertices N, --simplify RATIO  the meshes simplified as quorv export\n"
+           "              simplifies them: the counts and the error in the notes\n"
            "  --skeleton CHARACTER [--bone-map FILE] [--strict-bones]  the scene's clips on\n"
            "              CHARACTER's skeleton, as quorv export puts them: in the notes, each\n"
            "              bone and the rule that matched it (--allow-missing-bones: ignored)\n"
@@ -119,7 +128,8 @@ const char* info_usage()
            "  --preview SHEET.png  also draw the source's contact sheet, as quorv preview draws\n"
            "              the export's (--frames N, --size WxH, --view SIDE as there)\n"
            "\n"
-           "exit status: 0 described, 1 usage, 2 scene unreadable\n";
+           "exit status: 0 described, 1 usage, 2 scene unreadable, 4 --max-vertices or\n"
+           "--simplify asked for a count the simplifier cannot reach\n";
 }
 
 // `quorv help demo`

@@ -1,5 +1,6 @@
 #pragma once
 // What the command line asks of an importer, and what an importer tells the user back.
+#include "host/import/description/simplifytarget.h"
 #include "host/import/description/superviselimits.h"
 #include "hostsdk/hosttypes.h"
 
@@ -48,6 +49,9 @@ struct ImportOptions
     // Present each host mesh as a stand-in (one triangle on the skeleton's root) with the real
     // bones and binds: an animation file depends on the bones alone.
     bool stand_in_mesh = false;
+    // --max-vertices, --simplify: every skinned mesh presented is simplified to that count
+    // (meshsimplify.h); a stand-in mesh never is.
+    SimplifyTarget simplify;
     // The output length unit (--units; metres by default) and a factor after it (--scale):
     // every format's lengths are converted from the unit the file declares (importunits.h).
     std::string units = "m";
@@ -92,4 +96,5 @@ struct ImportReport
     // The unit the presented lengths are in (ImportOptions::units); empty for a JSON scene,
     // whose lengths are taken as written.
     std::string length_unit;
+    std::vector<SimplifiedMesh> simplified; // with ImportOptions::simplify, per mesh presented
 };

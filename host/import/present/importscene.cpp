@@ -125,8 +125,8 @@ std::unique_ptr<Scene> present_in_unit(const source::Description& description,
     const HostNodes host = create_host_nodes(table, parent, pinned, *scene);
     std::vector<std::vector<int>> mesh_bones;
     for (const SkinPlan& plan : plans)
-        mesh_bones.push_back(
-            build_skin(description, plan, table, host, axes, options.stand_in_mesh, *scene, report));
+        mesh_bones.push_back(build_skin(description, plan, table, host, axes, options.stand_in_mesh,
+                                        options.simplify, *scene, report));
     report_unskinned(description, report);
 
     describe_clips(description, clip, report);

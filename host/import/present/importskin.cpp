@@ -1,6 +1,8 @@
 #include "host/import/present/importskin.h"
 
+#include "host/import/description/sceneerror.h"
 #include "host/import/present/flatindex.h"
+#include "host/import/present/meshsimplify.h"
 #include "host/import/present/skinbinds.h"
 #include "host/import/present/weldrecord.h"
 #include "host/scene/physique.h"
@@ -10,6 +12,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
+#include <span>
 #include <unordered_map>
 
 namespace
@@ -464,6 +468,64 @@ void add_stand_in(const SkinPlan& plan, const Binds& binds, Welder& welder)
     welder.all_normals = true;
 }
 
+// The welded mesh brought to the count asked for (meshsimplify.h). The simplifier drops
+// vertices and never moves one, so every kept vertex keeps its position, bone and normals:
+// normals are carried from the original, not recomputed (each sits on the original surface,
+// where that is its normal).
+SimplifiedMesh simplify_welded(const std::string& path, const std::string& name, const SimplifyTarget& target,
+                               Welder& welder)
+{
+    std::vector<Point3> positions;
+    std::vector<int> bones;
+    for (const WeldedVertex& vertex : welder.welded)
+    {
+        positions.push_back(vertex.position);
+        bones.push_back(vertex.joint);
+    }
+    SceneMesh& mesh = welder.mesh;
+    const SimplifySource source{positions, bones, mesh.faces,
+                                mesh.has_texture_faces ? std::span<const TVFace>(mesh.texture_faces)
+                                                       : std::span<const TVFace>()};
+    SimplifiedMesh done;
+    done.node = name;
+    done.option = target.option_text();
+    done.target = target.count_for(split_vertex_pairs(source));
+    if (!positions.empty())
+    {
+        const auto [low, high] = std::minmax_element(
+            positions.begin(), positions.end(), [](const Point3& a, const Point3& b) { return a.z < b.z; });
+        done.height = double(high->z) - double(low->z);
+    }
+    SimplifyResult result = simplify_mesh(source, done.target);
+    if (!result.reached)
+        throw MeshLimitError(path + ": " +
+                             unreachable_target_text(name, done.option, result.after, done.target));
+    done.before = result.before;
+    done.after = result.after;
+    done.changed = result.changed;
+    done.error = result.error;
+    if (!result.changed)
+        return done;
+
+    std::vector<unsigned> renumbered(welder.welded.size(), kSimplifiedAway);
+    std::vector<WeldedVertex> kept;
+    kept.reserve(result.kept.size());
+    for (unsigned v : result.kept)
+    {
+        renumbered[v] = unsigned(kept.size());
+        kept.push_back(welder.welded[v]);
+    }
+    welder.welded = std::move(kept);
+    mesh.faces = std::move(result.faces);
+    if (mesh.has_texture_faces)
+        mesh.texture_faces = std::move(result.texture_faces);
+    for (std::vector<std::vector<unsigned>>& part : welder.vertex_of)
+        for (std::vector<unsigned>& primitive : part)
+            for (unsigned& v : primitive)
+                v = renumbered[v];
+    return done;
+}
+
 } // namespace
 
 std::vector<SkinPlan> plan_skins(const source::Description& description, const NodeTable& table,
@@ -531,7 +593,7 @@ void place_skins(std::vector<SkinPlan>& plans, NodeTable& table, ImportReport& r
 
 std::vector<int> build_skin(const source::Description& description, const SkinPlan& plan,
                             const NodeTable& table, const HostNodes& host, const AxisConversion& axes,
-                            bool stand_in, Scene& scene, ImportReport& report)
+                            bool stand_in, const SimplifyTarget& simplify, Scene& scene, ImportReport& report)
 {
     const std::vector<ImportedNode>& nodes = table.nodes();
     const ImportedNode& mesh_node = nodes[size_t(plan.source)];
@@ -541,6 +603,13 @@ std::vector<int> build_skin(const source::Description& description, const SkinPl
         add_stand_in(plan, binds, welder);
     else
         weld_parts(description, plan, binds, report, welder);
+    std::optional<SimplifiedMesh> simplified;
+    if (!stand_in && simplify.asked())
+    {
+        simplified = simplify_welded(description.path, mesh_node.name, simplify, welder);
+        report.notes.push_back(simplified_note(*simplified));
+        report.simplified.push_back(*simplified);
+    }
     const bool all_normals = welder.all_normals;
     SceneNode* node = host.node[size_t(plan.node)];
     std::unique_ptr<PhysiqueModifier> skin = bind_vertices(welder, binds, host, node, all_normals);
@@ -550,6 +619,7 @@ std::vector<int> build_skin(const source::Description& description, const SkinPl
             report.source->skins.push_back(
                 record_weld(*plan_parts(plan)[k], std::move(welder.vertex_of[k]), *skin));
             report.source->skins.back().merged = k > 0;
+            report.source->skins.back().simplified = simplified;
         }
 
     if (binds.members.size() > binds.joint_count)

@@ -56,7 +56,10 @@ void place_skins(std::vector<SkinPlan>& plans, NodeTable& table, ImportReport& r
 //
 // With `stand_in`, the bones and their binds are made alone and the mesh is one triangle
 // bound to the skeleton's root: what an animation file needs, without the cost of the mesh.
-// Returns the entries of the mesh's bones (the nodes its Physique binds).
+// Otherwise, when `simplify` asks, the welded mesh is simplified to its count (meshsimplify.h;
+// a note and ImportReport::simplified say what was done), and a count it cannot reach throws
+// MeshLimitError. Returns the entries of the mesh's bones (the nodes its Physique binds).
 std::vector<int> build_skin(const source::Description& description, const SkinPlan& plan,
                             const NodeTable& table, const HostNodes& host, const AxisConversion& axes,
-                            bool stand_in, Scene& scene, ImportReport& report);
+                            bool stand_in, const SimplifyTarget& simplify, Scene& scene,
+                            ImportReport& report);

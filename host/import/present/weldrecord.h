@@ -4,9 +4,11 @@
 // went. The rigid-skinning report and the source preview read it: they evaluate the source's
 // own skinning and find each source vertex's counterpart in the written mesh file.
 #include "host/import/description/description.h"
+#include "host/import/description/simplifytarget.h"
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,7 +17,8 @@ struct SkinWeld
 {
     int node = -1;                  // the description's node carrying the mesh
     std::vector<size_t> primitives; // the mesh's primitives welded, in weld order
-    // Per welded primitive (parallel to `primitives`): source vertex -> host mesh vertex.
+    // Per welded primitive (parallel to `primitives`): source vertex -> host mesh vertex, or
+    // kSimplifiedAway.
     std::vector<std::vector<unsigned>> vertex_of;
     // Per host mesh vertex: the name of its bone and its offset in that bone's space, as the
     // exporter writes it under the bone.
@@ -24,7 +27,12 @@ struct SkinWeld
     // A further mesh node merged into the previous weld's host mesh (skinmerge.h): the same
     // host mesh, so the same bone and offset lists.
     bool merged = false;
+    // The host mesh's simplification (--max-vertices, --simplify), when one was asked for.
+    std::optional<SimplifiedMesh> simplified;
 };
+
+// The host vertex of a source vertex whose host vertex the simplifier removed.
+constexpr unsigned kSimplifiedAway = ~0u;
 
 struct SourceRecord
 {

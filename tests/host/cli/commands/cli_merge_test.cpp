@@ -161,9 +161,11 @@ TEST(CliMerge, AMergedMeshPastTheVertexLimitIsRefusedButItsAnimationIsNot)
     quorv_test::write_file(scene, character({"Body", "Body_LOD1"}, 12000)); // 36,000 vertices each
     const auto refused = run_quorv({"export", scene, "-o", dir.file("out.vn3")});
     EXPECT_EQ(refused.status, 4);
-    EXPECT_NE(refused.err.find(scene + ": the meshes Body, Body_LOD1 merged into one (skeleton Hips) have 72000 "
-                                       "vertices after texture splitting, more than the 65,536 a mesh holds: "
-                                       "--separate-meshes"),
+    EXPECT_NE(refused.err.find(scene +
+                               ": the meshes Body, Body_LOD1 merged into one (skeleton Hips) have 72000 "
+                               "vertices after texture splitting, more than the 65,536 a mesh holds: "
+                               "--max-vertices 65536 (or --simplify 0.91) simplifies it under the limit, "
+                               "--separate-meshes"),
               std::string::npos)
         << refused.err;
     EXPECT_NE(refused.err.find("--mesh PATTERN"), std::string::npos) << refused.err;
@@ -171,7 +173,8 @@ TEST(CliMerge, AMergedMeshPastTheVertexLimitIsRefusedButItsAnimationIsNot)
 
     const auto info = run_quorv({"info", scene, "--brief"});
     EXPECT_NE(info.out.find("72000 vertices after texture splitting, more than 65,536 (merged meshes: "
-                            "--separate-meshes, or choose them with --mesh)"),
+                            "--separate-meshes, or choose them with --mesh); --max-vertices 65536 (or "
+                            "--simplify 0.91) simplifies it under the limit"),
               std::string::npos)
         << info.out;
 
