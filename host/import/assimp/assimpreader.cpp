@@ -1,8 +1,8 @@
 #include "host/import/assimp/assimpreader.h"
 
 #include "host/import/assimp/assimpparts.h"
-#include "host/import/assimp/sourcedepth.h"
 #include "host/import/assimp/importsource.h"
+#include "host/import/assimp/sourcedepth.h"
 #include "host/import/description/sceneerror.h"
 #include "host/import/fbx/fbxversion.h"
 
