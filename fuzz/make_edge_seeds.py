@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the seeds that take the fuzz targets to the edges of what they read: node chains just
 within and just past the depth limit, counts past the count limits, accessors without bytes
-behind them, and animation files nested thousands deep. Into fuzz/seeds/NAME/ beside the others.
+behind them, and animation files nested thousands deep. Into fuzz/seeds/NAME/ beside the
+others.
 
     fuzz/make_edge_seeds.py
 """
@@ -91,5 +92,7 @@ def nested_bones(depth):
     return chunk(0, inner, 1)
 
 
-write("animfile", "edge_nested_300", nested_bones(300))
-write("animfile", "edge_nested_3000", nested_bones(3000))
+# The engine's reader (animfile) and the tools' reader of written files (writtenfile).
+for target in ("animfile", "writtenfile"):
+    write(target, "edge_nested_300", nested_bones(300))
+    write(target, "edge_nested_3000", nested_bones(3000))
