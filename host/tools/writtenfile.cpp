@@ -1,11 +1,12 @@
 #include "host/tools/writtenfile.h"
 
+#include "host/import/description/inputfile.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <vector>
 
 namespace
@@ -62,17 +63,14 @@ WrittenFile load_written_file(const std::string& path)
     std::error_code error;
     if (std::filesystem::is_directory(path, error))
         throw UnreadableFile(path + ": a folder, not a file");
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in)
-        throw UnreadableFile(path + ": cannot be opened");
-    const std::streamoff length = in.tellg();
-    if (length < 0)
-        throw UnreadableFile(path + ": cannot be read");
-    if (static_cast<std::uint64_t>(length) > UINT32_MAX)
+    // Without blocking, and only a regular file: a FIFO named as a written file would wait forever.
+    const InputFile in(path);
+    if (!in.valid())
+        throw UnreadableFile(path + ": " + (in.why() == "no such file" ? "cannot be opened" : in.why()));
+    if (in.size() > UINT32_MAX)
         throw UnreadableFile(path + ": larger than the 4 GiB a chunk size can describe");
-    std::vector<std::uint8_t> bytes(static_cast<size_t>(length));
-    in.seekg(0);
-    if (!bytes.empty() && !in.read(reinterpret_cast<char*>(bytes.data()), length))
+    std::vector<std::uint8_t> bytes(static_cast<size_t>(in.size()));
+    if (!bytes.empty() && !in.read_whole(bytes.data()))
         throw UnreadableFile(path + ": cannot be read");
 
     WrittenFile file;

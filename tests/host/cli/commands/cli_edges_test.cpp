@@ -150,6 +150,7 @@ TEST(CliEdges, AFifoOrADeviceIsRefusedWithoutBlocking)
     ASSERT_EQ(mkfifo(dir.file("fifo.fbx").c_str(), 0600), 0);
     ASSERT_EQ(mkfifo(dir.file("fifo.glb").c_str(), 0600), 0);
     ASSERT_EQ(mkfifo(dir.file("buffer.bin").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo(dir.file("fifo.vna").c_str(), 0600), 0);
     ASSERT_EQ(symlink("/dev/zero", dir.file("zero.gltf").c_str()), 0);
     write_file(
         dir.file("external.gltf"),
@@ -172,6 +173,9 @@ TEST(CliEdges, AFifoOrADeviceIsRefusedWithoutBlocking)
           "animation"},
          dir.file("fifo.fbx") + ": " + fifo},
         {{"info", dir.file("zero.gltf")}, dir.file("zero.gltf") + ": is not a regular file (a device)"},
+        // The tools over written files too.
+        {{"inspect", dir.file("fifo.vna")}, dir.file("fifo.vna") + ": " + fifo},
+        {{"check", dir.file("fifo.vna")}, dir.file("fifo.vna") + ": " + fifo},
         {{"info", dir.file("external.gltf")},
          dir.file("external.gltf") + ": buffers[0].uri 'buffer.bin': " + fifo},
     };
