@@ -11,6 +11,9 @@
 # Then every option set the tests use, on a few scenes each (options/), the damaged shared files
 # (bad/: the error and that nothing is written), a batch, the motion-file route (--skeleton), the
 # demo, and what inspect, check, info --json and preview make of the results (tools/).
+# QUORV_EXTRA_OPTIONS adds options to every export and info of a glTF, FBX or COLLADA scene that
+# bakes its clip (not with --source-keys, not the batch, which holds a JSON scene): for example
+# "--key-error 0", which makes a build that reduces keys write the bytes of one that does not.
 set -uo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -57,6 +60,8 @@ for scene in "${list[@]}"; do
         mkdir -p "$dir"
         extra=()
         [ $mode = source ] && extra=(--source-keys)
+        # shellcheck disable=SC2206 # split into words on purpose
+        [ $mode = baked ] && [ "${scene##*.}" != json ] && extra=(${QUORV_EXTRA_OPTIONS:-})
         [ "${scene##*.}" = json ] && args=() || args=(--clip all "${extra[@]}")
         (cd "$dir" && "$quorv" export "$scene" -o out.vn3 --type both "${args[@]}" >log.txt 2>&1
             status=$?
@@ -74,7 +79,12 @@ run() {
     local dir="$out/$1"
     shift
     mkdir -p "$dir"
-    (cd "$dir" && "$quorv" "$@" >>log.txt 2>&1
+    # shellcheck disable=SC2206 # split into words on purpose
+    local extra=(${QUORV_EXTRA_OPTIONS:-})
+    # Only an export or info of a scene that bakes its clip takes them (SCENE is the word after).
+    { [ "$1" = export ] || [ "$1" = info ]; } && [ "${2##*.}" != json ] && [[ " $* " != *" --source-keys "* ]] ||
+        extra=()
+    (cd "$dir" && "$quorv" "$@" "${extra[@]}" >>log.txt 2>&1
         echo "exit $? from: $*" >>log.txt)
 }
 shared() { [ -f "$data/$1" ] && echo "$data/$1"; }

@@ -5,6 +5,7 @@
 #   PREFIX/lib/quorv/QuorvExport.dle, libquorvhostsdk.so, libquorvplatform.so, libquorvassimp.so
 #   PREFIX/lib/cmake/quorv/quorvConfig.cmake, quorvConfigVersion.cmake, quorvExport.cmake
 #   PREFIX/share/quorv/examples/walker.glb, two-bones.json, cmake/
+#   PREFIX/share/quorv/blender/ and io_scene_quorv.zip: the Blender add-on (blender/CMakeLists.txt)
 #   PREFIX/share/doc/quorv/*.md, PREFIX/share/man/man1/quorv.1
 #
 # The module and the libraries it shares with the program live in a folder of their own, not in

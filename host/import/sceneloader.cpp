@@ -51,7 +51,12 @@ void check_scene_file(const std::string& path)
         throw SceneError(path + ": " + file.why());
     if (file.size() == 0)
         throw SceneError(path + ": the file is empty");
+    // The program's own outputs are not scenes, but a user holding one wants to see inside it.
     const std::string extension = lower_extension(path);
+    if (extension == ".vn3" || extension == ".vna")
+        throw SceneError(path + ": " + (extension == ".vn3" ? "a mesh file" : "an animation file") +
+                         " written for the engine, not a scene (quorv inspect " + path +
+                         " shows what it holds)");
     if (extension != ".json" && !is_imported_scene_file(path))
         throw SceneError(path + ": unknown scene format \"" + extension +
                          "\" (quorv reads .json, .gltf, .glb, .fbx and .dae)");

@@ -2,6 +2,7 @@
 
 #include "host/import/present/importscene.h"
 #include "host/import/present/skeletons.h"
+#include "host/import/present/skinreach.h"
 #include "host/import/present/weldrecord.h"
 
 namespace
@@ -12,7 +13,8 @@ namespace
 bool same_reshaping(const ImportOptions& a, const ImportOptions& b)
 {
     return a.mesh_patterns == b.mesh_patterns && a.props == b.props && a.units == b.units &&
-           a.metres_per_output_unit == b.metres_per_output_unit && a.length_scale == b.length_scale;
+           a.metres_per_output_unit == b.metres_per_output_unit && a.length_scale == b.length_scale &&
+           a.join_nested_skins == b.join_nested_skins;
 }
 
 } // namespace
@@ -40,9 +42,11 @@ SceneSource::SceneSource(const std::string& path, source::Description descriptio
 void SceneSource::reshape(const ImportOptions& options)
 {
     reshaped_options_ = options;
+    reach_memo_ = std::make_shared<SkinReachMemo>();
     reshaped_.notes.clear();
     reshaped_.description = presented_description(*description_, options, reshaped_.notes);
-    skeletons_ = skeleton_names(reshaped_.description ? *reshaped_.description : *description_);
+    skeletons_ = skeleton_names(reshaped_.description ? *reshaped_.description : *description_,
+                                options.join_nested_skins);
 }
 
 LoadedScene SceneSource::present(const ImportOptions& options)
@@ -52,7 +56,9 @@ LoadedScene SceneSource::present(const ImportOptions& options)
     {
         if (!same_reshaping(options, reshaped_options_))
             reshape(options);
-        loaded.scene = present_scene(*description_, reshaped_, options, loaded.report);
+        ImportOptions presented = options;
+        presented.reach_memo = reach_memo_;
+        loaded.scene = present_scene(*description_, reshaped_, presented, loaded.report);
         if (loaded.report.source && !loaded.report.source->description)
             loaded.report.source->description = description_;
     }

@@ -49,6 +49,8 @@ private:
     std::shared_ptr<source::Description> description_;
     Reshaped reshaped_;              // what the steps made of description_
     ImportOptions reshaped_options_; // the options they ran with
+    // The skins' reach for the key reduction, measured once for what the steps made.
+    std::shared_ptr<SkinReachMemo> reach_memo_;
     std::unique_ptr<Scene> json_scene_;
     std::vector<std::string> skeletons_;
 };

@@ -7,6 +7,7 @@
 // vertex count is the skin's own and need not match the mesh's. Every interface handed out
 // is counted until it is given back, so a test can check that an exporter released each one
 // exactly once.
+#include "host/scene/bonereach.h"
 #include "hostsdk/physique.h"
 
 #include <memory>
@@ -35,6 +36,9 @@ public:
     std::vector<std::optional<PhysiqueVertex>> vertices;
     void set_bind(INode* node, const Matrix3& tm) { binds_[node] = tm; }
     bool has_bind(INode* node) const { return binds_.count(node) != 0; }
+    // How far the mesh reaches from its bones, for the host's key reduction (left empty where
+    // no reduction is asked for).
+    BoneReach reach;
 
     // What the exporter did.
     bool converted_to_rigid() const { return converted_to_rigid_; }

@@ -32,6 +32,12 @@ public:
     void add_key(TimeValue time, const Value& value);
     // Room for this many keys in all, for a caller that knows how many it will add.
     void reserve_keys(size_t count) { keys_.reserve(count); }
+    // Replaces every key; `keys` are in increasing time order, no two at one time.
+    void set_keys(std::vector<Key> keys)
+    {
+        keys_ = std::move(keys);
+        hint_ = 0;
+    }
     const std::vector<Key>& keys() const { return keys_; }
     // Asked at every grid time for every part of every bone, mostly of parts without keys or
     // between two keys the last answer found: those answers come without a call.

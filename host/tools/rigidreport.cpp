@@ -133,7 +133,10 @@ struct BoneClock
 
 using TreeClock = std::vector<BoneClock>; // depth first, as the mesh file's bones
 
-std::vector<TreeClock> clocks_of(const AnimFile& animation)
+// With `on_root_clock`, every bone is read on its tree root's clock: a reduced bake
+// (host/scene/keyreduce.h) presents at each key the full bake as the engine plays it then, so
+// every bone shows sample j when the root, which keeps every key, shows it.
+std::vector<TreeClock> clocks_of(const AnimFile& animation, bool on_root_clock)
 {
     std::vector<TreeClock> clocks(size_t(animation.tree_count()));
     for (int t = 0; t < animation.tree_count(); ++t)
@@ -159,6 +162,11 @@ std::vector<TreeClock> clocks_of(const AnimFile& animation)
                 const float duration = animation.key(bone, k).duration;
                 at += std::isfinite(duration) && duration > 0 ? duration : 0.0f;
             }
+        }
+        for (size_t b = 1; on_root_clock && b < clocks[size_t(t)].size(); ++b)
+        {
+            clocks[size_t(t)][b].seconds = clocks[size_t(t)][0].seconds;
+            clocks[size_t(t)][b].ms = clocks[size_t(t)][0].ms;
         }
     }
     return clocks;
@@ -284,7 +292,8 @@ void summarise(const SkinWeld& weld, const Tally& tally, MeshRigidError& out)
 
 } // namespace
 
-RigidReport measure_rigid_error(const SourceRecord& record, const MeshFile& file, const AnimFile* animation)
+RigidReport measure_rigid_error(const SourceRecord& record, const MeshFile& file, const AnimFile* animation,
+                                bool reduced_keys)
 {
     if (!record.description)
         throw std::runtime_error("the import kept no source description to measure against");
@@ -293,7 +302,7 @@ RigidReport measure_rigid_error(const SourceRecord& record, const MeshFile& file
     // Without a clip there is no key time of the source's to measure at: the bind pose alone,
     // as for a mesh export.
     const std::vector<TreeClock> clocks =
-        animation && record.clip >= 0 ? clocks_of(*animation) : std::vector<TreeClock>{};
+        animation && record.clip >= 0 ? clocks_of(*animation, reduced_keys) : std::vector<TreeClock>{};
     report.times = measured_times(clocks);
 
     std::vector<FileVertexIndex> indices;
@@ -437,6 +446,12 @@ nlohmann::ordered_json rigid_report_json(const RigidReport& report, const std::s
     for (const MeshRigidError& mesh : report.meshes)
         meshes.push_back(mesh_json(mesh, report.height));
     out["meshes"] = meshes;
+    if (report.keys.reduced)
+        out["key_reduction"] = {{"asked", report.keys.asked},
+                                {"max", report.keys.max},
+                                {"max_share_of_height", report.height > 0 ? report.keys.max / report.height : 0.0},
+                                {"keys_kept", report.keys.kept},
+                                {"keys_total", report.keys.total}};
     return out;
 }
 
@@ -462,5 +477,9 @@ std::string rigid_report_summary(const RigidReport& report)
                     std::to_string(mesh.simplified_away) + " source vertices removed, not measured";
         text += "\n";
     }
+    if (report.keys.reduced)
+        text += "key-reduction error: max " + number_text(report.keys.max) + " (" +
+                share_text(report.keys.max, report.height) + ", asked " + number_text(report.keys.asked) + "); " +
+                std::to_string(report.keys.kept) + " of " + std::to_string(report.keys.total) + " bone keys kept\n";
     return text;
 }

@@ -67,9 +67,21 @@ struct MeshRigidError
     std::vector<BoneError> bones;   // in the order the bones are first met
 };
 
+// What the key reduction of the clip cost (host/scene/keyreduce.h), beside the rigid error:
+// the largest distance its keys put any vertex from the full bake, as the engine plays both.
+struct KeyReductionCost
+{
+    bool reduced = false; // the keys were reduced; nothing else is set otherwise
+    double asked = 0;     // --key-error in output units
+    double max = 0;       // the bound the chosen keys keep every vertex within
+    size_t kept = 0;      // bone keys presented
+    size_t total = 0;     // of the full bake's
+};
+
 struct RigidReport
 {
     double height = 0; // the bind pose's extent along Z (up), over every mesh of the file
+    KeyReductionCost keys;
     std::vector<MeasuredTime> times;
     std::vector<MeshRigidError> meshes;
 };
@@ -78,7 +90,10 @@ struct RigidReport
 // no clip: the bind pose alone)
 // against the source it was made from. Throws std::runtime_error when the record holds no
 // description.
-RigidReport measure_rigid_error(const SourceRecord& source, const MeshFile& mesh, const AnimFile* animation);
+// `reduced_keys`: the animation's keys were reduced (host/scene/keyreduce.h), and every bone
+// is read on its tree root's clock.
+RigidReport measure_rigid_error(const SourceRecord& source, const MeshFile& mesh, const AnimFile* animation,
+                                bool reduced_keys = false);
 
 // The report as JSON, schema "quorv-report/1" (docs/json-reports.md).
 nlohmann::ordered_json rigid_report_json(const RigidReport& report, const std::string& scene,

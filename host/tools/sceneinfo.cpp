@@ -247,6 +247,12 @@ void require_skinned_mesh(const std::string& path, const Scene& scene, const sou
     throw SceneError(path + ": no skinned mesh to export (only skinned meshes are exported)");
 }
 
+std::string motion_file_contents(size_t nodes, size_t clips)
+{
+    return "a skeleton of " + std::to_string(nodes) + (nodes == 1 ? " node" : " nodes") + " and " +
+           std::to_string(clips) + (clips == 1 ? " clip" : " clips");
+}
+
 void require_merged_meshes_fit(const std::string& path, const Scene& scene, const ImportReport& report)
 {
     Scene& nodes = const_cast<Scene&>(scene); // the accessors are not const; nothing is changed
@@ -313,7 +319,11 @@ SceneSummary summarise_scene(const Scene& const_scene, const ImportReport& repor
     out.range_start = double(range.Start()) / TIME_TICKSPERSEC;
     out.range_end = double(range.End()) / TIME_TICKSPERSEC;
     out.notes = report.notes;
+    out.no_mesh = report.no_mesh;
     out.warnings = report.warnings;
+    if (!report.dropped.scaled_line.empty())
+        out.warnings.push_back(report.dropped.scaled_line);
+    out.warnings.insert(out.warnings.end(), report.clip_warnings.begin(), report.clip_warnings.end());
     out.length_unit = report.length_unit;
     for (const std::string& root : report.skeletons)
         out.skeletons.push_back({root, {}});

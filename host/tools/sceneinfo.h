@@ -62,6 +62,7 @@ struct SceneSummary
     std::vector<std::string> notes;
     std::vector<std::string> warnings;
     std::string length_unit; // what the lengths are in ("m", "cm", ...); empty: as the JSON scene gives them
+    bool no_mesh = false;    // ImportReport::no_mesh
 };
 
 SceneSummary summarise_scene(const Scene& scene, const ImportReport& report);
@@ -89,6 +90,9 @@ PhysiqueModifier* find_skin(const SceneNode& node);
 // clips and no mesh at all (a motion library), the message says to use --skeleton.
 void require_skinned_mesh(const std::string& path, const Scene& scene,
                           const source::Description* description = nullptr);
+
+// "a skeleton of 67 nodes and 3 clips" for a file without any mesh (ImportReport::no_mesh).
+std::string motion_file_contents(size_t nodes, size_t clips);
 
 // Throws MeshLimitError naming the count and the ways out when a merged mesh (ImportReport::
 // merged) has more vertices after texture splitting than a mesh record holds: refused before

@@ -78,7 +78,8 @@ TEST(Install, PutsTheProgramItsPartsTheSamplesAndTheDocumentationInPlace)
           "lib/quorv/libquorvplatform.so", "lib/cmake/quorv/quorvConfig.cmake",
           "lib/cmake/quorv/quorvConfigVersion.cmake", "share/quorv/examples/walker.glb",
           "share/quorv/examples/cmake/CMakeLists.txt", "share/man/man1/quorv.1", "share/doc/quorv/cli.md",
-          "share/doc/quorv/README.md"})
+          "share/doc/quorv/README.md", "share/doc/quorv/blender.md", "share/quorv/blender/__init__.py",
+          "share/quorv/blender/exportrun.py", "share/quorv/io_scene_quorv.zip"})
         EXPECT_NE(std::find(files.begin(), files.end(), expected), files.end()) << expected;
     // quorv alone in bin/; no test program or fake module anywhere.
     for (const std::string& file : files)
@@ -142,7 +143,7 @@ TEST(Install, TheCMakeFunctionExportsInABuildThatRerunsOnlyWhenAnInputChanged)
     ASSERT_EQ(first.status, 0) << first.output;
     EXPECT_EQ(exports(first.output), 3u) << first.output;
     EXPECT_EQ(read_file(build.file("characters/walker.vn3")).size(), 10910u);
-    EXPECT_EQ(read_file(build.file("characters/walker.vna")).size(), 12872u);
+    EXPECT_EQ(read_file(build.file("characters/walker.vna")).size(), 11288u); // keys reduced by default
     EXPECT_FALSE(read_file(build.file("characters/two-bones.vn3")).empty());
 
     const Ran second = ninja();

@@ -139,14 +139,15 @@ TEST(AncestorMotion, ARootBelowAMovingNodeFollowsItAtEveryKeyTime)
     }
 }
 
-// The glove's file pair holds Tip alone: Root, a bone of the body, is no bone there, and its
-// own turn (at 0.2 s) joins the carrier's keys on the glove's root.
+// Kept a skeleton of its own (--separate-skeletons; by default it joins the body's), the
+// glove's file pair holds Tip alone: Root, a bone of the body, is no bone there, and its own
+// turn (at 0.2 s) joins the carrier's keys on the glove's root.
 TEST(AncestorMotion, ASkeletonBelowAnotherSkeletonsBonesFollowsThem)
 {
     TempDir dir;
     const std::string scene = dir.file("gloved.gltf");
     quorv_test::write_file(scene, carried_skeleton(true, true));
-    const Exported out = export_both(dir, scene, {"--source-keys"}, "Tip");
+    const Exported out = export_both(dir, scene, {"--source-keys", "--separate-skeletons"}, "Tip");
     ASSERT_TRUE(out.mesh.mesh && out.animation.animation);
     const MeshFile& file = *out.mesh.mesh;
     ASSERT_EQ(file.mesh(0).bone_count, 1);
@@ -171,7 +172,8 @@ TEST(AncestorMotion, SharedCharactersPoseAsTheirSourcesMidClip)
         SCOPED_TRACE(path);
         TempDir dir;
         const std::string scene = quorv_test::testdata_dir() + "/" + path;
-        const Exported out = export_both(dir, scene, {});
+        // Every baked key: the probes read sample k at key k.
+        const Exported out = export_both(dir, scene, {"--key-error", "0"});
         ASSERT_TRUE(out.mesh.mesh && out.animation.animation);
         source::Description source = read_scene_description(scene);
         scale_lengths(source, source.metres_per_unit); // the files are in metres

@@ -121,11 +121,9 @@ TEST(ArmatureScale, APartScaledToZeroWritesOnlyFiniteNumbers)
     d.clips[0].curves.push_back(shrink);
     ImportReport report;
     std::unique_ptr<Scene> scene = present_scene(d, ImportOptions{}, report);
-    const bool named =
-        std::any_of(report.warnings.begin(), report.warnings.end(),
-                    [](const std::string& w)
-                    { return w.find("animated scale is not exported: Armature") != std::string::npos; });
-    EXPECT_TRUE(named);
+    EXPECT_NE(report.dropped.scaled_line.find("animated scale is not exported: Armature"), std::string::npos)
+        << report.dropped.scaled_line;
+    EXPECT_EQ(report.dropped.scaled_nodes, std::vector<std::string>{"Armature"});
     quorv_test::TempDir dir;
     ASSERT_NO_FATAL_FAILURE(anim_test::export_pair(*scene, dir.file("a.vn3")));
     // The readers flag every float that is not finite.

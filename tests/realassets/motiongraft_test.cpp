@@ -31,7 +31,7 @@ TEST(RealAssetMotionGraft, LocomotionsOnTheManFitHisMeshFileAndPoseAsTheMotionDo
     // otherwise ("Bip01 L Finger0Nub"): extra motion, left out by name, with no flag.
     const auto run =
         quorv_test::run_quorv({"export", folder + "locomotions.fbx", "--skeleton", folder + "skeleton.fbx",
-                               "-o", dir.file("man.vna"), "--clip", "all"});
+                               "-o", dir.file("man.vna"), "--clip", "all", "--key-error", "0"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.err.find("quorv: warning: " + folder +
                            "locomotions.fbx: 14 animated nodes with no node of the "
@@ -73,9 +73,9 @@ TEST(RealAssetMotionGraft, LocomotionsOnTheManFitHisMeshFileAndPoseAsTheMotionDo
 }
 
 // One rig in two formats: the man's COLLADA file names its scene node nothing (Assimp makes a
-// name up), and holds no mesh, so Assimp binds a stand-in to every node, the control rig's too.
-// The motion reaches the man's skeleton through the scene node all the same, every take is
-// exported, and the rig the takes lack is kept at bind, named in a warning.
+// name up) and holds no geometry, only a skeleton and its clip: a motion file, not a character
+// (no mesh of bone shapes is made up for it). Its motion reaches the FBX man's skeleton, all 53
+// bones matched by name; as a character it is refused, and a mesh export of it says how to use it.
 TEST(RealAssetMotionGraft, OneRigInTwoFormatsMatchesBothWaysAndTakesTheLocomotions)
 {
     if (quorv_test::testdata_dir().empty())
@@ -84,43 +84,26 @@ TEST(RealAssetMotionGraft, OneRigInTwoFormatsMatchesBothWaysAndTakesTheLocomotio
     quorv_test::TempDir dir;
     const auto mesh_run =
         quorv_test::run_quorv({"export", folder + "skeleton.dae", "-o", dir.file("dae.vn3")});
-    ASSERT_EQ(mesh_run.status, 0) << mesh_run.err;
-    const auto run =
+    EXPECT_EQ(mesh_run.status, 2) << mesh_run.err;
+    EXPECT_NE(mesh_run.err.find("--skeleton CHARACTER"), std::string::npos) << mesh_run.err;
+
+    const auto onto_fbx =
+        quorv_test::run_quorv({"export", folder + "skeleton.dae", "--skeleton", folder + "skeleton.fbx", "-o",
+                               dir.file("both.vna"), "--clip", "all"});
+    EXPECT_EQ(onto_fbx.status, 0) << onto_fbx.err;
+    EXPECT_NE(onto_fbx.err.find(folder + "skeleton.fbx's skeleton: 53 of 53 bones matched by name\n"),
+              std::string::npos)
+        << onto_fbx.err;
+
+    const auto onto_dae =
         quorv_test::run_quorv({"export", folder + "locomotions.fbx", "--skeleton", folder + "skeleton.dae",
                                "-o", dir.file("dae.vna"), "--clip", "all"});
-    ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.err.find("locomotions.fbx: 14 animated nodes with no node of the same name path in " +
-                           folder + "skeleton.dae: Bip01 Footsteps, "),
+    EXPECT_EQ(onto_dae.status, 2) << onto_dae.err;
+    EXPECT_NE(onto_dae.err.find("skeleton.dae: no skinned mesh, so no skeleton to put the motion on"),
               std::string::npos)
-        << run.err;
-    EXPECT_NE(run.err.find("skeleton.dae's skeleton not found by name along the path from its root: "),
-              std::string::npos)
-        << run.err;
-    const auto check = quorv_test::run_quorv({"check", dir.file("dae.vn3"), dir.file("dae_jog.vna"),
-                                              dir.file("dae_run.vna"), dir.file("dae_walk.vna")});
-    EXPECT_EQ(check.status, 0) << check.out << check.err;
-
-    // The FBX file's 53 bones and its nodes beside them all match; of the COLLADA file's 148
-    // (the stand-in's), the control rig's 78 are the FBX file's lack.
-    const struct
-    {
-        const char* motion;
-        const char* character;
-        const char* matched;
-    } directions[] = {{"skeleton.dae", "skeleton.fbx", "53 of 53"},
-                      {"skeleton.fbx", "skeleton.dae", "70 of 148"}};
-    for (const auto& d : directions)
-    {
-        SCOPED_TRACE(std::string(d.motion) + " onto " + d.character);
-        const auto both =
-            quorv_test::run_quorv({"export", folder + d.motion, "--skeleton", folder + d.character, "-o",
-                                   dir.file("both.vna"), "--clip", "all"});
-        EXPECT_EQ(both.status, 0) << both.err;
-        EXPECT_NE(
-            both.err.find(folder + d.character + "'s skeleton: " + d.matched + " bones matched by name\n"),
-            std::string::npos)
-            << both.err;
-    }
+        << onto_dae.err;
+    EXPECT_EQ(quorv_test::folder_entries(dir.path()),
+              std::vector<std::string>{"both_Hips.vna"}); // its clip Hips
 }
 
 } // namespace

@@ -81,9 +81,6 @@ const Asset kAssets[] = {
     // glTF shows the quad 100 times its stored size, and so must the files; it has no animation.
     {"assimp/gltf/quad_skin.glb", false, "", 100.0f},
     {"ozz/pab/skeleton.fbx"},
-    // In centimetres: its skinning (Assimp's offsets with the unit taken back) places the mesh
-    // in metres, as its skeleton, a hundredth of the vertices as stored.
-    {"ozz/pab/skeleton.dae", false, "", 0.01f},
     {"ufbx/maya_game_sausage/maya_game_sausage_7500_binary_combined.fbx"},
     // Its first action holds one frame.
     {"ufbx/blender_279_sausage/blender_279_sausage_7400_binary.fbx", false, "Skeleton|Wiggle"},
@@ -241,7 +238,7 @@ TEST_P(RealAsset, ExportedFilesAgreeWithTheSource)
         const MeshFileMesh& mesh = meshes[m];
         SceneNode& node = *skinned[m];
         SCOPED_TRACE("mesh of " + node.name());
-        const aiNode* source_node = source.find(node.name());
+        const aiNode* source_node = source.find_mesh_node(node.name());
         ASSERT_NE(source_node, nullptr);
         Measured measured;
 

@@ -27,6 +27,9 @@ const Refusal kRefusals[] = {
      "COLLADA files whose animation is split into <animation_clip>s cannot be read"},
     // A skeleton with three takes and no mesh at all.
     {"ozz/pab/locomotions.fbx", true, "no skinned mesh to export"},
+    // The same in COLLADA: skin controllers and a clip but no <geometry>. Assimp's made-up mesh of
+    // bone shapes over every node (cameras included) is not asked for, so no character is invented.
+    {"ozz/pab/skeleton.dae", true, "no skinned mesh to export"},
     // An inverse bind matrix holding NaN: refused, naming the bone, rather than exported.
     {"bad/simpleskin-inverse-bind-nan.gltf", false,
      "accessors[4] (skins[0].inverseBindMatrices): element 0 holds a value that is not finite"},

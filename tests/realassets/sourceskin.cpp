@@ -192,6 +192,28 @@ const aiNode* SourceScene::find(const std::string& name) const
     return scene_->mRootNode->FindNode(name.c_str());
 }
 
+const aiNode* SourceScene::find_mesh_node(const std::string& name) const
+{
+    if (const aiNode* node = find(name))
+        return node;
+    std::vector<const aiNode*> stack{scene_->mRootNode};
+    while (!stack.empty())
+    {
+        const aiNode* node = stack.back();
+        stack.pop_back();
+        for (unsigned m = 0; m < node->mNumMeshes; ++m)
+        {
+            // Assimp names a glTF mesh's primitives NAME, or NAME-0, NAME-1 ... for several.
+            const std::string mesh = scene_->mMeshes[node->mMeshes[m]]->mName.C_Str();
+            if (mesh == name || mesh.rfind(name + "-", 0) == 0)
+                return node;
+        }
+        for (unsigned c = 0; c < node->mNumChildren; ++c)
+            stack.push_back(node->mChildren[c]);
+    }
+    return nullptr;
+}
+
 Point3 SourceScene::host_point(const aiVector3D& p) const
 {
     return turn_ ? Point3(p.x, -p.z, p.y) : Point3(p.x, p.y, p.z);

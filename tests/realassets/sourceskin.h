@@ -46,6 +46,9 @@ public:
     const std::string& error() const { return error_; }
     const aiScene& scene() const { return *scene_; }
     const aiNode* find(const std::string& name) const;
+    // The node of an exported mesh: by its name, or else the node holding a mesh of that name
+    // (the exporter names a mesh on a node the file leaves unnamed after the mesh itself).
+    const aiNode* find_mesh_node(const std::string& name) const;
 
     // The vertices of every skinned triangle mesh of the node, each with its heaviest joint
     // (ties: the joint listed first by the node's meshes). mesh_in_world: the format stores

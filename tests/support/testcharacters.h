@@ -24,7 +24,6 @@ inline constexpr TestCharacter test_characters[] = {
     {"assimp/collada/box_nested_animation.dae", false, true, false},
     {"assimp/gltf/quad_skin.glb", true, false, false},
     {"ozz/pab/skeleton.fbx", false, true, false},
-    {"ozz/pab/skeleton.dae", false, true, false},
     {"ufbx/maya_game_sausage/maya_game_sausage_7500_binary_combined.fbx", false, true, true},
     {"ufbx/blender_279_sausage/blender_279_sausage_7400_binary.fbx", false, true, true},
 };

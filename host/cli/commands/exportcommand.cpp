@@ -1,6 +1,7 @@
 #include "host/cli/commands/exportcommand.h"
 
 #include "host/cli/commands/depfile.h"
+#include "host/cli/commands/droppedline.h"
 #include "host/cli/commands/filesummary.h"
 #include "host/cli/commands/motionsource.h"
 #include "host/cli/commands/reportoption.h"
@@ -9,8 +10,10 @@
 #include "host/cli/exitcodes.h"
 #include "host/cli/messages.h"
 #include "host/cli/module/moduleexport.h"
+#include "host/cli/module/outputcommit.h"
 #include "host/cli/module/savetesthooks.h"
 #include "host/import/assimp/supervise.h"
+#include "host/import/present/cliplength.h"
 #include "host/import/present/reportlines.h"
 #include "host/import/reshape/clipselect.h"
 #include "host/import/scenesource.h"
@@ -273,6 +276,19 @@ void note_once(const Settings& settings, const SceneSource& source, const std::v
     note_clip_choice(settings, source);
 }
 
+// The clip's three lengths under the animation file's line, said as info and inspect say them.
+// The clip's lengths, read from the file written (staged until the run's files are renamed).
+std::string clip_length_line(const std::string& written, const LoadedScene& loaded)
+{
+    const int chosen = loaded.report.chosen_clip;
+    if (chosen < 0 || size_t(chosen) >= loaded.report.clips.size())
+        return {};
+    const Interval range = loaded.scene->GetAnimRange();
+    const long long steps = (range.End() - range.Start()) / kExportGridStep;
+    const ClipSummary& clip = loaded.report.clips[size_t(chosen)];
+    return describe_clip_length(readable_output(written), clip.name, clip.seconds, steps);
+}
+
 } // namespace
 
 int export_every_skeleton(const Settings& settings)
@@ -319,12 +335,26 @@ int export_every_skeleton(const Settings& settings)
                                                    : platform::spare_processors(platform::default_spare_threads));
     const platform::PoolLoan loan(pool);
 
+    // A depfile that Make could not read is refused before any work.
+    std::vector<std::string> targets;
+    for (const PlannedExport& p : planned)
+        targets.push_back(written_file_name(p.output, p.type));
+    if (!settings.depfile.empty())
+        check_depfile_names(targets, source->inputs());
+
+    // Every file of the run is staged, and renamed once all of them are whole.
+    OutputCommit commit;
     SaidOnce warnings, notes;
     // The files of one scene refused for one reason (--type both over the vertex limit: the
     // mesh's refusal is the animation's) are one error line.
     std::set<std::string> errors_said;
+    // What the files cannot hold, over every file written: one line at the end.
+    DroppedContent dropped;
+    bool animation = false;
     int largest = exit_ok;
-    std::vector<std::string> written_files;
+    std::vector<std::string> written_files, reports;
+    std::vector<bool> animations;
+    std::vector<std::string> clip_lines; // beside each written file: its clip's lengths, or ""
     for (const PlannedExport& p : planned)
     {
         LoadedScene loaded = present_checked(*source, settings, p);
@@ -335,19 +365,26 @@ int export_every_skeleton(const Settings& settings)
         if (!measured.report.empty())
             check_report_source(measured, loaded);
         warnings.print(settings.scene, loaded.report.warnings, false);
+        if (p.type != ExportType::mesh)
+        {
+            warnings.print(settings.scene, loaded.report.clip_warnings, false);
+            animation = true;
+        }
+        add_dropped(dropped, loaded.report.dropped);
         if (settings.verbose)
             notes.print(settings.scene, loaded.report.notes, true);
 
         try
         {
             const std::string written = export_with_module(*module, *loaded.scene, request_for(settings, p));
-            record_written(written);
             written_files.push_back(written);
+            animations.push_back(p.type == ExportType::animation);
             if (!measured.report.empty())
+            {
                 write_rigid_report(measured, *module, loaded, written);
-            if (!settings.quiet)
-                std::printf("wrote %s (%s)\n", written.c_str(),
-                            describe_written_file(written, p.type == ExportType::animation).c_str());
+                reports.push_back(measured.report);
+            }
+            clip_lines.push_back(p.type == ExportType::animation ? clip_length_line(written, loaded) : "");
         }
         catch (const CommandError& e)
         {
@@ -358,9 +395,41 @@ int export_every_skeleton(const Settings& settings)
             largest = std::max(largest, int(e.code()));
         }
     }
+    if (const std::string line = dropped_line(dropped, animation); !line.empty())
+        warnings.print(settings.scene, {line}, false);
+    // All or nothing: one failed export of the run leaves every old output as it was.
+    if (largest != exit_ok)
+    {
+        // Every file refused for one reason (--type both over the vertex limit) is that one line.
+        if (!written_files.empty() || errors_said.size() > 1)
+            print_error(settings.scene +
+                        ": nothing was written: " + std::to_string(planned.size() - written_files.size()) +
+                        " of " + std::to_string(planned.size()) + " exports failed");
+        return largest;
+    }
     // Written only after a complete export, so a build never takes a failed one as done.
-    if (!settings.depfile.empty() && largest == exit_ok)
+    if (!settings.depfile.empty())
         write_depfile(settings.depfile, written_files, source->inputs());
+    // The files first, then their reports, the dependency file last: a build that sees it
+    // finds everything it names.
+    std::vector<std::string> order = written_files;
+    order.insert(order.end(), reports.begin(), reports.end());
+    if (!settings.depfile.empty())
+        order.push_back(settings.depfile);
+    commit.commit(order);
+    for (const std::string& written : written_files)
+        record_written(written);
+    commit.release_signals(); // a signal that came during the renames ends the run here
+    for (size_t n = 0; n < written_files.size(); ++n)
+    {
+        if (!settings.quiet)
+        {
+            std::printf("wrote %s (%s)\n", written_files[n].c_str(),
+                        describe_written_file(written_files[n], animations[n]).c_str());
+            if (!clip_lines[n].empty())
+                std::printf("  %s\n", clip_lines[n].c_str());
+        }
+    }
     return largest;
 }
 

@@ -9,6 +9,7 @@
 #include "host/cli/options/exportoutput.h"
 #include "host/cli/options/inputlimit.h"
 #include "host/import/json/jsonscene.h"
+#include "host/import/present/keyerror.h"
 #include "host/import/sceneloader.h"
 #include "host/tools/sceneinfo.h"
 
@@ -36,9 +37,11 @@ void name_skeleton_files(const std::string& scene, SceneSummary& summary)
 
 int run_info_command(const Settings& settings)
 {
-    // The report counts the keys an export would make without making them.
+    // The report counts the keys an export would make without making them, unless they are
+    // to be reduced: which are kept is known only once they are made.
     ImportOptions import = settings.import;
-    import.bake_clip = false;
+    import.bake_clip = true;
+    import.bake_clip = reduces_keys(import);
     import.record_source = !settings.preview.empty();
     LoadedScene loaded;
     try

@@ -62,7 +62,7 @@ std::unique_ptr<SceneSource> open_scene_source(const Settings& settings, std::ve
     try
     {
         return std::make_unique<SceneSource>(
-            settings.scene, graft_motion(character, skeleton_bones(character), motion, options, notes),
+            settings.scene, graft_motion(character, skeleton_bones(character, settings.import.join_nested_skins), motion, options, notes),
             settings.import);
     }
     catch (const SceneError& e)

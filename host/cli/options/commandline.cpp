@@ -6,6 +6,7 @@
 #include "host/cli/options/singlevalued.h"
 #include "host/cli/options/toolsettings.h"
 #include "host/cli/options/unitoptions.h"
+#include "host/import/present/keyerror.h"
 #include "host/import/reshape/clipselect.h"
 #include "host/import/sceneloader.h"
 
@@ -207,6 +208,7 @@ bool read_options(const std::string& command, Words& words, Settings& settings,
         if (!row.set)
             return false; // --help
         row.set(settings, values);
+        settings.given.push_back(row.name);
     }
     return true;
 }
@@ -223,8 +225,10 @@ void check_json_scenes(const Settings& settings)
                              : settings.import.has_range              ? "--range"
                              : settings.import.keep_axes              ? "--keep-axes"
                              : settings.import.source_keys            ? "--source-keys"
+                             : settings.key_error_given               ? "--key-error"
                              : !settings.import.mesh_patterns.empty() ? "--mesh"
                              : !settings.import.merge_meshes          ? "--separate-meshes"
+                             : !settings.import.join_nested_skins     ? "--separate-skeletons"
                              : settings.import.simplify.max_vertices  ? "--max-vertices"
                              : settings.import.simplify.ratio > 0     ? "--simplify"
                              : !settings.skeleton_scene.empty()       ? "--skeleton"
@@ -235,6 +239,46 @@ void check_json_scenes(const Settings& settings)
     }
 }
 
+// Options that ask for another report than one already asked for: taking one of them in
+// silence would print what the user did not ask for.
+void refuse_other_reports(const std::string& command, const Settings& settings)
+{
+    struct Pair
+    {
+        bool first, second;
+        const char* first_name;
+        const char* second_name;
+        const char* why;
+    };
+    const Pair pairs[] = {
+        {settings.json, settings.brief, "--json", "--brief", "the JSON report is the whole report"},
+        {settings.json, settings.full_tree, "--json", "--tree", "the JSON report holds the whole tree"},
+        {settings.brief, settings.full_tree, "--brief", "--tree", "the brief report has no tree"},
+    };
+    for (const Pair& pair : pairs)
+        if (pair.first && pair.second)
+            throw usage_error(command + ": " + pair.first_name + " and " + pair.second_name +
+                              " ask for different reports (" + pair.why + "); give one");
+}
+
+// The sheet's options shape a sheet (info: --preview) or its clip (preview: --animation) that
+// is drawn only when asked for: without it they would change nothing, and say nothing.
+void refuse_sheet_options_without_sheet(const Settings& settings)
+{
+    const bool sheet_drawn = settings.command == Command::preview || !settings.preview.empty();
+    const char* const sheet =
+        settings.command == Command::preview ? "--animation ANIM" : "--preview SHEET.png";
+    for (const std::string& name : settings.given)
+    {
+        const bool shapes_clip = name == "--frames";
+        const bool shapes_sheet = name == "--size" || name == "--view";
+        if ((shapes_clip &&
+             (!sheet_drawn || (settings.command == Command::preview && settings.animation.empty()))) ||
+            (shapes_sheet && !sheet_drawn))
+            throw usage_error(name + ": applies to " + sheet + ", which was not given");
+    }
+}
+
 // What the options of one command mean together, and its files, checked once all are read.
 void finish_command(const std::string& command, const std::vector<std::string>& positional,
                     Settings& settings)
@@ -242,6 +286,8 @@ void finish_command(const std::string& command, const std::vector<std::string>& 
     const Command kind = settings.command;
     if (settings.quiet && settings.verbose)
         throw usage_error(command + ": --quiet and --verbose ask for opposite things; give one");
+    refuse_other_reports(command, settings);
+    refuse_sheet_options_without_sheet(settings);
 
     if (kind == Command::inspect || kind == Command::check || kind == Command::diff ||
         kind == Command::preview || kind == Command::view)
@@ -280,6 +326,9 @@ void finish_command(const std::string& command, const std::vector<std::string>& 
     if (kind == Command::info && !settings.preview.empty())
         check_sheet_size("info --preview", settings.frames + 1, settings);
 
+    if (settings.key_error_given && settings.import.source_keys)
+        throw usage_error("--key-error: --source-keys presents the source's own keys, which are not reduced; "
+                          "give one of them");
     check_json_scenes(settings);
 }
 
@@ -287,6 +336,7 @@ Settings read_command(const std::string& command, Command kind, Words& words)
 {
     Settings settings;
     settings.command = kind;
+    use_default_key_error(settings.import);
     std::vector<std::string> positional;
     if (!read_options(command, words, settings, positional))
     {

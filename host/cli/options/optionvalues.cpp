@@ -2,6 +2,7 @@
 #include "host/cli/options/optionvalues.h"
 
 #include "host/cli/exitcodes.h"
+#include "host/import/present/keyerror.h"
 #include "host/tools/sheet.h"
 #include "platform/messagebox.h"
 
@@ -97,6 +98,13 @@ void parse_range(const std::string& start, const std::string& end, ImportOptions
     import.has_range = true;
     if (!(import.range_end > import.range_start))
         throw usage_error("--range " + start + " " + end + ": the end must come after the start");
+}
+
+void set_key_error(const std::string& value, Settings& settings)
+{
+    if (const std::string wrong = parse_key_error(value, settings.import); !wrong.empty())
+        throw usage_error("--key-error: " + wrong);
+    settings.key_error_given = true;
 }
 
 int parse_answer(const std::string& value)

@@ -44,7 +44,8 @@ struct Settings
     bool type_given = false;          // --type was given; else the output's extension decides
     bool stats = false;               // tick "Display Stats"
     bool special_case = false;        // tick "Special Case"
-    ImportOptions import;             // --clip (the last given), --range, --keep-axes, --source-keys
+    ImportOptions import;             // --clip (the last given), --range, --keep-axes, --source-keys, --key-error
+    bool key_error_given = false;     // --key-error was given (refused with --source-keys and JSON scenes)
     std::vector<std::string> clips;   // export: every --clip, in order (clipselect.h reads them)
     bool list_outputs = false;        // export --list-outputs: print the files, write nothing
     bool verbose = false;             // show the exporter's debugger output
@@ -79,6 +80,7 @@ struct Settings
     std::vector<std::string> warnings; // what was accepted but will not do what it may seem to
     // export: the options as given, minus -o, -d, -j and -q, in their long form: what each scene
     // of a batch is exported with.
+    std::vector<std::string> given; // the option table's names of the options on the line, in order
     std::vector<std::string> forwarded;
 };
 

@@ -21,9 +21,6 @@
 namespace assimp_reader
 {
 
-namespace
-{
-
 // The facts of a node's name when every node of that name agrees on them, else null.
 const fbx::ModelFacts* facts_of(const fbx::Facts& facts, const std::string& name)
 {
@@ -32,6 +29,9 @@ const fbx::ModelFacts* facts_of(const fbx::Facts& facts, const std::string& name
         return nullptr;
     return &found->second.front();
 }
+
+namespace
+{
 
 source::Mat4 axis_turn(int axis, double degrees)
 {

@@ -3,10 +3,13 @@
 #include "host/import/description/sceneerror.h"
 #include "host/import/description/sourcemath.h"
 
+#include <assimp/material.h>
 #include <assimp/scene.h>
 
 #include <algorithm>
 #include <cmath>
+#include <set>
+#include <string>
 
 namespace assimp_reader
 {
@@ -288,6 +291,26 @@ void undo_collada_offset_scale(source::Description& out)
     }
 }
 
+// What the files cannot hold: morph targets (Assimp's animated meshes) and their weight
+// animations, and the textures the materials name (each file once).
+void count_dropped(const aiScene& scene, source::Dropped& dropped)
+{
+    for (unsigned m = 0; m < scene.mNumMeshes; ++m)
+        dropped.morph_targets += scene.mMeshes[m]->mNumAnimMeshes;
+    for (unsigned a = 0; a < scene.mNumAnimations; ++a)
+        dropped.weight_curves += scene.mAnimations[a]->mNumMorphMeshChannels;
+    std::set<std::string> textures;
+    for (unsigned m = 0; m < scene.mNumMaterials; ++m)
+        for (int type = aiTextureType_DIFFUSE; type <= aiTextureType_UNKNOWN; ++type)
+            for (unsigned t = 0; t < scene.mMaterials[m]->GetTextureCount(aiTextureType(type)); ++t)
+            {
+                aiString path;
+                if (scene.mMaterials[m]->GetTexture(aiTextureType(type), t, &path) == AI_SUCCESS)
+                    textures.insert(path.C_Str());
+            }
+    dropped.textures = uint32_t(textures.size());
+}
+
 } // namespace
 
 void read_meshes(const aiScene& scene, const NodeIndex& nodes, source::Description& out)
@@ -326,6 +349,7 @@ void read_meshes(const aiScene& scene, const NodeIndex& nodes, source::Descripti
     if (!missing.empty())
         out.warnings.push_back("joints that name no node (their weights are ignored): " + name_list(missing));
     undo_collada_offset_scale(out);
+    count_dropped(scene, out.dropped);
 }
 
 } // namespace assimp_reader

@@ -53,6 +53,13 @@ void apply_mesh_facts(const fbx::Facts& facts, source::Description& out);
 void apply_take_starts(const fbx::Facts& facts, source::Description& out);
 void place_instances(const fbx::Facts& facts, source::Description& out);
 void warn_unhonoured(const fbx::Facts& facts, source::Description& out);
+// FBX skinned meshes whose node was moved after binding, or moves in a clip: Maya shows such a
+// mesh following its node, every vertex at M(t) * G^-1 * (the skin's own placement), M the
+// node's world then and G the geometry's world at bind. A node above the skeleton's root carries
+// that motion (meshfollow.cpp), so that the skin's joints, and the files, follow it.
+void follow_skinned_mesh_nodes(const fbx::Facts& facts, source::Description& out);
+// The facts of a node by its name, where exactly one node has it (assimpfacts.cpp).
+const fbx::ModelFacts* facts_of(const fbx::Facts& facts, const std::string& name);
 
 // The node a channel of this name animates: of several, the first that is a joint of a skin
 // (is_joint, by node), else the first; -1 when none has the name.

@@ -248,6 +248,10 @@ source::Description read_assimp_scene(const std::string& path)
     importer.SetPropertyBool(AI_CONFIG_IMPORT_FBX_PRESERVE_PIVOTS, false);
     // The up axis is read and converted by the host, the same way for every format.
     importer.SetPropertyBool(AI_CONFIG_IMPORT_COLLADA_IGNORE_UP_DIRECTION, true);
+    // For a file without any geometry (a COLLADA skeleton and its clips) Assimp would make up a
+    // mesh of bone shapes over every node, cameras included, skinned to them: a character the
+    // artist never made. Without it the file is what it is, a skeleton and motion.
+    importer.SetPropertyBool(AI_CONFIG_IMPORT_NO_SKELETON_MESHES, true);
     auto* io = new FolderIOSystem(path, std::filesystem::path(path).parent_path().string());
     importer.SetIOHandler(io); // the importer owns it
     // No join of identical vertices: the welding by position and joint is the host's.
@@ -290,6 +294,7 @@ source::Description read_assimp_scene(const std::string& path)
         assimp_reader::apply_take_starts(*records, out);
         assimp_reader::place_instances(*records, out);
         assimp_reader::warn_unhonoured(*records, out);
+        assimp_reader::follow_skinned_mesh_nodes(*records, out);
     }
     for (const std::string& file : io->opened())
         if (std::find(out.inputs.begin(), out.inputs.end(), file) == out.inputs.end())

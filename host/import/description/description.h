@@ -99,6 +99,9 @@ struct Node
     int mesh = -1; // index into Description::meshes
     int skin = -1; // index into Description::skins; only with a mesh
     Inherit inherit = Inherit::normal;
+    // False where the file gives the node no name and `name` was made up by the reader
+    // (glTF's "nodes[1]"): a mesh on it is then called by its mesh's own name.
+    bool named = true;
 };
 
 // One triangle list of one material. Attributes have one entry per vertex; normals and
@@ -174,6 +177,17 @@ struct Clip
     // an FBX take may begin later), end at or after its last key.
     double start = 0;
     double end = 0;
+    // Channels the reader left out because the files cannot hold them (morph target weights).
+    uint32_t dropped_channels = 0;
+};
+
+// What the artist made that the files cannot hold, counted by the reader, so that an export can
+// say in one line what it leaves out.
+struct Dropped
+{
+    uint32_t textures = 0;       // the files hold a material index per face, no texture
+    uint32_t morph_targets = 0;  // over every primitive
+    uint32_t weight_curves = 0;  // morph target weight animations, over every clip
 };
 
 struct Description
@@ -189,8 +203,11 @@ struct Description
     std::vector<Skin> skins;
     std::vector<Clip> clips;
     // What the reader left out or assumed, for the report ("morph targets ignored", ...).
+    // A warning about one clip alone begins "clip 'NAME'", so that an export of the mesh file,
+    // which holds no motion, can leave it unsaid.
     std::vector<std::string> notes;
     std::vector<std::string> warnings;
+    Dropped dropped;
     // The files read besides the scene file itself (external buffers), as opened, for a build
     // system's dependency file.
     std::vector<std::string> inputs;

@@ -123,7 +123,7 @@ void put(Writer& w, const Curve& c)
 }
 void put(Writer& w, const Clip& c)
 {
-    w.text(c.name), put(w, c.curves), w.f64(c.start), w.f64(c.end);
+    w.text(c.name), put(w, c.curves), w.f64(c.start), w.f64(c.end), w.u32(c.dropped_channels);
 }
 
 // Reads what Writer wrote, refusing anything past the end; `fail` names the file.
@@ -270,7 +270,7 @@ void get(Reader& r, Curve& c)
 }
 void get(Reader& r, Clip& c)
 {
-    c.name = r.text(), get(r, c.curves), c.start = r.f64(), c.end = r.f64();
+    c.name = r.text(), get(r, c.curves), c.start = r.f64(), c.end = r.f64(), c.dropped_channels = r.u32();
 }
 
 // The rules of description.h that the steps after a reader rely on, checked again: the bytes
@@ -362,8 +362,9 @@ std::string encode_description(const Description& d)
     w.raw(tag, sizeof tag);
     w.text(d.path), w.u8(static_cast<unsigned>(d.format)), w.u8(static_cast<unsigned>(d.up));
     w.f64(d.metres_per_unit), w.u8(d.unit_declared ? 1 : 0), w.u8(static_cast<unsigned>(d.bind_shape));
-    put(w, d.nodes), put(w, d.meshes), put(w, d.skins), put(w, d.clips), put(w, d.notes), put(w, d.warnings),
-        put(w, d.inputs);
+    put(w, d.nodes), put(w, d.meshes), put(w, d.skins), put(w, d.clips), put(w, d.notes), put(w, d.warnings);
+    w.u32(d.dropped.textures), w.u32(d.dropped.morph_targets), w.u32(d.dropped.weight_curves);
+    put(w, d.inputs);
     return w.take();
 }
 
@@ -375,8 +376,9 @@ Description decode_description(const std::string& bytes, const std::string& file
     Description d;
     d.path = r.text(), d.format = r.choice<Format>(2), d.up = r.choice<Up>(2), d.metres_per_unit = r.f64();
     d.unit_declared = r.choice<unsigned>(1) == 1, d.bind_shape = r.choice<BindShape>(1);
-    get(r, d.nodes), get(r, d.meshes), get(r, d.skins), get(r, d.clips), get(r, d.notes), get(r, d.warnings),
-        get(r, d.inputs);
+    get(r, d.nodes), get(r, d.meshes), get(r, d.skins), get(r, d.clips), get(r, d.notes), get(r, d.warnings);
+    d.dropped.textures = r.u32(), d.dropped.morph_targets = r.u32(), d.dropped.weight_curves = r.u32();
+    get(r, d.inputs);
     if (!r.done())
         r.fail("bytes follow its end");
     check_description(d, r);

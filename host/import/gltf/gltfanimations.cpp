@@ -73,6 +73,7 @@ bool read_channel(const Source& source, Object channel, const std::vector<Sample
     else if (path == "weights")
     {
         add_note(description, "morph target weight animations ignored");
+        ++description.dropped.weight_curves;
         return false;
     }
     else
@@ -116,8 +117,11 @@ source::Clip read_clip(const Source& source, Object animation, GltfAccessors& ac
     for (size_t c = 0; c < channels.size(); ++c)
     {
         source::Curve curve;
-        if (!read_channel(source, channels[c], samplers, accessors, nodes,
-                          where + ".channels[" + std::to_string(c) + "]", curve, description))
+        const uint32_t dropped = description.dropped.weight_curves;
+        const bool read = read_channel(source, channels[c], samplers, accessors, nodes,
+                                       where + ".channels[" + std::to_string(c) + "]", curve, description);
+        clip.dropped_channels += description.dropped.weight_curves - dropped;
+        if (!read)
             continue;
         clip.end = std::max(clip.end, double(curve.times.back()));
         clip.curves.push_back(std::move(curve));

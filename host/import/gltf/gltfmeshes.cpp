@@ -117,8 +117,13 @@ source::Primitive PrimitiveReader::read(const std::vector<UvChoice>& uv_choices,
     if (extensions && member(*extensions, "KHR_draco_mesh_compression"))
         source_.fail(where_ +
                      ": is compressed with Draco (KHR_draco_mesh_compression), which is not supported");
-    if (member(primitive_, "targets"))
+    if (const std::optional<Element> targets = member(primitive_, "targets"))
+    {
         add_note(description, "morph targets ignored");
+        simdjson::dom::array list;
+        if (targets->get_array().get(list) == simdjson::SUCCESS)
+            description.dropped.morph_targets += uint32_t(list.size());
+    }
     const std::optional<Object> attributes = object_member(source_, primitive_, "attributes", where_);
     if (!attributes)
         source_.fail(where_ + ": has no attributes");
@@ -264,6 +269,7 @@ std::vector<source::Mesh> read_meshes(const Source& source, Object root, GltfAcc
         uv_choices.push_back(base_colour_uvs(source, materials[i], "materials[" + std::to_string(i) + "]"));
     if (!materials.empty())
         add_note(description, "material data other than each primitive's material index ignored");
+    description.dropped.textures = uint32_t(object_array(source, root, "textures", "").size());
     const std::vector<Object> meshes = object_array(source, root, "meshes", "");
     std::vector<source::Mesh> out(meshes.size());
     for (size_t m = 0; m < meshes.size(); ++m)

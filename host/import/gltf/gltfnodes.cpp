@@ -199,7 +199,10 @@ NodeMap read_nodes(const Source& source, Object root, size_t mesh_count, size_t 
         // An unnamed node is called by its place in the file, as other glTF tools call it, so
         // that the bones of the written files have names an engine can look up.
         if (node.name.empty())
+        {
             node.name = where;
+            node.named = false;
+        }
         node.parent = tree.parent[file_index] < 0 ? -1 : map.emitted[size_t(tree.parent[file_index])];
         read_transform(source, object, where, node);
         node.mesh = int(index_or_none(source, object, "mesh", mesh_count, "meshes", where));

@@ -54,6 +54,8 @@ public:
     // A node of its own for the skinned mesh of entry `of` (same name), for a mesh node that
     // is also one of its skeleton's bones.
     int add_mesh_holder(int of);
+    // The host's name of an entry (a mesh node called after its character, meshname.h).
+    void rename(int entry, const std::string& name) { nodes_[size_t(entry)].name = name; }
 
     const std::vector<ImportedNode>& nodes() const { return nodes_; }
     // True when a is b or an ancestor of b (-1 stands for the host's root).

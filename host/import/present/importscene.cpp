@@ -6,6 +6,8 @@
 #include "host/import/present/importaxes.h"
 #include "host/import/present/importnodes.h"
 #include "host/import/present/importskin.h"
+#include "host/import/present/keyerror.h"
+#include "host/import/present/meshname.h"
 #include "host/import/present/reportlines.h"
 #include "host/import/present/skeletons.h"
 #include "host/import/present/skinbinds.h"
@@ -13,6 +15,7 @@
 #include "host/import/present/weldrecord.h"
 #include "host/import/reshape/clipselect.h"
 #include "host/import/reshape/importunits.h"
+#include "host/import/reshape/props.h"
 
 #include <memory>
 
@@ -52,28 +55,40 @@ void report_scales(const NodeTable& table, const std::vector<SkinPlan>& plans,
     table.report_scales(relevant, pinned, report);
 }
 
-void report_unskinned(const source::Description& description, ImportReport& report)
+void report_unskinned(const source::Description& description, const ImportOptions& options,
+                      ImportReport& report)
 {
+    report.no_mesh = description.meshes.empty();
     if (description.skins.empty())
         report.warnings.push_back(description.meshes.empty() ? "the scene has no mesh"
                                                              : "the scene has meshes but no skin");
-    // Every mesh that is not exported is named, so nothing is lost without a word.
-    for (const source::Node& node : description.nodes)
-        if (node.mesh >= 0 && node.skin < 0)
+    // Every mesh that is not exported is named, so nothing is lost without a word; a prop
+    // left out because the user asked is a note, not a fault of the scene.
+    const std::vector<bool> props = options.props ? std::vector<bool>() : prop_nodes(description);
+    for (size_t n = 0; n < description.nodes.size(); ++n)
+    {
+        const source::Node& node = description.nodes[n];
+        if (node.mesh < 0 || node.skin >= 0)
+            continue;
+        if (!props.empty() && props[n])
+            report.notes.push_back(node.name + ": left out (--no-props)");
+        else
             report.warnings.push_back(node.name +
                                       ": a mesh without a skin is not exported (only skinned meshes are: "
                                       "bind it to the skeleton in the modelling program)");
+    }
 }
 
 // The plans of the skeleton asked for (all of them for -1), and every skeleton's name in the
 // report.
 std::vector<SkinPlan> choose_skeleton(const source::Description& description, const NodeTable& table,
-                                      int chosen, ImportReport& report)
+                                      const ImportOptions& options, ImportReport& report)
 {
-    std::vector<SkinPlan> plans = plan_skins(description, table, report);
+    std::vector<SkinPlan> plans = plan_skins(description, table, options.join_nested_skins, report);
     const std::vector<Skeleton> skeletons = group_skeletons(plans, table);
     for (const Skeleton& skeleton : skeletons)
         report.skeletons.push_back(skeleton.name);
+    const int chosen = options.skeleton;
     if (chosen < 0)
         return plans;
     if (size_t(chosen) >= skeletons.size())
@@ -103,13 +118,20 @@ std::unique_ptr<Scene> present_in_unit(const source::Description& description,
         report.source->description = std::move(scaled);
     }
     report.notes.insert(report.notes.end(), description.notes.begin(), description.notes.end());
-    report.warnings.insert(report.warnings.end(), description.warnings.begin(), description.warnings.end());
+    // A reader names a clip's fault first ("clip 'Walk' gives no time unit").
+    for (const std::string& warning : description.warnings)
+        (warning.rfind("clip '", 0) == 0 ? report.clip_warnings : report.warnings).push_back(warning);
+    report.dropped.textures = description.dropped.textures;
+    report.dropped.morph_targets = description.dropped.morph_targets;
+    report.dropped.weight_curves = description.dropped.weight_curves;
 
     NodeTable table(description, axes);
-    std::vector<SkinPlan> plans = choose_skeleton(description, table, options.skeleton, report);
+    std::vector<SkinPlan> plans = choose_skeleton(description, table, options, report);
     if (options.merge_meshes)
-        plans = merge_by_skeleton(std::move(plans), table, report.merged, report);
+        plans = merge_by_skeleton(description, std::move(plans), table, report.merged, report);
     place_skins(plans, table, report);
+    for (const SkinPlan& plan : plans)
+        table.rename(plan.node, character_mesh_name(description, plan));
     std::vector<int> parent(table.nodes().size(), -1);
     std::vector<bool> pinned(table.nodes().size(), false);
     for (size_t i = 0; i < parent.size(); ++i)
@@ -123,16 +145,20 @@ std::unique_ptr<Scene> present_in_unit(const source::Description& description,
 
     auto scene = std::make_unique<Scene>();
     const HostNodes host = create_host_nodes(table, parent, pinned, *scene);
+    const bool reduce = reduces_keys(options) && clip >= 0;
     std::vector<std::vector<int>> mesh_bones;
     for (const SkinPlan& plan : plans)
         mesh_bones.push_back(build_skin(description, plan, table, host, axes, options.stand_in_mesh,
-                                        options.simplify, *scene, report));
-    report_unskinned(description, report);
+                                        options.simplify, *scene, report, reduce, options.reach_memo.get()));
+    report_unskinned(description, options, report);
 
     describe_clips(description, clip, report);
     import_clip(description, clip, table, host, mesh_bones, axes, options, *scene, report);
+    if (reduce)
+        reduce_clip_keys(options, *scene, report);
     merge_report_lines(report.notes);
     merge_report_lines(report.warnings);
+    merge_report_lines(report.clip_warnings);
     return scene;
 }
 

@@ -2,8 +2,11 @@
 
 #include "host/import/description/sceneerror.h"
 #include "host/import/present/flatindex.h"
+#include "host/import/present/heaviestjoints.h"
 #include "host/import/present/meshsimplify.h"
 #include "host/import/present/skinbinds.h"
+#include "host/import/present/skinnest.h"
+#include "host/import/present/skinreach.h"
 #include "host/import/present/weldrecord.h"
 #include "host/scene/physique.h"
 #include "host/scene/scene.h"
@@ -85,29 +88,6 @@ struct WeldedVertex
     int joint;             // an entry
     int first_normal = -1; // into Welder::normals
 };
-
-// The heaviest joint (a rank in the skin) of every vertex of a primitive, -1 for none.
-std::vector<int> heaviest_joints(const source::Primitive& p)
-{
-    const size_t count = p.positions.size();
-    std::vector<int> best(count, -1);
-    for (size_t v = 0; v < count; ++v)
-    {
-        float weight = 0.0f;
-        for (size_t k = v * p.influences; k < (v + 1) * p.influences; ++k)
-        {
-            const float w = p.weights[k];
-            if (!(w > 0.0f))
-                continue;
-            if (w > weight || (w == weight && int(p.joints[k]) < best[v]))
-            {
-                weight = w;
-                best[v] = p.joints[k];
-            }
-        }
-    }
-    return best;
-}
 
 // The host mesh of a plan with its vertices welded by position and joint, each merged plan's
 // among themselves.
@@ -529,7 +509,7 @@ SimplifiedMesh simplify_welded(const std::string& path, const std::string& name,
 } // namespace
 
 std::vector<SkinPlan> plan_skins(const source::Description& description, const NodeTable& table,
-                                 ImportReport& report)
+                                 bool join_nested, ImportReport& report)
 {
     std::vector<SkinPlan> plans;
     const size_t source_count = description.nodes.size();
@@ -564,6 +544,8 @@ std::vector<SkinPlan> plan_skins(const source::Description& description, const N
         for (SkinPlan& plan : parts)
             plans.push_back(std::move(plan));
     }
+    if (join_nested)
+        join_nested_skins(plans, table, report);
     return plans;
 }
 
@@ -593,7 +575,8 @@ void place_skins(std::vector<SkinPlan>& plans, NodeTable& table, ImportReport& r
 
 std::vector<int> build_skin(const source::Description& description, const SkinPlan& plan,
                             const NodeTable& table, const HostNodes& host, const AxisConversion& axes,
-                            bool stand_in, const SimplifyTarget& simplify, Scene& scene, ImportReport& report)
+                            bool stand_in, const SimplifyTarget& simplify, Scene& scene, ImportReport& report,
+                            bool measure, SkinReachMemo* memo)
 {
     const std::vector<ImportedNode>& nodes = table.nodes();
     const ImportedNode& mesh_node = nodes[size_t(plan.source)];
@@ -613,6 +596,8 @@ std::vector<int> build_skin(const source::Description& description, const SkinPl
     const bool all_normals = welder.all_normals;
     SceneNode* node = host.node[size_t(plan.node)];
     std::unique_ptr<PhysiqueModifier> skin = bind_vertices(welder, binds, host, node, all_normals);
+    if (measure)
+        skin->reach = measure_reach(description, plan, binds, host, axes, memo);
     if (report.source && !stand_in)
         for (size_t k = 0; k < welder.vertex_of.size(); ++k)
         {

@@ -38,8 +38,11 @@ class Scene;
 // holds another; Assimp gives one skin to all the meshes of a node) gets one plan per
 // skeleton, each with the primitives and joints of that skeleton, since a file pair holds
 // one skeleton only (skeletons.h).
+//
+// With `join_nested`, a skin inside another skin's skeleton takes that skeleton's root
+// (skinnest.h).
 std::vector<SkinPlan> plan_skins(const source::Description& description, const NodeTable& table,
-                                 ImportReport& report);
+                                 bool join_nested, ImportReport& report);
 
 // The host node of each plan. A mesh node that is itself a bone of its skeleton, or holds
 // one, stays a bone, and its mesh goes to a holder node of the same name (the bone walk never
@@ -58,8 +61,10 @@ void place_skins(std::vector<SkinPlan>& plans, NodeTable& table, ImportReport& r
 // bound to the skeleton's root: what an animation file needs, without the cost of the mesh.
 // Otherwise, when `simplify` asks, the welded mesh is simplified to its count (meshsimplify.h;
 // a note and ImportReport::simplified say what was done), and a count it cannot reach throws
-// MeshLimitError. Returns the entries of the mesh's bones (the nodes its Physique binds).
+// MeshLimitError. With `measure`, the skin also holds how far the real mesh reaches
+// (skinreach.h), for the key reduction, taken from `memo` where it was measured before.
+// Returns the entries of the mesh's bones (the nodes its Physique binds).
 std::vector<int> build_skin(const source::Description& description, const SkinPlan& plan,
                             const NodeTable& table, const HostNodes& host, const AxisConversion& axes,
                             bool stand_in, const SimplifyTarget& simplify, Scene& scene,
-                            ImportReport& report);
+                            ImportReport& report, bool measure = false, SkinReachMemo* memo = nullptr);

@@ -33,23 +33,24 @@ std::vector<Skeleton> group_skeletons(const std::vector<SkinPlan>& plans, const 
     return skeletons;
 }
 
-std::vector<std::string> skeleton_names(const source::Description& description)
+std::vector<std::string> skeleton_names(const source::Description& description, bool join_nested)
 {
     // The axes do not change which node holds which.
     const NodeTable table(description, AxisConversion(false));
     ImportReport unused;
     std::vector<std::string> names;
-    for (const Skeleton& skeleton : group_skeletons(plan_skins(description, table, unused), table))
+    for (const Skeleton& skeleton :
+         group_skeletons(plan_skins(description, table, join_nested, unused), table))
         names.push_back(skeleton.name);
     return names;
 }
 
-std::vector<bool> skeleton_bones(const source::Description& description)
+std::vector<bool> skeleton_bones(const source::Description& description, bool join_nested)
 {
     const NodeTable table(description, AxisConversion(false));
     ImportReport unused;
     std::vector<bool> bone(description.nodes.size(), false);
-    for (const SkinPlan& plan : plan_skins(description, table, unused))
+    for (const SkinPlan& plan : plan_skins(description, table, join_nested, unused))
         for (int joint : plan.joints)
             for (int n = joint; n >= 0 && !bone[size_t(n)]; n = description.nodes[size_t(n)].parent)
             {

@@ -25,8 +25,9 @@ std::vector<Skeleton> group_skeletons(const std::vector<SkinPlan>& plans, const 
 
 // The root joint's name of each skeleton of a description, in order; empty for a scene
 // without a skinned mesh. Cheap next to presenting the scene: nothing is welded or baked.
-std::vector<std::string> skeleton_names(const source::Description& description);
+// `join_nested`: ImportOptions::join_nested_skins.
+std::vector<std::string> skeleton_names(const source::Description& description, bool join_nested);
 
 // Which of a description's nodes its export writes as bones: every joint of a skin, and every
 // node between a joint and its skeleton's root (the bone walk's rule, importskin.h).
-std::vector<bool> skeleton_bones(const source::Description& description);
+std::vector<bool> skeleton_bones(const source::Description& description, bool join_nested);

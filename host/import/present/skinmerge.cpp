@@ -1,8 +1,11 @@
 #include "host/import/present/skinmerge.h"
 
+#include "host/import/present/meshname.h"
+
 #include <algorithm>
 
-std::vector<SkinPlan> merge_by_skeleton(std::vector<SkinPlan> plans, const NodeTable& table,
+std::vector<SkinPlan> merge_by_skeleton(const source::Description& description, std::vector<SkinPlan> plans,
+                                        const NodeTable& table,
                                         std::vector<MergedMesh>& merged, ImportReport& report)
 {
     std::vector<SkinPlan> kept;
@@ -21,8 +24,8 @@ std::vector<SkinPlan> merge_by_skeleton(std::vector<SkinPlan> plans, const NodeT
     {
         if (plan.merged.empty())
             continue;
-        MergedMesh entry{name(plan.source), {name(plan.source)}, name(plan.skeleton_root)};
-        std::string names = entry.into;
+        MergedMesh entry{character_mesh_name(description, plan), {name(plan.source)}, name(plan.skeleton_root)};
+        std::string names = entry.meshes.front();
         for (const SkinPlan& part : plan.merged)
         {
             entry.meshes.push_back(name(part.source));

@@ -12,5 +12,7 @@
 
 // The plans of each skeleton with a root folded into its first one; what was merged goes to
 // `merged` (MergedMesh, importoptions.h) and a note to `report`.
-std::vector<SkinPlan> merge_by_skeleton(std::vector<SkinPlan> plans, const NodeTable& table,
+// The merged mesh is named after the character (meshname.h).
+std::vector<SkinPlan> merge_by_skeleton(const source::Description& description, std::vector<SkinPlan> plans,
+                                        const NodeTable& table,
                                         std::vector<MergedMesh>& merged, ImportReport& report);

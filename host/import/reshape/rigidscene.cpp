@@ -2,9 +2,9 @@
 
 #include "host/import/description/curvesample.h"
 #include "host/import/reshape/rigidbind.h"
+#include "host/import/reshape/sceneroot.h"
 
 #include <algorithm>
-#include <filesystem>
 
 namespace
 {
@@ -48,25 +48,15 @@ std::vector<int> joints_of(const source::Description& d, const std::vector<int>&
     return joints;
 }
 
-// A scene of several top-level trees gets one node above them, named after the file, so that
-// its parts form one skeleton (a file's animation plays its first bone tree only) and a still
-// part beside the moving ones follows the root as a prop instead of being lost.
-void add_scene_root(source::Description& d)
+// A scene of several top-level trees gets one node above them, so that its parts form one
+// skeleton (a file's animation plays its first bone tree only) and a still part beside the
+// moving ones follows the root as a prop instead of being lost.
+void add_root_above_trees(source::Description& d)
 {
     const auto top_level =
         std::count_if(d.nodes.begin(), d.nodes.end(), [](const source::Node& n) { return n.parent < 0; });
-    if (top_level < 2)
-        return;
-    source::Node root;
-    root.name = std::filesystem::path(d.path).stem().string();
-    if (root.name.empty())
-        root.name = "Scene";
-    for (source::Node& node : d.nodes)
-        node.parent += 1; // -1 becomes the new root
-    for (source::Clip& clip : d.clips)
-        for (source::Curve& curve : clip.curves)
-            curve.node += 1;
-    d.nodes.insert(d.nodes.begin(), std::move(root));
+    if (top_level >= 2)
+        add_scene_root(d);
 }
 
 } // namespace
@@ -79,7 +69,7 @@ bool is_rigid_scene(const source::Description& d)
 
 void bind_rigid_parts(source::Description& d, std::vector<std::string>& notes)
 {
-    add_scene_root(d);
+    add_root_above_trees(d);
     const std::vector<int> bound = bound_mesh_nodes(d);
     const std::vector<int> joints = joints_of(d, bound);
     if (joints.size() > 65536)

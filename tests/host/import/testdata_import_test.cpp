@@ -46,7 +46,6 @@ const Asset kAssets[] = {
     {"assimp/collada/box_nested_animation.dae", 1, 1, 8, 12, 1, true},
     {"assimp/gltf/quad_skin.glb", 10, 11, 4, 2, 0, false},
     {"ozz/pab/skeleton.fbx", 53, 53, 1415, 2811, 1, false},
-    {"ozz/pab/skeleton.dae", 147, 148, 1037, 1008, 1, false},
 };
 
 // Test names and messages show the asset's path.
@@ -206,7 +205,11 @@ TEST(TestdataRefusals, ASkeletonWithoutMeshImportsButIsNotExported)
     EXPECT_EQ(skinned_node(*scene), nullptr);
     EXPECT_EQ(report.clips.size(), 3u);
     const std::string text = describe_scene(path, *scene, report);
-    EXPECT_NE(text.find("export: refused: the scene has no skinned mesh"), std::string::npos) << text;
+    EXPECT_NE(
+        text.find("export: refused: the scene has no mesh; it holds a skeleton of 68 nodes and 3 clips, "
+                  "a motion file for --skeleton CHARACTER"),
+        std::string::npos)
+        << text;
     try
     {
         require_skinned_mesh(path, *scene);

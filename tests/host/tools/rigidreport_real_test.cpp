@@ -30,7 +30,6 @@ const Character kCharacters[] = {
     {"assimp/collada/box_nested_animation.dae", "", true},
     {"assimp/gltf/quad_skin.glb", "", false},
     {"ozz/pab/skeleton.fbx", "", false},
-    {"ozz/pab/skeleton.dae", "", false},
     {"ufbx/maya_game_sausage/maya_game_sausage_7500_binary_combined.fbx", "wiggle", true},
     {"ufbx/maya_game_sausage/maya_game_sausage_7500_binary_combined.fbx", "spin", true},
     {"ufbx/blender_279_sausage/blender_279_sausage_7400_binary.fbx", "", false},
@@ -47,7 +46,8 @@ TEST(RigidReportOnRealFiles, EveryVertexFoundAndRigidSourcesExact)
         std::vector<std::string> arguments = {"export",   quorv_test::testdata_dir() + "/" + character.path,
                                               "-o",       folder.file("c.vna"),
                                               "--report", folder.file("r.json"),
-                                              "-q"};
+                                              "-q",       "--key-error",
+                                              "0"};
         if (*character.clip)
             arguments.insert(arguments.end(), {"--clip", character.clip});
         const auto run = quorv_test::run_quorv(arguments);

@@ -58,7 +58,7 @@ nlohmann::json exported_report(const TempDir& dir, const std::string& type)
     write_file(scene, two_joint_blend());
     const std::string report = dir.file(type + ".json");
     const auto run = run_quorv(
-        {"export", scene, "-o", dir.file("blend.vn3"), "--type", type, "--report", report, "--verbose"});
+        {"export", scene, "-o", dir.file("blend.vn3"), "--type", type, "--report", report, "--verbose", "--key-error", "0"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.err.find("rigid-skinning error over"), std::string::npos) << run.err;
     return nlohmann::json::parse(read_file(report));

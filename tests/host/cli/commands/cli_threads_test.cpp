@@ -65,21 +65,29 @@ TEST(CliThreads, EveryThreadCountWritesTheBytesOneThreadWrites)
     quorv_test::write_file(dir.file("long.bin"), long_clip_bin());
     const std::string scene = dir.file("long.gltf");
     quorv_test::write_file(scene, long_clip_gltf());
-    std::string one_thread;
-    for (const char* threads : {"1", "2", "8"})
+    // Every baked key, and the keys reduced (chosen on the lent threads for a clip this long).
+    for (const char* key_error : {"0", "0.05%"})
     {
-        const std::string out = dir.file(std::string("t") + threads + ".vn3");
-        const auto run = run_quorv({"export", scene, "-o", out, "--type", "both", "--threads", threads});
-        ASSERT_EQ(run.status, 0) << run.err;
-        const std::string written =
-            quorv_test::read_file(out) + quorv_test::read_file(out.substr(0, out.size() - 1) + "a");
-        if (one_thread.empty())
+        std::string one_thread;
+        for (const char* threads : {"1", "2", "8"})
         {
-            // Ten minutes at 30 keys a second, for each of the two bones: 36 bytes a key.
-            ASSERT_GT(written.size(), 2u * 18000u * 36u);
-            one_thread = written;
+            const std::string out = dir.file(std::string("t") + threads + ".vn3");
+            const auto run = run_quorv({"export", scene, "-o", out, "--type", "both", "--threads", threads,
+                                        "--key-error", key_error});
+            ASSERT_EQ(run.status, 0) << run.err;
+            const std::string written =
+                quorv_test::read_file(out) + quorv_test::read_file(out.substr(0, out.size() - 1) + "a");
+            if (one_thread.empty())
+            {
+                // Ten minutes at 30 keys a second, for each of the two bones: 36 bytes a key.
+                if (std::string(key_error) == "0")
+                {
+                    ASSERT_GT(written.size(), 2u * 18000u * 36u);
+                }
+                one_thread = written;
+            }
+            else
+                EXPECT_TRUE(written == one_thread) << "--threads " << threads << " --key-error " << key_error;
         }
-        else
-            EXPECT_TRUE(written == one_thread) << "--threads " << threads;
     }
 }

@@ -36,6 +36,12 @@ const std::vector<Reference>& references()
          {{"maya_instanced_skin_0.obj", "", 0},
           {"maya_instanced_skin_4.obj", "", 4 / 24.0},
           {"maya_instanced_skin_8.obj", "", 8 / 24.0}}},
+        // The skinned mesh's node was moved after binding and moves in the take: Maya shows the
+        // mesh following it.
+        {"maya_transformed_skin/maya_transformed_skin_7700_binary.fbx",
+         {{"maya_transformed_skin_0.obj", "", 0},
+          {"maya_transformed_skin_4.obj", "", 4 / 24.0},
+          {"maya_transformed_skin_8.obj", "", 8 / 24.0}}},
         {"maya_mixed_inherit_mode/maya_mixed_inherit_mode_7700_ascii.fbx",
          {{"maya_mixed_inherit_mode_0.obj", "", 0},
           {"maya_mixed_inherit_mode_1.obj", "", 1 / 24.0},

@@ -76,7 +76,7 @@ bool has_line(const std::vector<std::string>& lines, const std::string& wanted)
 TEST(Skeletons, ANodeWeightedToTwoSkeletonsIsSplitAndEachIsPresentedAlone)
 {
     const source::Description d = two_skeletons_one_node();
-    EXPECT_EQ(skeleton_names(d), (std::vector<std::string>{"HipsA", "HipsB"}));
+    EXPECT_EQ(skeleton_names(d, true), (std::vector<std::string>{"HipsA", "HipsB"}));
 
     ImportReport all;
     auto every = present_scene(d, ImportOptions{}, all);
@@ -129,7 +129,7 @@ TEST(Skeletons, PrimitivesWeightedWithinOneSkeletonStayOneMesh)
     d.meshes[0].primitives[1].joints = {0, 0, 0};
     d.skins[0].joints = {0, 1};
     d.skins[0].inverse_bind.resize(2);
-    EXPECT_EQ(skeleton_names(d), (std::vector<std::string>{"HipsA"}));
+    EXPECT_EQ(skeleton_names(d, true), (std::vector<std::string>{"HipsA"}));
     ImportReport report;
     auto scene = present_scene(d, ImportOptions{}, report);
     ASSERT_EQ(skinned_nodes(*scene).size(), 1u);
@@ -144,7 +144,7 @@ TEST(Skeletons, TheAssimpReadersNodeOfTwoSkeletonsIsSplit)
     // primitives as two meshes under one skin (as it does for FBX and COLLADA).
     quorv_test::write_file(path, quorv_test::split_characters_gltf("", false));
     const source::Description d = read_scene_through_assimp(path);
-    ASSERT_EQ(skeleton_names(d), (std::vector<std::string>{"HipsA", "HipsB"}));
+    ASSERT_EQ(skeleton_names(d, true), (std::vector<std::string>{"HipsA", "HipsB"}));
     ImportOptions options;
     options.skeleton = 1;
     ImportReport report;

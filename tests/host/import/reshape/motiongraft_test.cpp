@@ -143,7 +143,7 @@ std::string graft_error(const source::Description& hero, const source::Descripti
     std::vector<std::string> notes;
     try
     {
-        graft_motion(hero, skeleton_bones(hero), moves, options, notes);
+        graft_motion(hero, skeleton_bones(hero, true), moves, options, notes);
     }
     catch (const SceneError& e)
     {
@@ -176,7 +176,7 @@ TEST(MotionGraft, EachBonePosesAsTheMotionAloneWhateverItsUnitAndAxes)
         SCOPED_TRACE(c.what);
         std::vector<std::string> notes;
         const source::Description grafted =
-            graft_motion(hero, skeleton_bones(hero), motion_written(c.metres_per_unit, c.z_up), {}, notes);
+            graft_motion(hero, skeleton_bones(hero, true), motion_written(c.metres_per_unit, c.z_up), {}, notes);
         ASSERT_EQ(grafted.clips.size(), 1u);
         EXPECT_EQ(grafted.meshes.size(), 1u) << "the character's mesh and skin stay";
         std::vector<std::string> expected_notes{"on hero.gltf's skeleton: 3 of 3 bones matched by name"};
@@ -217,7 +217,7 @@ TEST(MotionGraft, NamesMatchWithoutANamespaceOrAPrefixEveryJointShares)
         const source::Description moves = prefixed(motion(), c.motion_prefix);
         std::vector<std::string> notes;
         const source::Description hero = prefixed(character(), c.character_prefix);
-        const source::Description grafted = graft_motion(hero, skeleton_bones(hero), moves, {}, notes);
+        const source::Description grafted = graft_motion(hero, skeleton_bones(hero, true), moves, {}, notes);
         ASSERT_FALSE(notes.empty());
         EXPECT_EQ(notes[0], std::string("on hero.gltf's skeleton: ") + c.note);
         EXPECT_TRUE(grafted.warnings.empty()) << grafted.warnings[0];
@@ -233,7 +233,7 @@ TEST(MotionGraft, ABoneMapTellsApartNamesThatComeOutTheSame)
     moves.clips[0].curves.push_back(curve(3, source::Path::rotation, {0, 0, 0, 1, 0, 0, 1, 0}));
     EXPECT_NE(graft_error(character(), moves).find("are both 'Spine'"), std::string::npos);
     const BoneMap map{"map.json", {{"mixamorig:Spine", "Spine"}}};
-    const BoneMatch match = match_bones(character(), skeleton_bones(character()), moves, &map);
+    const BoneMatch match = match_bones(character(), skeleton_bones(character(), true), moves, &map);
     EXPECT_EQ(match.motion_node[2], 3);
     EXPECT_EQ(match.rule[2], NameRule::bone_map);
     EXPECT_EQ(match.rule[3], NameRule::none) << "Head lies under the plain Spine, which the map left aside";
@@ -253,7 +253,7 @@ TEST(MotionGraft, ATopNodeWithAMadeUpNameStandsForTheScene)
     hero.skins[0].joints.push_back(0);
     hero.skins[0].inverse_bind.push_back({});
     std::vector<std::string> notes;
-    const source::Description grafted = graft_motion(hero, skeleton_bones(hero), motion(), {}, notes);
+    const source::Description grafted = graft_motion(hero, skeleton_bones(hero, true), motion(), {}, notes);
     ASSERT_FALSE(notes.empty());
     EXPECT_EQ(notes[0], "on hero.gltf's skeleton: 4 of 4 bones matched by name");
     EXPECT_TRUE(grafted.warnings.empty()) << grafted.warnings[0];
@@ -291,7 +291,7 @@ TEST(MotionGraft, OnAColladaCharacterEachBonePosesAsTheMotionAlone)
         SCOPED_TRACE(metres_per_unit == 1 ? "a motion in metres" : "a motion in centimetres");
         std::vector<std::string> notes;
         const source::Description grafted =
-            graft_motion(hero, skeleton_bones(hero), motion_written(metres_per_unit, false), {}, notes);
+            graft_motion(hero, skeleton_bones(hero, true), motion_written(metres_per_unit, false), {}, notes);
         // The world in metres; the bones' own axes in centimetres under Scene's scale.
         expect_poses_as(grafted, reference, 0.01f);
     }
@@ -311,7 +311,7 @@ TEST(MotionGraft, AColladaMotionInCentimetresPosesAsItselfOnAGltfCharacter)
     for (source::Curve& c : moves.clips[0].curves)
         ++c.node;
     std::vector<std::string> notes;
-    expect_poses_as(graft_motion(character(), skeleton_bones(character()), moves, {}, notes), motion());
+    expect_poses_as(graft_motion(character(), skeleton_bones(character(), true), moves, {}, notes), motion());
 }
 
 TEST(MotionGraft, AMatchThatCannotBeMadeIsRefusedNamingIt)
@@ -408,7 +408,7 @@ TEST(MotionGraft, MissingBonesAreKeptAtBindAndWhatWasLeftIsWarnedOf)
     // The character's rest has Head higher than its bind (0.3 m above Spine): bind wins.
     hero.nodes[3].translation.y = 0.4f;
     hero.nodes[3].matrix = source::compose(hero.nodes[3].translation, {}, {1, 1, 1});
-    const source::Description grafted = graft_motion(hero, skeleton_bones(hero), moves, {}, notes);
+    const source::Description grafted = graft_motion(hero, skeleton_bones(hero, true), moves, {}, notes);
     EXPECT_EQ(notes, (std::vector<std::string>{"on hero.gltf's skeleton: 2 of 3 bones matched by name"}));
     EXPECT_EQ(grafted.warnings,
               (std::vector<std::string>{
@@ -476,12 +476,12 @@ TEST(MotionGraft, TheMotionAboveTheRootIsCarriedByTheRoot)
     {
         SCOPED_TRACE(with_armature ? "the character has an Armature" : "the character has none");
         const source::Description hero = with_armature ? under_armature(character(), true) : character();
-        const BoneMatch match = match_bones(hero, skeleton_bones(hero), moves);
+        const BoneMatch match = match_bones(hero, skeleton_bones(hero, true), moves);
         EXPECT_EQ(match.motion_node,
                   with_armature ? (std::vector<int>{-1, 0, 1, 2, 3}) : (std::vector<int>{-1, 1, 2, 3}));
         EXPECT_TRUE(match.extra.empty()) << "the Armature's motion is carried, not extra";
         std::vector<std::string> notes;
-        const source::Description grafted = graft_motion(hero, skeleton_bones(hero), moves, {}, notes);
+        const source::Description grafted = graft_motion(hero, skeleton_bones(hero, true), moves, {}, notes);
         for (const source::Curve& c : grafted.clips[0].curves)
             EXPECT_FALSE(with_armature && c.node == 1) << "the character's Armature keeps its rest";
         expect_poses_as(grafted, moves);
@@ -495,8 +495,8 @@ TEST(MotionGraft, ANodeBesideTheSkeletonKeepsTheCharactersPlace)
     moves.nodes.push_back(source_build::node("Body", -1, {5, 0, 0}));
     std::vector<std::string> notes;
     const source::Description grafted =
-        graft_motion(character(), skeleton_bones(character()), moves, {}, notes);
-    EXPECT_EQ(match_bones(character(), skeleton_bones(character()), moves).motion_node[0], 3)
+        graft_motion(character(), skeleton_bones(character(), true), moves, {}, notes);
+    EXPECT_EQ(match_bones(character(), skeleton_bones(character(), true), moves).motion_node[0], 3)
         << "matched by name all the same";
     for (const source::Curve& c : grafted.clips[0].curves)
         EXPECT_NE(c.node, 0);

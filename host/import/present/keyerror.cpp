@@ -1,0 +1,66 @@
+#include "host/import/present/keyerror.h"
+
+#include "host/scene/keyreduce.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+void use_default_key_error(ImportOptions& options)
+{
+    options.key_error = 0.05;
+    options.key_error_percent = true;
+}
+
+std::string parse_key_error(const std::string& text, ImportOptions& options)
+{
+    const bool percent = !text.empty() && text.back() == '%';
+    const std::string number = percent ? text.substr(0, text.size() - 1) : text;
+    if (number.empty())
+        return "'" + text + "' is not a distance (give E in output units, or E% of the height)";
+    char* end = nullptr;
+    const double value = std::strtod(number.c_str(), &end);
+    if (end != number.c_str() + number.size() || std::isspace(static_cast<unsigned char>(number.front())))
+        return "'" + text + "' is not a distance (give E in output units, or E% of the height)";
+    if (!std::isfinite(value))
+        return "'" + text + "' is not a finite distance";
+    if (value < 0 || std::signbit(value))
+        return "'" + text + "' is negative";
+    if (percent && value > 100)
+        return "'" + text + "' is more than the whole height";
+    options.key_error = value;
+    options.key_error_percent = percent;
+    return {};
+}
+
+bool reduces_keys(const ImportOptions& options)
+{
+    return options.bake_clip && !options.source_keys && options.key_error > 0;
+}
+
+void reduce_clip_keys(const ImportOptions& options, Scene& scene, ImportReport& report)
+{
+    const double error =
+        options.key_error_percent ? options.key_error / 100.0 * measured_height(scene) : options.key_error;
+    if (!(error > 0))
+        return;
+    const KeyReduction reduction = reduce_baked_keys(scene, error);
+    report.key_reduction = {reduction.total, reduction.kept, reduction.stated, reduction.worst};
+    report.keys_reduced = true;
+    // A clip that moves no bone has nothing to say.
+    if (reduction.total > 0)
+        report.notes.push_back(key_reduction_line(report));
+}
+
+std::string key_reduction_line(const ImportReport& report)
+{
+    if (!report.keys_reduced)
+        return {};
+    const auto& r = report.key_reduction;
+    char text[200];
+    std::snprintf(text, sizeof text,
+                  "keys reduced: %zu of %zu bone keys kept (%.1f%%), every vertex within %.3g of the full bake "
+                  "(--key-error %.3g)", r.kept,
+                  r.total, r.total ? 100.0 * double(r.kept) / double(r.total) : 100.0, r.worst, r.stated);
+    return text;
+}

@@ -1,0 +1,54 @@
+#include "host/scene/keyplayback.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+
+constexpr int kGridStepTicks = 160;
+
+} // namespace
+
+int played_gap_ms(int steps)
+{
+    // As the exporter writes it (ticks over 4800, rounded once to a float) and the engine
+    // reads it (times 1000 in single precision, truncated).
+    const float seconds = float(double(steps) * kGridStepTicks / 4800.0);
+    return int(seconds * 1000.0f);
+}
+
+PlayedTrack::PlayedTrack(const std::vector<LocalPose>& grid) : grid_(grid), step_ms_(played_gap_ms(1)) {}
+
+LocalPose PlayedTrack::played_full(double ms) const
+{
+    const double index = ms / step_ms_ - 1.0; // sample j is shown at (j + 1) steps
+    if (!(index > 0))
+        return grid_.front();
+    const size_t j = size_t(index);
+    if (j + 1 >= grid_.size())
+        return grid_.back();
+    // A key on a sample's time (short gaps keep them there) shows that sample.
+    if (index == double(j))
+        return grid_[j];
+    return blend_poses(grid_[j], grid_[j + 1], index - double(j));
+}
+
+LocalPose PlayedKeys::at(double time_ms) const
+{
+    if (time_ms <= ms.front())
+        return poses.front();
+    const size_t k = size_t(std::lower_bound(ms.begin(), ms.end(), time_ms) - ms.begin());
+    if (k >= ms.size())
+        return poses.back();
+    const double span = double(ms[k]) - ms[k - 1];
+    return blend_poses(poses[k - 1], poses[k], span > 0 ? (time_ms - ms[k - 1]) / span : 1.0);
+}
+
+double played_error(const PlayedTrack& full, const PlayedKeys& keys, double reach)
+{
+    double worst = 0;
+    for (size_t j = 0; j < full.size(); ++j)
+        worst = std::max(worst, pose_error(keys.at(full.sample_ms(j)), full.sample(j), reach));
+    return worst;
+}
