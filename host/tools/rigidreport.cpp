@@ -133,9 +133,33 @@ struct BoneClock
 
 using TreeClock = std::vector<BoneClock>; // depth first, as the mesh file's bones
 
-// With `on_root_clock`, every bone is read on its tree root's clock: a reduced bake
+// The clock of a bone keyed at every 1/30 s step of the clip: a reduced bake presents every
+// bone's keys against it. A bone of the tree that kept every step has it; otherwise (the
+// module keeps two keys of a bone that does not move, the root included) it is built by the
+// engine's rule, each step's duration cut down to whole milliseconds.
+BoneClock grid_clock(const std::vector<BoneClock>& tree)
+{
+    double span = 0;
+    for (const BoneClock& bone : tree)
+        if (!bone.seconds.empty())
+            span = std::max(span, bone.seconds.back());
+    const size_t steps = size_t(std::lround(span * 30.0));
+    for (const BoneClock& bone : tree)
+        if (bone.seconds.size() == steps + 1)
+            return bone;
+    BoneClock grid;
+    const float step_ms = std::trunc(float(1.0 / 30.0) * 1000.0f);
+    for (size_t j = 0; j <= steps; ++j)
+    {
+        grid.seconds.push_back(double(j) / 30.0);
+        grid.ms.push_back(step_ms * float(j + 1));
+    }
+    return grid;
+}
+
+// With `on_root_clock`, every bone is read on the clip's grid clock: a reduced bake
 // (host/scene/keyreduce.h) presents at each key the full bake as the engine plays it then, so
-// every bone shows sample j when the root, which keeps every key, shows it.
+// every bone shows sample j when a bone keyed at every step shows it.
 std::vector<TreeClock> clocks_of(const AnimFile& animation, bool on_root_clock)
 {
     std::vector<TreeClock> clocks(size_t(animation.tree_count()));
@@ -163,10 +187,14 @@ std::vector<TreeClock> clocks_of(const AnimFile& animation, bool on_root_clock)
                 at += std::isfinite(duration) && duration > 0 ? duration : 0.0f;
             }
         }
-        for (size_t b = 1; on_root_clock && b < clocks[size_t(t)].size(); ++b)
+        if (on_root_clock && !clocks[size_t(t)].empty())
         {
-            clocks[size_t(t)][b].seconds = clocks[size_t(t)][0].seconds;
-            clocks[size_t(t)][b].ms = clocks[size_t(t)][0].ms;
+            const BoneClock grid = grid_clock(clocks[size_t(t)]);
+            for (BoneClock& clock : clocks[size_t(t)])
+            {
+                clock.seconds = grid.seconds;
+                clock.ms = grid.ms;
+            }
         }
     }
     return clocks;

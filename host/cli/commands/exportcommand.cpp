@@ -411,6 +411,9 @@ std::vector<std::string> depfile_inputs(const Settings& settings, const SceneSou
 struct ExportRun
 {
     SaidOnce warnings, notes;
+    // The files of one scene refused for one reason (--type both over the vertex limit: the
+    // mesh's refusal is the animation's) are one error line.
+    std::set<std::string> errors_said;
     // What the files cannot hold, over every file written: one line at the end.
     DroppedContent dropped;
     bool animation = false;
@@ -467,7 +470,8 @@ void export_planned(const Settings& settings, SceneSource& source, const Planned
     {
         if (!several)
             throw;
-        print_error(e.what());
+        if (run.errors_said.insert(e.what()).second)
+            print_error(e.what());
         run.largest = std::max(run.largest, int(e.code()));
     }
 }
@@ -562,9 +566,11 @@ int export_every_skeleton(const Settings& settings)
     // All or nothing: one failed export of the run leaves every old output as it was.
     if (run.largest != exit_ok)
     {
-        print_error(settings.scene +
-                    ": nothing was written: " + std::to_string(planned.size() - run.written_files.size()) +
-                    " of " + std::to_string(planned.size()) + " exports failed");
+        // Every file refused for one reason (--type both over the vertex limit) is that one line.
+        if (!run.written_files.empty() || run.errors_said.size() > 1)
+            print_error(settings.scene + ": nothing was written: " +
+                        std::to_string(planned.size() - run.written_files.size()) + " of " +
+                        std::to_string(planned.size()) + " exports failed");
         return run.largest;
     }
     commit_and_say(settings, commit, run, inputs);

@@ -186,12 +186,18 @@ bool reader_memory_limit_supported()
 }
 
 // A fork copies only the calling thread: with another one alive, a lock it held (the
-// allocator's, stdio's) would stay locked in the child for ever.
+// allocator's, stdio's) would stay locked in the child for ever. A thread just joined (the
+// lent pool's, ended before a read) is gone from /proc a moment after its join returns, so
+// the count is given up to 100 ms to settle.
 void require_single_thread()
 {
     struct stat info;
-    if (stat("/proc/self/task", &info) == 0 && info.st_nlink > 3)
-        throw std::logic_error("run_supervised: called while other threads run; fork before any starts");
+    for (int wait = 0; stat("/proc/self/task", &info) == 0 && info.st_nlink > 3; ++wait)
+    {
+        if (wait == 100)
+            throw std::logic_error("run_supervised: called while other threads run; fork before any starts");
+        usleep(1000);
+    }
 }
 
 std::string run_supervised(const std::string& reader, const std::string& file,
