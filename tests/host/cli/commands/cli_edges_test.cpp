@@ -173,6 +173,9 @@ TEST(CliEdges, AFifoOrADeviceIsRefusedWithoutBlocking)
           "animation"},
          dir.file("fifo.fbx") + ": " + fifo},
         {{"info", dir.file("zero.gltf")}, dir.file("zero.gltf") + ": is not a regular file (a device)"},
+        // The outline a build's listing reads first too (it waited for a writer).
+        {{"export", dir.file("fifo.glb"), "-o", dir.file("x.vn3"), "--list-outputs", "--json"},
+         dir.file("fifo.glb") + ": " + fifo},
         // The tools over written files too.
         {{"inspect", dir.file("fifo.vna")}, dir.file("fifo.vna") + ": " + fifo},
         {{"check", dir.file("fifo.vna")}, dir.file("fifo.vna") + ": " + fifo},
