@@ -51,6 +51,14 @@ Gap try_gap(const PlayedTrack& full, const Previous& previous, int from, int ste
     gap.ms = previous.ms + played_gap_ms(steps);
     gap.pose = full.played_full(gap.ms);
     gap.error = span_error(full, previous, gap.ms, gap.pose, reach, limit);
+    // Off the samples' times, the motion before the corner carried on may fit better.
+    if (gap.error > 0 && gap.ms % full.sample_ms(0) != 0)
+    {
+        const LocalPose carried = full.played_before_corner(gap.ms);
+        const double error = span_error(full, previous, gap.ms, carried, reach, std::min(limit, gap.error));
+        if (error < gap.error)
+            gap.error = error, gap.pose = carried;
+    }
     // Reaching the last sample fixes the last key too: one step after, the bake's last pose.
     if (gap.error <= limit && size_t(from + steps) + 1 == full.size())
     {

@@ -34,6 +34,17 @@ LocalPose PlayedTrack::played_full(double ms) const
     return blend_poses(grid_[j], grid_[j + 1], index - double(j));
 }
 
+LocalPose PlayedTrack::played_before_corner(double ms) const
+{
+    const double index = ms / step_ms_ - 1.0;
+    if (!(index > 1))
+        return played_full(ms);
+    const size_t j = size_t(index);
+    if (j + 1 >= grid_.size() || index == double(j))
+        return played_full(ms);
+    return blend_poses(grid_[j - 1], grid_[j], 1.0 + (index - double(j)));
+}
+
 LocalPose PlayedKeys::at(double time_ms) const
 {
     if (time_ms <= ms.front())
