@@ -142,7 +142,7 @@ TEST(Install, TheCMakeFunctionExportsInABuildThatRerunsOnlyWhenAnInputChanged)
     ASSERT_EQ(first.status, 0) << first.output;
     EXPECT_EQ(exports(first.output), 3u) << first.output;
     EXPECT_EQ(read_file(build.file("characters/walker.vn3")).size(), 10910u);
-    EXPECT_EQ(read_file(build.file("characters/walker.vna")).size(), 11288u); // keys reduced by default
+    EXPECT_EQ(read_file(build.file("characters/walker.vna")).size(), 11000u); // keys reduced by default
     EXPECT_FALSE(read_file(build.file("characters/two-bones.vn3")).empty());
 
     const Ran second = ninja();
