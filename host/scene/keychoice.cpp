@@ -270,10 +270,21 @@ KeyChoice choose_keys(const PlayedTrack& full, double reach, const std::vector<d
         choice = !mixed.grid.empty() && mixed.grid.size() <= short_gaps.grid.size() ? std::move(mixed)
                                                                                    : std::move(short_gaps);
     }
-    // What the keys spend at every sample, as the engine plays them.
-    PlayedKeys played{choice.ms, choice.poses};
+    // What the keys spend at every sample, as the engine plays them: the samples and the keys
+    // both in time order, walked together.
     choice.errors.resize(full.size());
+    size_t k = 0;
     for (size_t j = 0; j < full.size(); ++j)
-        choice.errors[j] = pose_error(played.at(full.sample_ms(j)), full.sample(j), reach);
+    {
+        const int at = full.sample_ms(j);
+        while (k < choice.ms.size() && choice.ms[k] < at)
+            ++k;
+        if (k == 0 || k == choice.ms.size())
+            choice.errors[j] = pose_error(choice.poses[k == 0 ? 0 : k - 1], full.sample(j), reach);
+        else
+            choice.errors[j] = blend_error(choice.poses[k - 1], choice.poses[k],
+                                           double(at - choice.ms[k - 1]) / double(choice.ms[k] - choice.ms[k - 1]),
+                                           full.sample(j), reach);
+    }
     return choice;
 }
