@@ -52,8 +52,9 @@ Gap try_gap(const PlayedTrack& full, const Previous& previous, int from, int ste
     gap.ms = previous.ms + played_gap_ms(steps);
     gap.pose = full.played_full(gap.ms);
     gap.error = span_error(full, previous, gap.ms, gap.pose, reach, weight, limit);
-    // Off the samples' times, the motion before the corner carried on may fit better.
-    if (gap.error > 0 && gap.ms % full.sample_ms(0) != 0)
+    // Off the samples' times, where the full bake as played then does not fit, the motion
+    // before the corner carried on may.
+    if (gap.error > limit && gap.ms % full.sample_ms(0) != 0)
     {
         const LocalPose carried = full.played_before_corner(gap.ms);
         const double error = span_error(full, previous, gap.ms, carried, reach, weight, std::min(limit, gap.error));

@@ -8,9 +8,9 @@
 // moves the later keys off the samples' play times, where busy motion may leave no gap within
 // the budget: the keys since the last one on a sample are then made again with short gaps
 // (keychoice.cpp says why those always fit). The same is done with short gaps throughout, and
-// the lighter choice is kept. A key off the samples' times presents either the full bake as
-// played then or the motion before the last corner carried on to then
-// (PlayedTrack::played_before_corner), whichever errs less. The first and last grid samples
+// the lighter choice is kept. A key off the samples' times presents the full bake as played
+// then, or where that does not fit the motion before the last corner carried on to then
+// (PlayedTrack::played_before_corner). The first and last grid samples
 // are always kept, as the exporter keys them anyway; the last presents the bake's last pose,
 // which the full bake also holds from then on.
 #include "host/scene/keyplayback.h"
