@@ -4,7 +4,8 @@
 #   PREFIX/bin/quorv
 #   PREFIX/lib/quorv/QuorvExport.dle, libquorvhostsdk.so, libquorvplatform.so, libquorvassimp.so
 #   PREFIX/lib/cmake/quorv/quorvConfig.cmake, quorvConfigVersion.cmake, quorvExport.cmake
-#   PREFIX/share/quorv/examples/walker.glb, two-bones.json, cmake/
+#   PREFIX/share/quorv/examples/walker.glb, two-bones.json, cmake/ (its art/ too)
+#   PREFIX/share/quorv/blender/ and io_scene_quorv.zip: the Blender add-on (blender/CMakeLists.txt)
 #   PREFIX/share/doc/quorv/*.md, PREFIX/share/man/man1/quorv.1
 #
 # The module and the libraries it shares with the program live in a folder of their own, not in
@@ -34,6 +35,8 @@ install(TARGETS QuorvExport quorv_hostsdk quorv_platform quorvassimp LIBRARY DES
 
 install(FILES examples/walker.glb examples/two-bones.json DESTINATION "${QUORV_INSTALL_DATADIR}/examples")
 install(FILES examples/cmake/CMakeLists.txt DESTINATION "${QUORV_INSTALL_DATADIR}/examples/cmake")
+install(FILES examples/cmake/art/rider.gltf examples/cmake/art/rider.bin examples/cmake/art/walker.quorv.json
+        DESTINATION "${QUORV_INSTALL_DATADIR}/examples/cmake/art")
 
 file(GLOB quorv_docs "${PROJECT_SOURCE_DIR}/docs/*.md")
 install(FILES ${quorv_docs} README.md DESTINATION share/doc/quorv)

@@ -61,8 +61,10 @@ unsigned set_last_error_from_errno(int native_error)
         code = error_invalid_parameter;
         break;
     case ENOSPC:
-    case EFBIG:
         code = error_disk_full;
+        break;
+    case EFBIG:
+        code = error_file_too_large;
         break;
     default:
         code = error_other_base + static_cast<unsigned>(native_error);
@@ -96,6 +98,8 @@ std::string error_words(unsigned code)
         return "the disk quota is used up";
     case error_filename_exced_range:
         return "the name is too long";
+    case error_file_too_large:
+        return "the file is larger than the file-size limit (ulimit -f)";
     case error_directory_not_supported:
         return "a folder is in the way";
     case error_file_invalid:

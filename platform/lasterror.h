@@ -23,6 +23,7 @@ enum ErrorCode : unsigned
     error_insufficient_buffer = 122,
     error_disk_full = 112,
     error_filename_exced_range = 206,
+    error_file_too_large = 223,          // past the process's file-size limit
     error_directory_not_supported = 336, // a folder where a file was to be
     error_file_invalid = 1006,           // the file cannot be mapped (for example it is empty)
     error_invalid_window_handle = 1400,

@@ -10,9 +10,11 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <string>
 #include <sys/random.h>
 #include <unistd.h>
+#include <vector>
 
 namespace platform
 {
@@ -20,11 +22,15 @@ namespace platform
 namespace
 {
 
-// The named temporary file of the write under way, for remove_unfinished_output. A fixed
-// buffer and a flag: a signal handler may read them, never a std::string.
-constexpr size_t pending_room = 4352; // a full path (4096) and the temporary name
-char g_pending_name[pending_room];
-volatile std::sig_atomic_t g_pending = 0;
+// The named temporary files of the writes under way and of the staged ones, for
+// remove_unfinished_output: a list a signal handler may walk (never a std::string). A node
+// is added or taken out with the signals held, so the handler never sees one half linked.
+struct PendingName
+{
+    char* path;
+    PendingName* next;
+};
+PendingName* volatile g_pending = nullptr;
 
 std::atomic<unsigned> g_save_failure{error_success};
 
@@ -97,18 +103,30 @@ std::string random_name()
     return name + ".tmp";
 }
 
-void remember_pending(const std::string& folder, const std::string& name)
+// Called with the signals held.
+PendingName* remember_pending(const std::string& folder, const std::string& name)
 {
     const std::string path = folder + "/" + name;
-    if (path.size() >= pending_room)
-        return;
-    std::memcpy(g_pending_name, path.c_str(), path.size() + 1);
-    g_pending = 1;
+    char* copy = new char[path.size() + 1];
+    std::memcpy(copy, path.c_str(), path.size() + 1);
+    PendingName* node = new PendingName{copy, g_pending};
+    g_pending = node;
+    return node;
 }
 
-void forget_pending()
+// Called with the signals held.
+void forget_pending(PendingName* node)
 {
-    g_pending = 0;
+    if (!node)
+        return;
+    for (PendingName* volatile* link = &g_pending; *link; link = &(*link)->next)
+        if (*link == node)
+        {
+            *link = node->next;
+            break;
+        }
+    delete[] node->path;
+    delete node;
 }
 
 // A file being written: its descriptor, the folder's, and its name while it has one.
@@ -123,17 +141,24 @@ public:
     int create();
     int fill(const void* bytes, std::uint64_t size);
     int publish();
+    int name_it(); // with the signals held: a file without a name gets its random one
+    int replace(); // with the signals held: the rename over the output
+    void discard();
+    std::string readable_path() const;
+    const std::string& output() const { return output_; }
+    void set_output(const std::string& output) { output_ = output; }
 
 private:
     int create_unnamed();
     int create_named();
     int link_unnamed();
-    void discard();
 
     Place place_;
+    std::string output_; // the path the caller named
     int folder_ = -1;
     int fd_ = -1;
-    std::string name_; // empty while the file has no name
+    std::string name_;               // empty while the file has no name
+    PendingName* pending_ = nullptr; // name_ in the list of pending names
 };
 
 int Temporary::create()
@@ -172,7 +197,7 @@ int Temporary::create_named()
         if (fd_ >= 0)
         {
             name_ = name;
-            remember_pending(place_.folder, name_);
+            pending_ = remember_pending(place_.folder, name_);
             return 0;
         }
         if (errno != EEXIST && errno != EINTR)
@@ -239,7 +264,7 @@ int Temporary::link_unnamed()
         if (result == 0)
         {
             name_ = name;
-            remember_pending(place_.folder, name_);
+            pending_ = remember_pending(place_.folder, name_);
             return 0;
         }
         if (errno != EEXIST)
@@ -248,24 +273,37 @@ int Temporary::link_unnamed()
     return EEXIST;
 }
 
-int Temporary::publish()
+int Temporary::name_it()
 {
-    {
-        SignalsHeld held;
-        int error = name_.empty() ? link_unnamed() : 0;
-        if (!error)
-            error = at_stage(OutputStage::rename, name_.c_str());
-        if (!error && ::renameat(folder_, name_.c_str(), folder_, place_.name.c_str()) != 0)
-            error = errno;
-        if (error)
-            return error; // discard() removes the name, still with the signals held
-        name_.clear();
-        forget_pending();
-    }
+    return name_.empty() ? link_unnamed() : 0;
+}
+
+int Temporary::replace()
+{
+    int error = at_stage(OutputStage::rename, name_.c_str());
+    if (!error && ::renameat(folder_, name_.c_str(), folder_, place_.name.c_str()) != 0)
+        error = errno;
+    if (error)
+        return error; // discard() removes the name, still with the signals held
+    name_.clear();
+    forget_pending(pending_);
+    pending_ = nullptr;
     // The output is complete under its name; the folder's fsync only makes that name
     // durable, and a file system that cannot fsync a folder has nothing to say about it.
     (void)::fsync(folder_);
     return 0;
+}
+
+int Temporary::publish()
+{
+    SignalsHeld held;
+    const int error = name_it();
+    return error ? error : replace();
+}
+
+std::string Temporary::readable_path() const
+{
+    return name_.empty() ? "/proc/self/fd/" + std::to_string(fd_) : place_.folder + "/" + name_;
 }
 
 void Temporary::discard()
@@ -275,13 +313,24 @@ void Temporary::discard()
         SignalsHeld held;
         ::unlinkat(folder_, name_.c_str(), 0);
         name_.clear();
-        forget_pending();
+        forget_pending(pending_);
+        pending_ = nullptr;
     }
     if (fd_ >= 0)
         ::close(fd_);
     if (folder_ >= 0)
         ::close(folder_);
     fd_ = folder_ = -1;
+}
+
+// The files written while staging, complete and not yet under their names.
+bool g_staging = false;
+std::vector<std::unique_ptr<Temporary>> g_staged;
+
+std::vector<std::unique_ptr<Temporary>>::iterator staged_entry(const std::string& output)
+{
+    return std::find_if(g_staged.begin(), g_staged.end(),
+                        [&](const std::unique_ptr<Temporary>& t) { return t->output() == output; });
 }
 
 } // namespace
@@ -299,12 +348,19 @@ bool write_file_replacing(const char* name, const void* bytes, std::uint64_t siz
         set_last_error_from_errno(EISDIR);
         return false;
     }
-    Temporary file(place);
-    int error = file.create();
+    auto file = std::make_unique<Temporary>(place);
+    file->set_output(name);
+    int error = file->create();
     if (!error)
-        error = file.fill(bytes, size);
-    if (!error)
-        error = file.publish();
+        error = file->fill(bytes, size);
+    if (!error && g_staging)
+    {
+        // A second write of one output takes the first one's place.
+        discard_staged(name);
+        g_staged.push_back(std::move(file));
+    }
+    else if (!error)
+        error = file->publish();
     if (error)
     {
         set_last_error_from_errno(error);
@@ -316,8 +372,82 @@ bool write_file_replacing(const char* name, const void* bytes, std::uint64_t siz
 
 void remove_unfinished_output()
 {
-    if (g_pending)
-        ::unlink(g_pending_name);
+    for (PendingName* node = g_pending; node; node = node->next)
+        ::unlink(node->path);
+}
+
+void begin_staging()
+{
+    end_staging();
+    g_staging = true;
+}
+
+void end_staging()
+{
+    g_staging = false;
+    discard_staged(nullptr);
+}
+
+bool is_staged(const char* name)
+{
+    return name && staged_entry(name) != g_staged.end();
+}
+
+std::string staged_readable_path(const char* name)
+{
+    const auto entry = name ? staged_entry(name) : g_staged.end();
+    return entry == g_staged.end() ? std::string() : (*entry)->readable_path();
+}
+
+std::vector<std::string> staged_outputs()
+{
+    std::vector<std::string> outputs;
+    for (const auto& t : g_staged)
+        outputs.push_back(t->output());
+    return outputs;
+}
+
+void discard_staged(const char* name)
+{
+    if (!name)
+        g_staged.clear();
+    else if (const auto entry = staged_entry(name); entry != g_staged.end())
+        g_staged.erase(entry);
+}
+
+bool commit_staged(const std::vector<std::string>& order, CommitFailure* failure)
+{
+    std::vector<std::unique_ptr<Temporary>> files;
+    for (const std::string& output : order)
+        if (const auto entry = staged_entry(output); entry != g_staged.end())
+        {
+            files.push_back(std::move(*entry));
+            g_staged.erase(entry);
+        }
+    for (auto& t : g_staged)
+        files.push_back(std::move(t));
+    g_staged.clear();
+
+    SignalsHeld held;
+    // Every file gets its name first: a failure here leaves every old output as it was.
+    int error = 0;
+    size_t failed = 0, renamed = 0;
+    for (; failed < files.size(); ++failed)
+        if ((error = files[failed]->name_it()) != 0)
+            break;
+    for (failed = error ? failed : 0; !error && failed < files.size(); ++failed, ++renamed)
+        if ((error = files[failed]->replace()) != 0)
+            break;
+    if (error && failure)
+        *failure = {files[failed]->output(), renamed};
+    files.clear(); // what was not renamed goes, the signals still held
+    if (error)
+    {
+        set_last_error_from_errno(error);
+        return false;
+    }
+    set_last_error(error_success);
+    return true;
 }
 
 void report_save_failure(unsigned code)

@@ -15,11 +15,13 @@
 // SIGINT, SIGTERM and SIGHUP are held back while a named temporary file is being created,
 // linked or renamed, so a handler always finds the name of the file to remove (see
 // remove_unfinished_output), and a signal during the rename arrives once the output is
-// whole. After SIGKILL, at most one ".quorv-*.tmp" can be left, and none where the
-// temporary file had no name.
+// whole. After SIGKILL, only a named temporary file can be left (one, or the staged ones),
+// and none where the temporary files had no name.
 #include "platform/api.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace platform
 {
@@ -28,8 +30,31 @@ namespace platform
 // false, sets last_error(), leaves the old file as it was and no temporary file behind.
 PLATFORM_API bool write_file_replacing(const char* name, const void* bytes, std::uint64_t size);
 
-// Removes the named temporary file of a write under way, if there is one. Async-signal-safe:
-// it is for a signal handler that then ends the process.
+// Staging: while it is on, write_file_replacing writes each file whole and keeps it (without a
+// name where it can, else under its temporary one) instead of renaming it over the output, so
+// a run can check every file it wrote and then replace all of them, or none.
+PLATFORM_API void begin_staging(); // discards what an earlier staging left
+PLATFORM_API void end_staging();   // discards what is still staged; later writes replace at once
+PLATFORM_API bool is_staged(const char* name);
+// A path the staged file of `name` can be opened by for reading; empty when none is staged.
+PLATFORM_API std::string staged_readable_path(const char* name);
+PLATFORM_API std::vector<std::string> staged_outputs(); // the names, in the order written
+PLATFORM_API void discard_staged(const char* name);     // null: every staged file
+// Renames every staged file over its output: first those named in `order`, in that order,
+// then the others in the order written. SIGINT, SIGTERM and SIGHUP are held from the first
+// name given to a file without one until the last rename. Every file gets its name before
+// the first rename, so a failure before it leaves every old output as it was. Nothing is
+// staged after it. On failure returns false, sets last_error() and, when given, the output
+// that failed and how many were renamed before it.
+struct CommitFailure
+{
+    std::string output;
+    size_t renamed = 0;
+};
+PLATFORM_API bool commit_staged(const std::vector<std::string>& order, CommitFailure* failure = nullptr);
+
+// Removes the named temporary files of the writes under way and of the staged ones.
+// Async-signal-safe: it is for a signal handler that then ends the process.
 PLATFORM_API void remove_unfinished_output();
 
 // Why the exporter's last save failed (a last_error() code), for the host to tell the user;

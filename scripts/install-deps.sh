@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages quorv needs to build, test, benchmark and fuzz (node runs the
 # viewer page's script tests, chromium opens the page headless in the browser test).
+# --with-blender adds Blender and python3-numpy for the Blender add-on's tests (Debian's Blender
+# runs on the system's Python, and its glTF exporter fails without numpy); without them those
+# tests skip, saying so.
 # Idempotent: prints nothing and downloads nothing when everything is present.
+# Usage: scripts/install-deps.sh [--with-blender]
 set -euo pipefail
 
 packages=(
@@ -11,6 +15,11 @@ packages=(
   libsimdjson-dev libpng-dev gltfpack
   nodejs chromium
 )
+case "${1:-}" in
+  --with-blender) packages+=(blender python3-numpy) ;;
+  "") ;;
+  *) echo "usage: scripts/install-deps.sh [--with-blender]" >&2; exit 1 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

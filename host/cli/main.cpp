@@ -12,6 +12,7 @@
 #include "host/cli/options/settings.h"
 #include "host/import/assimp/supervise.h"
 
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <new>
@@ -54,6 +55,9 @@ int run(int argc, char** argv)
 int main(int argc, char** argv)
 {
     set_up_the_heap();
+    // A file-size limit (ulimit -f) makes a write fail with EFBIG, told and exit 5 with nothing
+    // left, instead of a SIGXFSZ that ends the process with a temporary file behind.
+    std::signal(SIGXFSZ, SIG_IGN);
     try
     {
         return run(argc, argv);

@@ -43,7 +43,13 @@ void check_scene_file(const std::string& path)
         throw SceneError(path + ": is a folder, not a scene file");
     if (std::filesystem::is_regular_file(status) && std::filesystem::file_size(path, error) == 0 && !error)
         throw SceneError(path + ": the file is empty");
-    if (lower_extension(path) != ".json" && !is_imported_scene_file(path))
+    // The program's own outputs are not scenes, but a user holding one wants to see inside it.
+    const std::string ext = lower_extension(path);
+    if (ext == ".vn3" || ext == ".vna")
+        throw SceneError(path + ": " + (ext == ".vn3" ? "a mesh file" : "an animation file") +
+                         " written for the engine, not a scene (quorv inspect " + path +
+                         " shows what it holds)");
+    if (ext != ".json" && !is_imported_scene_file(path))
         throw SceneError(path + ": unknown scene format \"" + lower_extension(path) +
                          "\" (quorv reads .json, .gltf, .glb, .fbx and .dae)");
 }

@@ -16,7 +16,8 @@ struct Previous
 };
 
 // The worst error over the grid samples shown after `a` and up to `to_ms`, played from `a`
-// (held when there is none) to the pose at `to_ms`; the count stops once it passes `limit`.
+// (held when there is none) to the pose at `to_ms`, each sample's error times its `weight` (the
+// inverse of its budget: 1 spends it all); the count stops once it passes `limit`.
 double span_error(const PlayedTrack& full, const Previous& a, int to_ms, const LocalPose& to_pose,
                   double reach, const double* weight, double limit)
 {
@@ -45,8 +46,8 @@ struct Gap
     LocalPose pose;
 };
 
-Gap try_gap(const PlayedTrack& full, const Previous& previous, int from, int steps, double reach, const double* weight,
-            double limit)
+Gap try_gap(const PlayedTrack& full, const Previous& previous, int from, int steps, double reach,
+            const double* weight, double limit)
 {
     Gap gap;
     gap.ms = previous.ms + played_gap_ms(steps);
@@ -57,7 +58,8 @@ Gap try_gap(const PlayedTrack& full, const Previous& previous, int from, int ste
     if (gap.error > limit && gap.ms % full.sample_ms(0) != 0)
     {
         const LocalPose carried = full.played_before_corner(gap.ms);
-        const double error = span_error(full, previous, gap.ms, carried, reach, weight, std::min(limit, gap.error));
+        const double error =
+            span_error(full, previous, gap.ms, carried, reach, weight, std::min(limit, gap.error));
         if (error < gap.error)
             gap.error = error, gap.pose = carried;
     }
@@ -66,8 +68,8 @@ Gap try_gap(const PlayedTrack& full, const Previous& previous, int from, int ste
     {
         Previous here{true, gap.ms, gap.pose};
         const int last_ms = gap.ms + played_gap_ms(1);
-        gap.error =
-            std::max(gap.error, span_error(full, here, last_ms, full.played_full(last_ms), reach, weight, limit));
+        gap.error = std::max(
+            gap.error, span_error(full, here, last_ms, full.played_full(last_ms), reach, weight, limit));
     }
     return gap;
 }
@@ -157,8 +159,8 @@ int longest_gap(const PlayedTrack& full, const Previous& previous, bool on_sampl
 // that failed; long gaps are tried again after it. `short_only` keeps every gap short. With a
 // `rival`, the choice gives up (and returns no keys) once it has clearly more keys than the
 // rival up to the same place.
-KeyChoice choose_greedily(const PlayedTrack& full, double reach, const double* weight, double budget, int max_gap, bool short_only,
-                          const KeyChoice* rival = nullptr)
+KeyChoice choose_greedily(const PlayedTrack& full, double reach, const double* weight, double budget,
+                          int max_gap, bool short_only, const KeyChoice* rival = nullptr)
 {
     // How far behind the rival a choice may fall before it gives up: a rollback may take a
     // few keys more for a while.
@@ -269,7 +271,7 @@ KeyChoice choose_keys(const PlayedTrack& full, double reach, const std::vector<d
         if (has_quiet_run(short_gaps))
             mixed = choose_greedily(full, reach, weight, 1.0, max_gap, false, &short_gaps);
         choice = !mixed.grid.empty() && mixed.grid.size() <= short_gaps.grid.size() ? std::move(mixed)
-                                                                                   : std::move(short_gaps);
+                                                                                    : std::move(short_gaps);
     }
     // What the keys spend at every sample, as the engine plays them: the samples and the keys
     // both in time order, walked together.
@@ -283,9 +285,10 @@ KeyChoice choose_keys(const PlayedTrack& full, double reach, const std::vector<d
         if (k == 0 || k == choice.ms.size())
             choice.errors[j] = pose_error(choice.poses[k == 0 ? 0 : k - 1], full.sample(j), reach);
         else
-            choice.errors[j] = blend_error(choice.poses[k - 1], choice.poses[k],
-                                           double(at - choice.ms[k - 1]) / double(choice.ms[k] - choice.ms[k - 1]),
-                                           full.sample(j), reach);
+            choice.errors[j] =
+                blend_error(choice.poses[k - 1], choice.poses[k],
+                            double(at - choice.ms[k - 1]) / double(choice.ms[k] - choice.ms[k - 1]),
+                            full.sample(j), reach);
     }
     return choice;
 }

@@ -63,6 +63,12 @@ std::string problem_line(const std::string& path, const FileProblem& problem)
     return path + ": " + describe_problem(problem);
 }
 
+bool named_animation(const std::string& path)
+{
+    return path.size() >= 4 &&
+           (path.compare(path.size() - 4, 4, ".vna") == 0 || path.compare(path.size() - 4, 4, ".VNA") == 0);
+}
+
 Checked load_checked(const std::string& path)
 {
     Checked entry{path, std::nullopt, ""};
@@ -71,9 +77,7 @@ Checked load_checked(const std::string& path)
         entry.file = load_written_file(path);
         if (entry.file->status == MeshFile::unreadable)
         {
-            const FileProblems& problems = entry.file->problems();
-            entry.unreadable = path + ": not a " + kind_name(entry.file->kind) + " file" +
-                               (problems.kept_count() > 0 ? ": " + describe_problem(problems.at(0)) : "");
+            entry.unreadable = not_of_kind(*entry.file, entry.file->kind);
             entry.file.reset();
         }
     }
@@ -104,10 +108,15 @@ ToolResult run_check(const std::vector<std::string>& paths, bool json_wanted)
     std::vector<Checked> checked;
     for (const std::string& path : paths)
         checked.push_back(load_checked(path));
-    const Checked* reference = nullptr; // the first readable mesh file
+    const Checked* reference = nullptr;    // the first readable mesh file
+    const Checked* lost_partner = nullptr; // else the first unreadable file not named .vna
     for (const Checked& entry : checked)
+    {
         if (!reference && entry.file && entry.file->kind == FileKind::mesh)
             reference = &entry;
+        if (!lost_partner && !entry.file && !named_animation(entry.path))
+            lost_partner = &entry;
+    }
 
     ToolResult result;
     json files = json::array();
@@ -147,12 +156,17 @@ ToolResult run_check(const std::vector<std::string>& paths, bool json_wanted)
                                     {"message", "does not fit " + reference->path + ": " + why}});
             }
         }
-        record["status"] = lines.empty() ? "ok" : "problems";
+        // An animation file whose mesh file could not be read is read but not fitted: "ok"
+        // would say more than was checked.
+        const bool unfitted = file.kind == FileKind::animation && !reference && lost_partner;
+        record["status"] = !lines.empty() ? "problems" : unfitted ? "unfitted" : "ok";
         record["problems"] = problems;
         files.push_back(record);
         problems_found |= !lines.empty();
         if (lines.empty())
-            result.report += entry.path + ": ok\n";
+            result.report += entry.path + (unfitted ? ": read whole, but not fitted to a mesh file (" +
+                                                          lost_partner->path + " could not be read)\n"
+                                                    : ": ok\n");
         for (const std::string& line : lines)
             result.report += line + "\n";
     }

@@ -199,10 +199,7 @@ std::optional<WrittenFile> load_for_diff(const std::string& path, ToolResult& re
         WrittenFile file = load_written_file(path);
         if (file.status == MeshFile::unreadable)
         {
-            const FileProblems& problems = file.problems();
-            result.errors.push_back(
-                path + ": not a " + kind_name(file.kind) + " file" +
-                (problems.kept_count() > 0 ? ": " + describe_problem(problems.at(0)) : ""));
+            result.errors.push_back(not_of_kind(file, file.kind));
             return std::nullopt;
         }
         return file;
@@ -237,8 +234,9 @@ ToolResult run_diff(const std::string& path_a, const std::string& path_b, const 
     }
     if (a->kind != b->kind)
     {
-        result.errors.push_back(path_a + " is a " + kind_name(a->kind) + " file, " + path_b + " a " +
-                                kind_name(b->kind) + " file: diff compares files of one kind");
+        result.errors.push_back(path_b + ": " + a_kind_name(b->kind) + ", and " + path_a + " " +
+                                a_kind_name(a->kind) +
+                                ": diff compares two mesh files or two animation files");
         result.status = tool_unreadable;
         return result;
     }

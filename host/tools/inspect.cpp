@@ -1,5 +1,6 @@
 #include "host/tools/inspect.h"
 
+#include "host/import/present/cliplength.h"
 #include "host/tools/reportformat.h"
 #include "vornak/animobj.h"
 
@@ -40,6 +41,13 @@ Box bind_box(const MeshFile& file, const MeshFileMesh& mesh)
     for (const Vec3& p : world_vertices(file, mesh, bind_world(file, mesh)))
         box.add(p);
     return box;
+}
+
+// Code points, not bytes: a name in UTF-8 takes one column a character.
+size_t characters(const std::string& text)
+{
+    return size_t(std::count_if(text.begin(), text.end(),
+                                [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 std::string plural(long long n, const char* one, const char* many)
@@ -103,12 +111,24 @@ std::string mesh_text(const MeshFile& file, int index)
     }
     if (mesh.bone_count > 0)
         out += "  bones in file order, with the vertices each owns:\n";
+    // The numbers right-aligned to the widest (bone 10 under bone 9), the vertex column past
+    // the longest name, so the depth indents line up however many bones there are.
+    const size_t number_width = std::to_string(std::max(mesh.bone_count - 1, 0)).size();
+    std::vector<std::string> starts;
+    size_t column = 36;
     for (int b = 0; b < mesh.bone_count; ++b)
     {
         const MeshFileBone& bone = file.bone(mesh.first_bone + b);
-        std::string line = "    " + std::to_string(b) + " " + std::string(2 * size_t(bone.depth), ' ') +
-                           bone_name(file, bone);
-        line.resize(std::max<size_t>(line.size() + 2, 36), ' ');
+        const std::string number = std::to_string(b);
+        starts.push_back("    " + std::string(number_width - number.size(), ' ') + number + " " +
+                         std::string(2 * size_t(std::max(bone.depth, 0)), ' ') + bone_name(file, bone));
+        column = std::max(column, characters(starts.back()) + 2);
+    }
+    for (int b = 0; b < mesh.bone_count; ++b)
+    {
+        const MeshFileBone& bone = file.bone(mesh.first_bone + b);
+        std::string line = starts[size_t(b)];
+        line.append(column - characters(line), ' ');
         if (bone.vertex_count > 0)
             line += "vertices " + std::to_string(bone.first_vertex) + "-" +
                     std::to_string(int64_t{bone.first_vertex} + bone.vertex_count - 1);
@@ -151,6 +171,7 @@ json tree_json(const AnimFile& file, int index)
     return {
         {"offset", tree.bone_count > 0 ? file.bone(tree.first_bone).offset : 0},
         {"bones", bones},
+        {"key_span_seconds", key_span_seconds(file, index)},
         {"duration_ms",
          {{"looping", file.engine_duration(index, true)}, {"one_shot", file.engine_duration(index, false)}}}};
 }
@@ -161,10 +182,9 @@ std::string tree_text(const AnimFile& file, int index, bool shape_only)
     std::string out;
     if (!shape_only)
         out += "tree " + std::to_string(index) + ": " + plural(tree.bone_count, "bone", "bones") + ", " +
-               key_range(file, tree) + "; engine length " +
-               std::to_string(file.engine_duration(index, true)) + " ms looping, " +
-               std::to_string(file.engine_duration(index, false)) + " ms one-shot\n" +
-               "  bones depth first, with their key counts:\n";
+               key_range(file, tree) + "; keys over " + key_span_text(key_span_seconds(file, index)) + "; " +
+               engine_length_text(file.engine_duration(index, true), file.engine_duration(index, false)) +
+               "\n" + "  bones depth first, with their key counts:\n";
     for (int b = 0; b < tree.bone_count; ++b)
     {
         const AnimFileBone& bone = file.bone(tree.first_bone + b);

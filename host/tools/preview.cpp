@@ -118,11 +118,7 @@ std::optional<WrittenFile> load_kind(const std::string& path, FileKind kind, Too
         WrittenFile file = load_written_file(path);
         if (file.kind != kind || file.status == MeshFile::unreadable)
         {
-            result.errors.push_back(path + ": not " + (kind == FileKind::mesh ? "a mesh" : "an animation") +
-                                    " file" +
-                                    (file.problems().kept_count() > 0 && file.kind == kind
-                                         ? ": " + describe_problem(file.problems().at(0))
-                                         : ""));
+            result.errors.push_back(not_of_kind(file, kind));
             result.status = tool_unreadable;
             return std::nullopt;
         }

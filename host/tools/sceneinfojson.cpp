@@ -3,6 +3,8 @@
 // or goes away (new fields may be added within a version).
 #include "host/tools/sceneinfo.h"
 
+#include "host/import/present/cliplength.h"
+
 #include <nlohmann/json.hpp>
 
 namespace
@@ -53,6 +55,7 @@ std::string describe_summary_json(const std::string& path, const SceneSummary& s
         clips.push_back({{"index", i},
                          {"name", c.name},
                          {"seconds", c.seconds},
+                         {"exported_steps", exported_steps(c.seconds)},
                          {"start", c.start},
                          {"end", c.end},
                          {"source_keys", c.source_keys},

@@ -2,7 +2,10 @@
 // what will be written and what will not; then aligned tables; the node tree last.
 #include "host/tools/sceneinfo.h"
 
+#include "host/import/present/cliplength.h"
+
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace
@@ -116,8 +119,11 @@ std::string verdict(const std::string& path, const SceneSummary& s)
         text += skeletons_line(s.skeletons);
     if (exported && s.chosen_clip >= 0 && size_t(s.chosen_clip) < s.clips.size())
     {
-        text += "export: clip " + std::to_string(s.chosen_clip) + " '" + s.clips[size_t(s.chosen_clip)].name +
-                "', " + seconds_text(s.range_start) + " to " + seconds_text(s.range_end) + " s";
+        // The scene's range is the exported one, on the grid already.
+        const ClipSummary& clip = s.clips[size_t(s.chosen_clip)];
+        const long long steps = std::llround((s.range_end - s.range_start) * 30.0);
+        text += "export: clip " + std::to_string(s.chosen_clip) + " '" + clip.name +
+                "': " + source_length_text(clip.seconds) + ", exported as " + exported_range_text(steps);
         if (s.clips.size() > 1)
             text += "; " + count(s.clips.size() - 1, "other clip", "other clips") +
                     " (--clip NAME|INDEX, or --clip all)";
@@ -168,18 +174,21 @@ std::string sizes_table(const SceneSummary& s)
 
 std::string clips_table(const SceneSummary& s)
 {
-    Table table({"#", "name", "seconds", "from", "to", "source keys", "nodes", ""});
+    Table table({"#", "name", "seconds", "steps", "from", "to", "source keys", "nodes", ""});
     for (size_t i = 0; i < s.clips.size(); ++i)
     {
         const ClipSummary& clip = s.clips[i];
         table.add({std::to_string(i), clip.name, seconds_text(clip.seconds, "%.3f"),
-                   seconds_text(clip.start, "%.3f"), seconds_text(clip.end, "%.3f"),
-                   std::to_string(clip.source_keys), std::to_string(clip.channels),
-                   int(i) == s.chosen_clip ? "exported" : ""});
+                   std::to_string(exported_steps(clip.seconds)), seconds_text(clip.start, "%.3f"),
+                   seconds_text(clip.end, "%.3f"), std::to_string(clip.source_keys),
+                   std::to_string(clip.channels), int(i) == s.chosen_clip ? "exported" : ""});
     }
-    // From and to are on the file's own clock; an export's time 0 is the clip's start.
-    return "clips (" + std::to_string(s.clips.size()) + "; from and to in seconds of the file's clock)\n" +
-           table.text({true, false, true, true, true, true, true, false});
+    // From and to are on the file's own clock; an export's time 0 is the clip's start. The
+    // engine's lengths depend on the keys written, so they are read from the written file.
+    return "clips (" + std::to_string(s.clips.size()) +
+           "; seconds in the source, steps of 1/30 s exported, from and to in seconds of the file's clock; "
+           "the engine's lengths: quorv inspect on the written .vna)\n" +
+           table.text({true, false, true, true, true, true, true, true, false});
 }
 
 const char* kind_text(NodeSummary::Kind kind)

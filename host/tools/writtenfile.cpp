@@ -1,7 +1,10 @@
 #include "host/tools/writtenfile.h"
 
+#include "host/import/present/cliplength.h"
+
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -41,9 +44,46 @@ bool sniff_kind(const std::vector<std::uint8_t>& bytes, FileKind& kind)
 
 } // namespace
 
+double key_span_seconds(const AnimFile& file, int tree)
+{
+    const AnimFileTree& owner = file.tree(tree);
+    if (owner.bone_count <= 0)
+        return 0;
+    const AnimFileBone& root = file.bone(owner.first_bone);
+    double seconds = 0;
+    for (int k = 0; k + 1 < root.key_count; ++k)
+        seconds += double(file.key(root, k).duration);
+    return seconds;
+}
+
+std::string key_span_text(double seconds)
+{
+    // Float durations summed: a baked range lands within a small part of a step of the grid.
+    const double steps = seconds * 30.0;
+    if (std::isfinite(steps) && std::fabs(steps - std::round(steps)) < 1e-3 && std::fabs(steps) < 1e15)
+        return exported_range_text(std::llround(steps));
+    return length_seconds_text(seconds);
+}
+
 const char* kind_name(FileKind kind)
 {
     return kind == FileKind::mesh ? "mesh" : "animation";
+}
+
+const char* a_kind_name(FileKind kind)
+{
+    return kind == FileKind::mesh ? "a mesh file" : "an animation file";
+}
+
+std::string not_of_kind(const WrittenFile& file, FileKind wanted)
+{
+    const std::string head = file.path + ": not " + a_kind_name(wanted);
+    const FileKind other = wanted == FileKind::mesh ? FileKind::animation : FileKind::mesh;
+    if (file.kind != wanted || file.other_kind_inside)
+        return head + " (" + a_kind_name(other) + " inside)";
+    if (file.problems().kept_count() > 0)
+        return head + ": " + describe_problem(file.problems().at(0));
+    return head;
 }
 
 std::string describe_problem(const FileProblem& problem)
@@ -59,20 +99,26 @@ std::string describe_problem(const FileProblem& problem)
 
 WrittenFile load_written_file(const std::string& path)
 {
+    // Worded as export words a scene it cannot read: the file first, then what is wrong.
     std::error_code error;
-    if (std::filesystem::is_directory(path, error))
-        throw UnreadableFile(path + ": a folder, not a file");
+    const auto status = std::filesystem::status(path, error);
+    if (!std::filesystem::exists(status))
+        throw UnreadableFile(path + ": no such file");
+    if (std::filesystem::is_directory(status))
+        throw UnreadableFile(path + ": is a folder, not a file");
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in)
-        throw UnreadableFile(path + ": cannot be opened");
+        throw UnreadableFile(path + ": cannot be opened for reading");
     const std::streamoff length = in.tellg();
     if (length < 0)
         throw UnreadableFile(path + ": cannot be read");
+    if (length == 0)
+        throw UnreadableFile(path + ": the file is empty");
     if (static_cast<std::uint64_t>(length) > UINT32_MAX)
         throw UnreadableFile(path + ": larger than the 4 GiB a chunk size can describe");
     std::vector<std::uint8_t> bytes(static_cast<size_t>(length));
     in.seekg(0);
-    if (!bytes.empty() && !in.read(reinterpret_cast<char*>(bytes.data()), length))
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), length))
         throw UnreadableFile(path + ": cannot be read");
 
     WrittenFile file;
@@ -97,5 +143,8 @@ WrittenFile load_written_file(const std::string& path)
         file.animation = std::make_unique<AnimFile>();
         file.status = file.animation->read(bytes.data(), size);
     }
+    FileKind inside = file.kind;
+    file.other_kind_inside =
+        file.status == MeshFile::unreadable && sniff_kind(bytes, inside) && inside != file.kind;
     return file;
 }

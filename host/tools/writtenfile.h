@@ -31,6 +31,9 @@ struct WrittenFile
     int status = 0;
     std::unique_ptr<MeshFile> mesh;      // kind mesh
     std::unique_ptr<AnimFile> animation; // kind animation
+    // Not readable as its name's kind, but its first chunk is the other kind's (an animation
+    // file named .vn3).
+    bool other_kind_inside = false;
     const FileProblems& problems() const { return mesh ? mesh->problems() : animation->problems(); }
 };
 
@@ -42,3 +45,14 @@ WrittenFile load_written_file(const std::string& path);
 std::string describe_problem(const FileProblem& problem);
 
 const char* kind_name(FileKind kind); // "mesh", "animation"
+const char* a_kind_name(FileKind kind); // "a mesh file", "an animation file"
+
+// Why `file` cannot serve as a file of kind `wanted`: "walk.vn3: not a mesh file (an animation
+// file inside)", or the reader's first finding.
+std::string not_of_kind(const WrittenFile& file, FileKind wanted);
+
+// How long a tree's keys run as written: the root's key durations up to its last key, in
+// seconds (the exported range, when the keys were baked on the 30 Hz grid); 0 without keys.
+double key_span_seconds(const AnimFile& file, int tree);
+// "30 steps of 1/30 s (1 s)" when the span is whole grid steps, else "1.013 s".
+std::string key_span_text(double seconds);

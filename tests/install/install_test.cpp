@@ -78,7 +78,8 @@ TEST(Install, PutsTheProgramItsPartsTheSamplesAndTheDocumentationInPlace)
           "lib/quorv/libquorvplatform.so", "lib/cmake/quorv/quorvConfig.cmake",
           "lib/cmake/quorv/quorvConfigVersion.cmake", "share/quorv/examples/walker.glb",
           "share/quorv/examples/cmake/CMakeLists.txt", "share/man/man1/quorv.1", "share/doc/quorv/cli.md",
-          "share/doc/quorv/README.md"})
+          "share/doc/quorv/README.md", "share/doc/quorv/blender.md", "share/quorv/blender/__init__.py",
+          "share/quorv/blender/exportrun.py", "share/quorv/io_scene_quorv.zip"})
         EXPECT_NE(std::find(files.begin(), files.end(), expected), files.end()) << expected;
     // quorv alone in bin/; no test program or fake module anywhere.
     for (const std::string& file : files)
@@ -119,44 +120,115 @@ TEST(Install, TheInstalledProgramRunsTheDemoFromAnotherFolderAndAfterTheTreeMove
 }
 
 // The example project: configured against the installed package, built through Ninja; built
-// again it does nothing; a changed scene re-makes only its own file; a changed module all.
+// again it does nothing, though its scenes write files that only quorv's own list names (every
+// clip, a wildcard, two skeletons, an asset file's stems); a changed scene, asset file or
+// external buffer re-makes only that scene's files; a changed module all.
 TEST(Install, TheCMakeFunctionExportsInABuildThatRerunsOnlyWhenAnInputChanged)
 {
     TempDir prefix, build;
     ASSERT_NO_FATAL_FAILURE(install_into(prefix.path()));
     const std::string examples = prefix.file("share/quorv/examples");
+    // The inputs are made an hour old, so that a touch (the time now) is later than every file
+    // the build wrote before it, and never in the future (or the re-configured build.ninja
+    // would stay older than the scene that caused it).
+    for (const auto& entry : fs::recursive_directory_iterator(prefix.path()))
+        if (entry.is_regular_file())
+            fs::last_write_time(entry.path(), fs::file_time_type::clock::now() - std::chrono::hours(1));
     const Ran configured = run({QUORV_CMAKE, "-S", examples + "/cmake", "-B", build.path(), "-G", "Ninja",
                                 "-DCMAKE_MAKE_PROGRAM=" QUORV_NINJA, "-DCMAKE_PREFIX_PATH=" + prefix.path()},
                                build.path());
     ASSERT_EQ(configured.status, 0) << configured.output;
     auto ninja = [&] { return run({QUORV_NINJA, "-C", build.path()}, build.path()); };
+    // The outputs each command was run for, by the name its comment gives.
     auto exports = [](const std::string& output)
     {
-        size_t count = 0;
+        std::vector<std::string> names;
+        const std::string mark = " to ";
         for (size_t at = 0; (at = output.find("quorv: exporting ", at)) != std::string::npos; ++at)
-            ++count;
-        return count;
+        {
+            const size_t to = output.find(mark, at), end = output.find('\n', at);
+            names.push_back(output.substr(to + mark.size(), end - to - mark.size()));
+        }
+        std::sort(names.begin(), names.end());
+        return names;
     };
+    using Names = std::vector<std::string>;
 
     const Ran first = ninja();
     ASSERT_EQ(first.status, 0) << first.output;
-    EXPECT_EQ(exports(first.output), 3u) << first.output;
+    EXPECT_EQ(exports(first.output), (Names{"rider.vna", "two-bones.vn3", "walker.vn3", "walker_cm.vna"}));
     EXPECT_EQ(read_file(build.file("characters/walker.vn3")).size(), 10910u);
-    EXPECT_EQ(read_file(build.file("characters/walker.vna")).size(), 11000u); // keys reduced by default
-    EXPECT_FALSE(read_file(build.file("characters/two-bones.vn3")).empty());
+    EXPECT_EQ(read_file(build.file("characters/walker_Walk.vna")).size(), 11000u); // keys reduced by default
+    for (const char* file :
+         {"walker_Idle.vna", "walk_cycle.vna", "idle_loop.vna", "rider_Hips_Run_Fast.vna",
+          "rider_Hips_Run_Slow.vna", "rider_Tail_Run_Fast.vna", "rider_Tail_Run_Slow.vna", "two-bones.vn3"})
+        EXPECT_FALSE(read_file(build.file(std::string("characters/") + file)).empty()) << file;
 
     const Ran second = ninja();
     EXPECT_NE(second.output.find("no work to do"), std::string::npos) << second.output;
 
-    const auto later = fs::file_time_type::clock::now() + std::chrono::seconds(2);
-    fs::last_write_time(examples + "/two-bones.json", later);
-    const Ran scene_changed = ninja();
-    EXPECT_EQ(exports(scene_changed.output), 1u) << scene_changed.output;
-    EXPECT_NE(scene_changed.output.find("two-bones.json to two-bones.vn3"), std::string::npos);
+    const std::vector<std::pair<std::string, Names>> touched = {
+        {"two-bones.json", {"two-bones.vn3"}},
+        {"cmake/art/rider.bin", {"rider.vna"}},             // an external buffer, through the depfile
+        {"cmake/art/walker.quorv.json", {"walker_cm.vna"}}, // re-configured, then re-made
+        {"cmake/art/rider.gltf", {"rider.vna"}},
+    };
+    for (const auto& [file, remade] : touched)
+    {
+        fs::last_write_time(examples + "/" + file, fs::file_time_type::clock::now());
+        const Ran changed = ninja();
+        ASSERT_EQ(changed.status, 0) << changed.output;
+        EXPECT_EQ(exports(changed.output), remade) << file << "\n" << changed.output;
+        EXPECT_NE(ninja().output.find("no work to do"), std::string::npos) << file;
+    }
 
-    fs::last_write_time(prefix.file("lib/quorv/QuorvExport.dle"), later + std::chrono::seconds(2));
+    fs::last_write_time(prefix.file("lib/quorv/QuorvExport.dle"), fs::file_time_type::clock::now());
     const Ran module_changed = ninja();
-    EXPECT_EQ(exports(module_changed.output), 3u) << module_changed.output;
+    EXPECT_EQ(exports(module_changed.output).size(), 4u) << module_changed.output;
+}
+
+// What quorv_export() refuses at configure time: a scene that is not there to be listed, and
+// OPTIONS shared by scenes they do not apply to; each message says the form that works.
+TEST(Install, TheCMakeFunctionRefusesAMissingSceneAndSharedOptionsThatCannotApply)
+{
+    TempDir prefix, project;
+    ASSERT_NO_FATAL_FAILURE(install_into(prefix.path()));
+    const std::string examples = prefix.file("share/quorv/examples");
+    struct Case
+    {
+        std::string call;
+        std::vector<std::string> said; // in the configure's output
+    };
+    const std::vector<Case> cases = {
+        {"quorv_export(t SCENE gen/hero.glb OUTPUT hero.vn3)",
+         {"gen/hero.glb does not exist at", "list them", "all in its OUTPUT"}},
+        {"quorv_export(t SCENE " + examples + "/walker.glb " + examples +
+             "/two-bones.json OUTPUT w.vna t.vn3 OPTIONS --clip Walk)",
+         {"do not apply to", "--clip applies to glTF, FBX and COLLADA scenes",
+          "Give each scene its own OPTIONS", "/two-bones.json OUTPUT t.vn3 OPTIONS --clip Walk"}},
+    };
+    for (const Case& c : cases)
+    {
+        TempDir build;
+        quorv_test::write_file(
+            project.file("CMakeLists.txt"),
+            "cmake_minimum_required(VERSION 3.20)\nproject(p NONE)\nfind_package(quorv REQUIRED)\n" + c.call +
+                "\n");
+        const Ran configured =
+            run({QUORV_CMAKE, "-S", project.path(), "-B", build.path(), "-G", "Ninja",
+                 "-DCMAKE_MAKE_PROGRAM=" QUORV_NINJA, "-DCMAKE_PREFIX_PATH=" + prefix.path()},
+                build.path());
+        EXPECT_NE(configured.status, 0) << c.call;
+        // CMake wraps its messages: compare with the line breaks and indents taken out.
+        std::string flat;
+        for (char ch : configured.output)
+            if (ch == '\n')
+                flat += ' ';
+            else if (!(ch == ' ' && !flat.empty() && flat.back() == ' '))
+                flat += ch;
+        for (const std::string& words : c.said)
+            EXPECT_NE(flat.find(words), std::string::npos) << words << "\n" << configured.output;
+    }
 }
 
 } // namespace

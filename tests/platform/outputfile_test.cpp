@@ -175,6 +175,68 @@ TEST_P(OutputFile, AFolderInTheWayIsSaidAndLeftAsItWas)
     EXPECT_EQ(last_error(), error_file_not_found);
 }
 
+// Staging: every file of a run is written whole, and none replaces its output until all of
+// them are renamed together.
+TEST_P(OutputFile, StagedFilesReplaceTheirOutputsOnlyAtTheCommitInTheOrderGiven)
+{
+    TempDir dir;
+    write_file(dir.file("a.vn3"), "old a");
+    begin_staging();
+    ASSERT_TRUE(write_text(dir.file("a.vn3"), "new a"));
+    ASSERT_TRUE(write_text(dir.file("a.vna"), "new anim"));
+    ASSERT_TRUE(write_text(dir.file("a.d"), "depfile"));
+    EXPECT_EQ(read_file(dir.file("a.vn3")), "old a");
+    EXPECT_TRUE(is_staged(dir.file("a.vna").c_str()));
+    EXPECT_EQ(read_file(staged_readable_path(dir.file("a.vna").c_str())), "new anim");
+    // Renamed in the order given, the rest as written: the hook sees the renames one by one.
+    struct Seen
+    {
+        std::string folder;
+        std::vector<std::string> present;
+    } seen{dir.path(), {}};
+    const OutputStageHook record = [](OutputStage stage, const char*, void* context)
+    {
+        auto* s = static_cast<Seen*>(context);
+        if (stage == OutputStage::rename)
+            s->present.push_back(std::to_string(fs::exists(s->folder + "/a.vna")) +
+                                 std::to_string(fs::exists(s->folder + "/a.d")));
+        return 0;
+    };
+    hook(record, &seen);
+    ASSERT_TRUE(commit_staged({dir.file("a.vna")})) << error_words(last_error());
+    EXPECT_EQ(seen.present, (std::vector<std::string>{"00", "10", "10"}));
+    EXPECT_EQ(read_file(dir.file("a.vn3")), "new a");
+    EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"a.d", "a.vn3", "a.vna"}));
+    end_staging();
+}
+
+TEST_P(OutputFile, AStagedRunThatFailsOrIsDiscardedLeavesEveryOldOutput)
+{
+    const Fault link_fails{OutputStage::link, ENOSPC};
+    for (int way = 0; way < 3; ++way) // discarded, a write fails, the naming at the commit fails
+    {
+        if (way == 2 && !GetParam())
+            continue; // a named temporary file is never linked
+        TempDir dir;
+        write_file(dir.file("a.vn3"), "old a");
+        begin_staging();
+        ASSERT_TRUE(write_text(dir.file("a.vn3"), "new a"));
+        if (way == 1)
+            EXPECT_FALSE(write_text(dir.file("missing/a.vna"), "x"));
+        else
+            ASSERT_TRUE(write_text(dir.file("a.vna"), "new anim"));
+        if (way == 2)
+        {
+            hook(inject, const_cast<Fault*>(&link_fails));
+            EXPECT_FALSE(commit_staged({}));
+            EXPECT_EQ(last_error(), error_disk_full);
+        }
+        end_staging();
+        EXPECT_EQ(read_file(dir.file("a.vn3")), "old a") << way;
+        EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"a.vn3"}) << way;
+    }
+}
+
 // A real full disk: a small tmpfs in a mount namespace of a child process of our own.
 TEST_P(OutputFile, AFullDiskIsAnErrorNotASignalAndLeavesTheOldOutput)
 {

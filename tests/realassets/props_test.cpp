@@ -112,9 +112,11 @@ TEST(Props, NoPropsLeavesThemOutNamingThem)
     ImportOptions options;
     options.props = false;
     present_scene(armed(false), options, report);
-    EXPECT_TRUE(std::any_of(report.warnings.begin(), report.warnings.end(),
-                            [](const std::string& w)
-                            { return w.rfind("Sword: a mesh without a skin is not exported", 0) == 0; }));
+    // Asked for, so a note: a warning that props are not exported would contradict the default.
+    EXPECT_NE(std::find(report.notes.begin(), report.notes.end(), "Sword: left out (--no-props)"),
+              report.notes.end());
+    EXPECT_TRUE(std::none_of(report.warnings.begin(), report.warnings.end(),
+                             [](const std::string& w) { return w.find("Sword") != std::string::npos; }));
 }
 
 } // namespace

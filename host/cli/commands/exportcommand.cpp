@@ -4,14 +4,18 @@
 #include "host/cli/commands/droppedline.h"
 #include "host/cli/commands/filesummary.h"
 #include "host/cli/commands/motionsource.h"
+#include "host/cli/commands/outputsjson.h"
 #include "host/cli/commands/reportoption.h"
 #include "host/cli/commands/scenefailure.h"
 #include "host/cli/commands/skeletonoutputs.h"
 #include "host/cli/exitcodes.h"
 #include "host/cli/messages.h"
 #include "host/cli/module/moduleexport.h"
+#include "host/cli/module/outputcommit.h"
 #include "host/cli/module/savetesthooks.h"
 #include "host/import/assimp/supervise.h"
+#include "host/import/outputfacts.h"
+#include "host/import/present/cliplength.h"
 #include "host/import/present/reportlines.h"
 #include "host/import/reshape/clipselect.h"
 #include "host/import/scenesource.h"
@@ -93,13 +97,13 @@ LoadedScene present_checked(SceneSource& source, const Settings& settings, const
     }
 }
 
-ClipSelection clips_of(const SceneSource& source, const Settings& settings)
+ClipSelection clips_of(const source::Description* description, const Settings& settings)
 {
-    if (!source.description())
+    if (!description)
         return {}; // a JSON scene holds its own range
     try
     {
-        return select_clips(*source.description(), settings.clips);
+        return select_clips(*description, settings.clips);
     }
     catch (const SceneError& e)
     {
@@ -107,35 +111,82 @@ ClipSelection clips_of(const SceneSource& source, const Settings& settings)
     }
 }
 
+// The asset file's stems, by the clip each names: a word that chooses other than one clip
+// cannot name its file.
+std::map<int, std::string> clip_stems(const Settings& settings, const source::Description* description)
+{
+    std::map<int, std::string> stems;
+    if (settings.clip_stems.empty() || !description)
+        return stems;
+    for (const auto& [word, stem] : settings.clip_stems)
+    {
+        ClipSelection chosen;
+        try
+        {
+            chosen = select_clips(*description, {word});
+        }
+        catch (const SceneError& e)
+        {
+            throw scene_failure(e, settings.scene, settings.import);
+        }
+        if (chosen.clips.size() != 1)
+            throw CommandError(exit_usage, settings.asset + ": clips: \"" + word + "\" chooses " +
+                                               std::to_string(chosen.clips.size()) + " clips of " +
+                                               settings.scene + "; a stem names the file of one clip");
+        stems[chosen.clips.front()] = stem;
+    }
+    return stems;
+}
+
+// STEM in OUT's folder, with the part a skeleton adds to OUT ("OUT_ROOT.vn3" gives STEM_ROOT).
+std::string stem_output(const std::string& output, const std::string& skeleton_file, const std::string& stem)
+{
+    const std::filesystem::path path(output);
+    const std::string own = path.stem().string();
+    const std::string skeleton_stem = std::filesystem::path(skeleton_file).stem().string();
+    const std::string part = skeleton_stem.substr(std::min(own.size(), skeleton_stem.size()));
+    return (path.parent_path() / (stem + part + path.extension().string())).string();
+}
+
 // Every export of the run, in order: per skeleton, its mesh file, then an animation file per
-// clip (named OUT_CLIP, or OUT_ROOT_CLIP with several skeletons, when each clip has its own).
+// clip (named OUT_CLIP, or OUT_ROOT_CLIP with several skeletons, when each clip has its own;
+// STEM, or STEM_ROOT, for a clip the asset file names).
 std::vector<PlannedExport> plan_exports(const Settings& settings,
                                         const std::vector<std::string>& skeleton_files,
-                                        const SceneSource& source, const ClipSelection& selection)
+                                        const source::Description* description,
+                                        const ClipSelection& selection)
 {
     std::vector<std::string> clip_parts;
     if (selection.named_per_clip)
     {
         std::vector<std::string> names;
         for (int clip : selection.clips)
-            names.push_back(source.description()->clips[size_t(clip)].name);
+            names.push_back(description->clips[size_t(clip)].name);
         clip_parts = clip_file_parts(names, selection.clips);
     }
+    const std::map<int, std::string> stems = clip_stems(settings, description);
     const bool several = skeleton_files.size() > 1;
     const int first_clip = selection.clips.empty() ? -1 : selection.clips.front();
     std::vector<PlannedExport> planned;
     for (size_t k = 0; k < skeleton_files.size(); ++k)
     {
         const int skeleton = several ? int(k) : -1;
+        const auto animation_of = [&](int clip, const std::string& output)
+        {
+            const auto stem = stems.find(clip);
+            return PlannedExport{
+                stem == stems.end() ? output : stem_output(settings.output, skeleton_files[k], stem->second),
+                ExportType::animation, skeleton, clip};
+        };
         if (settings.type != ExportType::animation)
             planned.push_back({skeleton_files[k], ExportType::mesh, skeleton, first_clip});
         if (settings.type == ExportType::mesh)
             continue;
         if (!selection.named_per_clip)
-            planned.push_back({skeleton_files[k], ExportType::animation, skeleton, first_clip});
+            planned.push_back(animation_of(first_clip, skeleton_files[k]));
         for (size_t c = 0; c < clip_parts.size(); ++c)
-            planned.push_back({output_with_part(skeleton_files[k], clip_parts[c]), ExportType::animation,
-                               skeleton, selection.clips[c]});
+            planned.push_back(
+                animation_of(selection.clips[c], output_with_part(skeleton_files[k], clip_parts[c])));
     }
     return planned;
 }
@@ -239,16 +290,68 @@ std::string report_beside(const std::string& report, const std::string& output, 
     return (path.parent_path() / (path.stem().string() + suffix + path.extension().string())).string();
 }
 
+// --list-outputs --json: every file of the run, and the files it reads.
+void print_outputs_json(const Settings& settings, const std::vector<PlannedExport>& planned,
+                        const std::vector<std::string>& roots, const std::vector<std::string>& outputs,
+                        const source::Description* description, std::vector<std::string> inputs)
+{
+    std::vector<ListedOutput> listed;
+    for (const PlannedExport& p : planned)
+    {
+        ListedOutput file{written_file_name(p.output, p.type),
+                          p.type == ExportType::animation ? "animation" : "mesh", "", ""};
+        if (p.skeleton >= 0 && size_t(p.skeleton) < roots.size())
+            file.skeleton = roots[size_t(p.skeleton)];
+        if (p.type == ExportType::animation && p.clip >= 0 && description)
+            file.clip = description->clips[size_t(p.clip)].name;
+        listed.push_back(file);
+    }
+    if (!settings.report.empty())
+        for (size_t k = 0; k < outputs.size(); ++k)
+            listed.push_back({outputs.size() > 1 ? report_beside(settings.report, settings.output, outputs[k])
+                                                 : settings.report,
+                              "report", outputs.size() > 1 ? roots[k] : "", ""});
+    if (!settings.depfile.empty())
+        listed.push_back({settings.depfile, "depfile", "", ""});
+    for (const std::string& file : {settings.asset, settings.skeleton_scene})
+        if (!file.empty() && std::find(inputs.begin(), inputs.end(), file) == inputs.end())
+            inputs.push_back(file);
+    std::fputs(outputs_json(settings, listed, inputs).c_str(), stdout);
+}
+
 // --list-outputs: the files the run would write, one a line. Each export is presented
 // without its keys, so that a scene the run would refuse (no skin, a range past a clip's end)
 // is refused here too, with the same words.
-int list_outputs(SceneSource& source, const Settings& settings, const std::vector<PlannedExport>& planned)
+int list_outputs(SceneSource& source, const Settings& settings, const std::vector<PlannedExport>& planned,
+                 const std::vector<std::string>& outputs)
 {
     for (const PlannedExport& p : planned)
         present_checked(source, settings, p, true);
-    for (const PlannedExport& p : planned)
-        std::printf("%s\n", written_file_name(p.output, p.type).c_str());
+    if (settings.json)
+        print_outputs_json(settings, planned, source.skeletons(), outputs, source.description(),
+                           source.inputs());
+    else
+        for (const PlannedExport& p : planned)
+            std::printf("%s\n", written_file_name(p.output, p.type).c_str());
     return exit_ok;
+}
+
+// --list-outputs --json from the scene's outline where it settles the files (outputfacts.h):
+// nothing is presented, and a glTF's buffers are not read.
+bool list_outlined_outputs(const Settings& settings)
+{
+    if (!settings.skeleton_scene.empty())
+        return false;
+    const std::optional<OutputFacts> facts =
+        outline_output_facts(settings.scene, settings.import, settings.max_input_bytes);
+    if (!facts)
+        return false;
+    const std::vector<std::string> outputs = skeleton_outputs(settings.output, facts->skeletons);
+    const std::vector<PlannedExport> planned =
+        plan_exports(settings, outputs, &facts->clips, clips_of(&facts->clips, settings));
+    check_distinct_files(planned);
+    print_outputs_json(settings, planned, facts->skeletons, outputs, &facts->clips, facts->inputs);
+    return true;
 }
 
 // The output's extension as the module lists it, and every file's folder, before the first export.
@@ -274,10 +377,25 @@ void note_once(const Settings& settings, const SceneSource& source, const std::v
     note_clip_choice(settings, source);
 }
 
+// The clip's three lengths under the animation file's line, said as info and inspect say them.
+// The clip's lengths, read from the file written (staged until the run's files are renamed).
+std::string clip_length_line(const std::string& written, const LoadedScene& loaded)
+{
+    const int chosen = loaded.report.chosen_clip;
+    if (chosen < 0 || size_t(chosen) >= loaded.report.clips.size())
+        return {};
+    const Interval range = loaded.scene->GetAnimRange();
+    const long long steps = (range.End() - range.Start()) / kExportGridStep;
+    const ClipSummary& clip = loaded.report.clips[size_t(chosen)];
+    return describe_clip_length(readable_output(written), clip.name, clip.seconds, steps);
+}
+
 } // namespace
 
 int export_every_skeleton(const Settings& settings)
 {
+    if (settings.list_outputs && settings.json && list_outlined_outputs(settings))
+        return exit_ok;
     std::vector<std::string> graft_notes;
     // With one file to read, the module loads while a reader's child reads it (none does for
     // glTF and JSON, read in this process): the child is made before the module is loaded. A
@@ -301,10 +419,10 @@ int export_every_skeleton(const Settings& settings)
     const std::vector<std::string>& roots = source->skeletons();
     const std::vector<std::string> outputs = skeleton_outputs(settings.output, roots);
     const std::vector<PlannedExport> planned =
-        plan_exports(settings, outputs, *source, clips_of(*source, settings));
+        plan_exports(settings, outputs, source->description(), clips_of(source->description(), settings));
     check_distinct_files(planned);
     if (settings.list_outputs)
-        return list_outputs(*source, settings, planned);
+        return list_outputs(*source, settings, planned, outputs);
 
     if (module_failure)
         std::rethrow_exception(module_failure);
@@ -320,12 +438,28 @@ int export_every_skeleton(const Settings& settings)
                                                    : platform::spare_processors(platform::default_spare_threads));
     const platform::PoolLoan loan(pool);
 
+    // A depfile that Make could not read is refused before any work.
+    std::vector<std::string> targets;
+    for (const PlannedExport& p : planned)
+        targets.push_back(written_file_name(p.output, p.type));
+    // The asset file chose what is written: a change to it makes the files again.
+    std::vector<std::string> inputs = source->inputs();
+    if (!settings.asset.empty())
+        inputs.push_back(settings.asset);
+    if (!settings.depfile.empty())
+        check_depfile_names(targets, inputs);
+
+    // Every file of the run is staged, and renamed once all of them are whole.
+    OutputCommit commit;
     SaidOnce warnings, notes;
     // What the files cannot hold, over every file written: one line at the end.
     DroppedContent dropped;
     bool animation = false;
     int largest = exit_ok;
-    std::vector<std::string> written_files;
+    std::vector<std::string> written_files, reports;
+    std::vector<bool> animations;
+    std::vector<std::string> clip_lines;       // beside each written file: its clip's lengths, or ""
+    std::map<int, std::string> meshes_written; // by skeleton, for the pair's report
     for (const PlannedExport& p : planned)
     {
         LoadedScene loaded = present_checked(*source, settings, p);
@@ -348,13 +482,18 @@ int export_every_skeleton(const Settings& settings)
         try
         {
             const std::string written = export_with_module(*module, *loaded.scene, request_for(settings, p));
-            record_written(written);
             written_files.push_back(written);
-            if (!measured.report.empty())
-                write_rigid_report(measured, *module, loaded, written);
-            if (!settings.quiet)
-                std::printf("wrote %s (%s)\n", written.c_str(),
-                            describe_written_file(written, p.type == ExportType::animation).c_str());
+            animations.push_back(p.type == ExportType::animation);
+            // --type both measures the pair: after the mesh file, with its animation.
+            if (p.type == ExportType::mesh)
+                meshes_written[p.skeleton] = written;
+            if (!measured.report.empty() && (settings.type != ExportType::both || p.type == ExportType::animation))
+            {
+                write_rigid_report(measured, *module, loaded, written,
+                                   p.type == ExportType::animation ? meshes_written[p.skeleton] : "");
+                reports.push_back(measured.report);
+            }
+            clip_lines.push_back(p.type == ExportType::animation ? clip_length_line(written, loaded) : "");
         }
         catch (const CommandError& e)
         {
@@ -366,9 +505,37 @@ int export_every_skeleton(const Settings& settings)
     }
     if (const std::string line = dropped_line(dropped, animation); !line.empty())
         warnings.print(settings.scene, {line}, false);
+    // All or nothing: one failed export of the run leaves every old output as it was.
+    if (largest != exit_ok)
+    {
+        print_error(settings.scene +
+                    ": nothing was written: " + std::to_string(planned.size() - written_files.size()) +
+                    " of " + std::to_string(planned.size()) + " exports failed");
+        return largest;
+    }
     // Written only after a complete export, so a build never takes a failed one as done.
-    if (!settings.depfile.empty() && largest == exit_ok)
-        write_depfile(settings.depfile, written_files, source->inputs());
+    if (!settings.depfile.empty())
+        write_depfile(settings.depfile, written_files, inputs);
+    // The files first, then their reports, the dependency file last: a build that sees it
+    // finds everything it names.
+    std::vector<std::string> order = written_files;
+    order.insert(order.end(), reports.begin(), reports.end());
+    if (!settings.depfile.empty())
+        order.push_back(settings.depfile);
+    commit.commit(order);
+    for (const std::string& written : written_files)
+        record_written(written);
+    commit.release_signals(); // a signal that came during the renames ends the run here
+    for (size_t n = 0; n < written_files.size(); ++n)
+    {
+        if (!settings.quiet)
+        {
+            std::printf("wrote %s (%s)\n", written_files[n].c_str(),
+                        describe_written_file(written_files[n], animations[n]).c_str());
+            if (!clip_lines[n].empty())
+                std::printf("  %s\n", clip_lines[n].c_str());
+        }
+    }
     return largest;
 }
 
@@ -378,6 +545,9 @@ int run_export_command(const Settings& settings)
         throw CommandError(exit_usage, "--interactive: standard input is not a terminal");
     for (const std::string& warning : settings.warnings)
         print_warning(warning);
+    if (settings.verbose)
+        for (const std::string& note : settings.asset_notes)
+            print_note(note);
 
     // The file written is the one that must not be a folder (an animation's name ends in "a").
     // A list of the outputs touches nothing, the folder included (a build may list first, then make it).

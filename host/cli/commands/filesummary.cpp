@@ -1,5 +1,7 @@
 #include "host/cli/commands/filesummary.h"
 
+#include "host/import/present/cliplength.h"
+#include "host/tools/writtenfile.h"
 #include "vornak/chunktree.h"
 
 #include <cstring>
@@ -158,5 +160,23 @@ std::string describe_written_file(const std::string& path, bool animation)
                 counted(s->triangles, "triangle", "triangles") + ", " + counted(s->bones, "bone", "bones");
     }
     munmap(mapped, size);
+    return text;
+}
+
+std::string describe_clip_length(const std::string& path, const std::string& clip, double source_seconds,
+                                 long long exported_steps)
+{
+    std::string text = "clip '" + clip + "': " + source_length_text(source_seconds) + ", exported as " +
+                       exported_range_text(exported_steps);
+    try
+    {
+        const WrittenFile file = load_written_file(path);
+        if (file.animation && file.status != AnimFile::unreadable && file.animation->tree_count() > 0)
+            text += "; " + engine_length_text(file.animation->engine_duration(0, true),
+                                              file.animation->engine_duration(0, false));
+    }
+    catch (const UnreadableFile&)
+    {
+    }
     return text;
 }

@@ -28,3 +28,10 @@ std::optional<AnimationFileSummary> summarise_animation_file(const std::string& 
 // "1,234 bytes: 1 mesh, 4 vertices, 2 triangles, 2 bones"; "1,234 bytes" alone when the file
 // cannot be read as its kind. `animation` selects the animation file's reading.
 std::string describe_written_file(const std::string& path, bool animation);
+
+// "clip 'Walk': 1.25 s in the source, exported as 38 steps of 1/30 s (1.267 s); the engine
+// plays it 1266 ms looping, 1233 ms one-shot": the engine's lengths read from the written
+// animation file's first tree (the one the engine plays) by the engine's rule, never from the
+// range. Without them (a file that cannot be read, no tree) the line stops after the range.
+std::string describe_clip_length(const std::string& path, const std::string& clip, double source_seconds,
+                                 long long exported_steps);

@@ -2,17 +2,19 @@
 
 #include "host/cli/exitcodes.h"
 #include "host/cli/module/moduleexport.h"
+#include "host/cli/module/outputcommit.h"
 #include "host/import/present/weldrecord.h"
 #include "host/tools/reportformat.h"
 #include "host/tools/rigidreport.h"
 #include "host/tools/writtenfile.h"
+#include "platform/lasterror.h"
+#include "platform/outputfile.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 
 namespace fs = std::filesystem;
@@ -24,7 +26,7 @@ WrittenFile read_back(const std::string& path, FileKind kind)
 {
     try
     {
-        WrittenFile file = load_written_file(path);
+        WrittenFile file = load_written_file(readable_output(path));
         if (file.kind == kind && file.status != MeshFile::unreadable)
             return file;
     }
@@ -62,27 +64,12 @@ private:
     std::string path_;
 };
 
+// Through the run's commit step, like the files it measures (module/outputcommit.h).
 void write_report_file(const std::string& path, const std::string& text)
 {
-    const std::string temporary = path + ".quorv-tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << text;
-        out.flush();
-        if (!out)
-        {
-            std::error_code error;
-            fs::remove(temporary, error);
-            throw CommandError(exit_output_folder, path + ": the report cannot be written");
-        }
-    }
-    std::error_code error;
-    fs::rename(temporary, path, error);
-    if (error)
-    {
-        fs::remove(temporary, error);
-        throw CommandError(exit_output_folder, path + ": the report cannot be written: " + error.message());
-    }
+    if (!platform::write_file_replacing(path.c_str(), text.data(), text.size()))
+        throw CommandError(exit_output_folder, path + ": the report cannot be written: " +
+                                                   platform::error_words(platform::last_error()));
 }
 
 } // namespace
@@ -97,21 +84,31 @@ void check_report_source(const Settings& settings, const LoadedScene& loaded)
     // known before the export is made.
     std::error_code report_error, written_error;
     const fs::path report = fs::weakly_canonical(settings.report, report_error);
-    const fs::path written =
-        fs::weakly_canonical(written_file_name(settings.output, settings.type), written_error);
-    if (!report_error && !written_error && report == written)
-        throw CommandError(exit_usage, "--report " + settings.report + ": is the file the export writes");
+    for (ExportType type : {ExportType::mesh, ExportType::animation})
+    {
+        if (settings.type != ExportType::both && settings.type != type)
+            continue;
+        const fs::path written =
+            fs::weakly_canonical(written_file_name(settings.output, type), written_error);
+        if (!report_error && !written_error && report == written)
+            throw CommandError(exit_usage, "--report " + settings.report + ": is the file the export writes");
+    }
     check_output_folder(settings.report);
 }
 
 void write_rigid_report(const Settings& settings, const PluginModule& module, LoadedScene& loaded,
-                        const std::string& written)
+                        const std::string& written, const std::string& pair_mesh)
 {
     const SourceRecord& record = *loaded.report.source;
     std::optional<TemporaryFolder> folder;
     std::string mesh_path = written;
     std::string animation_path;
-    if (settings.type == ExportType::animation)
+    if (!pair_mesh.empty())
+    {
+        animation_path = written;
+        mesh_path = pair_mesh;
+    }
+    else if (settings.type != ExportType::mesh)
     {
         animation_path = written;
         folder.emplace();
@@ -127,6 +124,8 @@ void write_rigid_report(const Settings& settings, const PluginModule& module, Lo
     std::optional<WrittenFile> animation;
     if (!animation_path.empty())
         animation = read_back(animation_path, FileKind::animation);
+    if (folder)
+        platform::discard_staged(mesh_path.c_str()); // the measure's own mesh is not an output
 
     const bool reduced = animation && loaded.report.keys_reduced;
     RigidReport report = measure_rigid_error(record, *mesh.mesh, animation ? animation->animation.get() : nullptr,

@@ -14,9 +14,9 @@
 void check_report_source(const Settings& settings, const LoadedScene& loaded);
 
 // Measures `written` (the export just made) and writes the report. An animation export is
-// measured with its mesh, exported beside it for the purpose into a temporary folder that is
-// removed afterwards. The report is written whole under a temporary name and renamed over
-// REPORT.json. Throws CommandError: exit_output_folder when it cannot be written, exit_export
-// when the written files cannot be read back.
+// measured with `pair_mesh`, the mesh file the same run wrote (--type both), or without one
+// with its mesh exported for the purpose into a temporary folder that is removed afterwards. The report is
+// written whole under a temporary name and renamed over REPORT.json. Throws CommandError: exit_output_folder
+// when it cannot be written, exit_export when the written files cannot be read back.
 void write_rigid_report(const Settings& settings, const PluginModule& module, LoadedScene& loaded,
-                        const std::string& written);
+                        const std::string& written, const std::string& pair_mesh = "");

@@ -21,8 +21,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <optional>
 #include <unistd.h>
@@ -96,6 +98,26 @@ std::vector<std::string> option_clicks(const ExportRequest& request)
     throw CommandError(exit_export, request.scene_name + ": the export failed: " + reason);
 }
 
+// Permission bits do not tell (a read-only file system, or root, who passes every access
+// check): the folder is writable when a file can be made in it. The file made has no name, so
+// a kill at any moment leaves nothing; only a file system that cannot make one is tried with
+// a named file, made and removed.
+bool folder_takes_files(const std::string& folder)
+{
+    int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL))
+    {
+        std::string probe = (fs::path(folder) / ".quorv-write-test-XXXXXX").string();
+        fd = mkstemp(probe.data());
+        if (fd >= 0)
+            unlink(probe.c_str());
+    }
+    if (fd < 0)
+        return false;
+    close(fd);
+    return true;
+}
+
 } // namespace
 
 std::string written_file_name(const std::string& output, ExportType type)
@@ -119,14 +141,8 @@ void check_output_folder(const std::string& output)
     if (!fs::is_directory(status))
         throw CommandError(exit_output_folder, output + ": " + folder + " is not a folder");
 
-    // Permission bits do not tell (a read-only file system, or root, who passes every access
-    // check): the folder is writable when a file can be made in it.
-    std::string probe = (fs::path(folder) / ".quorv-write-test-XXXXXX").string();
-    const int fd = mkstemp(probe.data());
-    if (fd < 0)
+    if (!folder_takes_files(folder))
         throw CommandError(exit_output_folder, output + ": the output folder " + folder + " is not writable");
-    close(fd);
-    unlink(probe.c_str());
 }
 
 void check_output_extension(const PluginModule& module, const std::string& output, ExportType type)
@@ -159,6 +175,9 @@ std::string export_with_module(const PluginModule& module, Scene& scene, const E
     const std::string written = written_file_name(request.output, request.type);
     std::error_code error;
     const bool existed = fs::exists(written, error);
+    // Within a run's commit step (module/outputcommit.h) the file is staged, not yet there.
+    const auto written_now = [&]
+    { return platform::is_staged(written.c_str()) || fs::exists(written, error); };
 
     platform::BatchDriver batch;
     batch.set_answer(request.answer);
@@ -209,11 +228,12 @@ std::string export_with_module(const PluginModule& module, Scene& scene, const E
         throw CommandError(exit_usage,
                            "the exporter's options dialog refused a choice: " + answers.refusal());
 
-    const bool there = fs::exists(written, error);
+    const bool there = written_now();
     if (result == 0)
     {
         // Nothing half-made stays behind under the name asked for.
-        if (there && !existed)
+        platform::discard_staged(written.c_str());
+        if (there && !existed && fs::exists(written, error))
             fs::remove(written, error);
         throw_export_failure(request, written, answers, capture);
     }

@@ -2,6 +2,7 @@
 
 #include "platform/outputfile.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -18,6 +19,8 @@ struct StageAction
     bool set = false;
     OutputStage stage = OutputStage::create;
     std::string argument;
+    int nth = 1; // the stage's occurrence it acts at, and from
+    int seen = 0;
 };
 
 StageAction g_fail, g_pause;
@@ -42,6 +45,13 @@ StageAction parse(const char* variable)
             action.set = true;
             action.stage = static_cast<OutputStage>(n);
             action.argument = colon + 1;
+            // STAGE:ERRNO:NTH fails the NTH file's stage (a run writes several).
+            const size_t second = action.argument.find(':');
+            if (second != std::string::npos)
+            {
+                action.nth = std::max(1, std::atoi(action.argument.c_str() + second + 1));
+                action.argument.resize(second);
+            }
         }
     return action;
 }
@@ -68,7 +78,7 @@ int at_stage(OutputStage stage, const char*, void*)
 {
     if (g_pause.set && g_pause.stage == stage)
         pause_at(g_pause.argument, stage);
-    if (g_fail.set && g_fail.stage == stage)
+    if (g_fail.set && g_fail.stage == stage && ++g_fail.seen >= g_fail.nth)
         return std::atoi(g_fail.argument.c_str());
     return 0;
 }

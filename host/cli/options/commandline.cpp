@@ -1,9 +1,11 @@
 #include "host/cli/options/settings.h"
 
 #include "host/cli/exitcodes.h"
+#include "host/cli/options/assetfile.h"
 #include "host/cli/options/exportoutput.h"
 #include "host/cli/options/optiontable.h"
 #include "host/cli/options/singlevalued.h"
+#include "host/cli/options/suggestion.h"
 #include "host/cli/options/toolsettings.h"
 #include "host/cli/options/unitoptions.h"
 #include "host/import/present/keyerror.h"
@@ -12,6 +14,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <set>
 
 namespace
 {
@@ -22,42 +25,6 @@ const std::vector<std::string> commands = {"export", "info", "demo",    "inspect
 CommandError usage_error(const std::string& message)
 {
     return CommandError(exit_usage, message);
-}
-
-// Edit distance, for "did you mean" (words are short; the table is tiny).
-size_t distance(const std::string& a, const std::string& b)
-{
-    std::vector<size_t> row(b.size() + 1);
-    for (size_t j = 0; j <= b.size(); ++j)
-        row[j] = j;
-    for (size_t i = 1; i <= a.size(); ++i)
-    {
-        size_t diagonal = row[0];
-        row[0] = i;
-        for (size_t j = 1; j <= b.size(); ++j)
-        {
-            size_t up = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-            diagonal = up;
-        }
-    }
-    return row[b.size()];
-}
-
-std::string suggestion(const std::string& word, const std::vector<std::string>& names)
-{
-    std::string best;
-    size_t best_distance = 3; // farther than two edits is no longer a likely typing slip
-    for (const std::string& name : names)
-    {
-        size_t d = distance(word, name);
-        if (d < best_distance)
-        {
-            best_distance = d;
-            best = name;
-        }
-    }
-    return best.empty() ? "" : " (did you mean " + best + "?)";
 }
 
 // The names a command takes, in the table's order, each row's long form before its short one.
@@ -116,13 +83,13 @@ void check_clip_options(const Settings& settings)
         settings.clips.size() > 1 ||
         std::any_of(settings.clips.begin(), settings.clips.end(),
                     [](const std::string& clip) { return clip == "all" || is_clip_pattern(clip); });
-    if (!settings.report.empty() &&
-        (several_clips || settings.type == ExportType::both || settings.import.has_range))
-        throw usage_error("--report: measures one export of a whole clip; give one --clip, no --range, and "
-                          "--type mesh or animation");
+    if (!settings.report.empty() && (several_clips || settings.import.has_range))
+        throw usage_error("--report: measures one export of a whole clip; give one --clip and no --range");
     if (settings.interactive && (several_clips || settings.type == ExportType::both))
         throw usage_error(
             "--interactive: one export at a time; several clips and --type both are batch runs");
+    if (settings.json && !settings.list_outputs)
+        throw usage_error("--json: export prints JSON for --list-outputs only (the list of files as JSON)");
     if (settings.list_outputs && !settings.output_folder.empty())
         throw usage_error("--list-outputs: one scene at a time, not with -d");
 }
@@ -164,7 +131,7 @@ bool forwarded_to_batch(const OptionRow& row)
 // Reads the words after the command into `settings` and `positional`, as the option table
 // says. Returns false for --help, which ends the reading.
 bool read_options(const std::string& command, Words& words, Settings& settings,
-                  std::vector<std::string>& positional)
+                  std::vector<std::string>& positional, std::set<std::string>& given)
 {
     SingleValued single_valued;
     bool options_ended = false; // after "--" every word is a file name
@@ -207,7 +174,9 @@ bool read_options(const std::string& command, Words& words, Settings& settings,
         }
         if (!row.set)
             return false; // --help
+        given.insert(row.name);
         row.set(settings, values);
+        settings.given.push_back(row.name);
     }
     return true;
 }
@@ -238,13 +207,55 @@ void check_json_scenes(const Settings& settings)
     }
 }
 
+// Options that ask for another report than one already asked for: taking one of them in
+// silence would print what the user did not ask for.
+void refuse_other_reports(const std::string& command, const Settings& settings)
+{
+    struct Pair
+    {
+        bool first, second;
+        const char* first_name;
+        const char* second_name;
+        const char* why;
+    };
+    const Pair pairs[] = {
+        {settings.json, settings.brief, "--json", "--brief", "the JSON report is the whole report"},
+        {settings.json, settings.full_tree, "--json", "--tree", "the JSON report holds the whole tree"},
+        {settings.brief, settings.full_tree, "--brief", "--tree", "the brief report has no tree"},
+    };
+    for (const Pair& pair : pairs)
+        if (pair.first && pair.second)
+            throw usage_error(command + ": " + pair.first_name + " and " + pair.second_name +
+                              " ask for different reports (" + pair.why + "); give one");
+}
+
+// The sheet's options shape a sheet (info: --preview) or its clip (preview: --animation) that
+// is drawn only when asked for: without it they would change nothing, and say nothing.
+void refuse_sheet_options_without_sheet(const Settings& settings)
+{
+    const bool sheet_drawn = settings.command == Command::preview || !settings.preview.empty();
+    const char* const sheet =
+        settings.command == Command::preview ? "--animation ANIM" : "--preview SHEET.png";
+    for (const std::string& name : settings.given)
+    {
+        const bool shapes_clip = name == "--frames";
+        const bool shapes_sheet = name == "--size" || name == "--view";
+        if ((shapes_clip &&
+             (!sheet_drawn || (settings.command == Command::preview && settings.animation.empty()))) ||
+            (shapes_sheet && !sheet_drawn))
+            throw usage_error(name + ": applies to " + sheet + ", which was not given");
+    }
+}
+
 // What the options of one command mean together, and its files, checked once all are read.
 void finish_command(const std::string& command, const std::vector<std::string>& positional,
-                    Settings& settings)
+                    const std::set<std::string>& given, Settings& settings)
 {
     const Command kind = settings.command;
     if (settings.quiet && settings.verbose)
         throw usage_error(command + ": --quiet and --verbose ask for opposite things; give one");
+    refuse_other_reports(command, settings);
+    refuse_sheet_options_without_sheet(settings);
 
     if (kind == Command::inspect || kind == Command::check || kind == Command::diff ||
         kind == Command::preview || kind == Command::view)
@@ -270,6 +281,8 @@ void finish_command(const std::string& command, const std::vector<std::string>& 
 
     if (kind == Command::export_scene)
     {
+        if (!settings.asset.empty())
+            apply_asset_file(settings.asset, given, settings);
         check_skeleton_options(settings);
         settle_export_outputs(settings);
         if (settings.stats && settings.type == ExportType::animation)
@@ -295,13 +308,14 @@ Settings read_command(const std::string& command, Command kind, Words& words)
     settings.command = kind;
     use_default_key_error(settings.import);
     std::vector<std::string> positional;
-    if (!read_options(command, words, settings, positional))
+    std::set<std::string> given;
+    if (!read_options(command, words, settings, positional, given))
     {
         Settings help;
         help.help_topic = command;
         return help;
     }
-    finish_command(command, positional, settings);
+    finish_command(command, positional, given, settings);
     return settings;
 }
 

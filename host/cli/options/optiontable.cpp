@@ -21,6 +21,7 @@ const std::vector<OptionRow> rows = {
     {"--allow-missing-bones", "",   "",           [](Settings& s, const OptionValues&) { s.allow_missing_bones = true; }, scene_readers, no_command, true, "accepted and ignored: keeping missing bones at bind is the default"},
     {"--animation",        "",   "ANIM",          [](Settings& s, const OptionValues& v) { s.animation = v[0]; }, on(Command::preview), no_command, false, "the animation file whose clip the sheet shows"},
     {"--answer",           "",   "BUTTON",        [](Settings& s, const OptionValues& v) { s.answer = parse_answer(v[0]); }, exporting, no_command, true, "answer message boxes that offer BUTTON with it"},
+    {"--asset",            "",   "FILE.json",     [](Settings& s, const OptionValues& v) { s.asset = v[0]; }, exporting, no_command, false, "the scene's per-asset file: its clips, units, meshes... (command-line flags override it)"},
     {"--bone-map",         "",   "FILE",          [](Settings& s, const OptionValues& v) { s.bone_map = v[0]; }, scene_readers, no_command, true, "with --skeleton: a JSON object pairing the scene's names with CHARACTER's"},
     {"--bones",            "",   "",              [](Settings& s, const OptionValues&) { s.bones_only = true; }, on(Command::inspect), no_command, false, "the bone tree alone"},
     {"--brief",            "",   "",              [](Settings& s, const OptionValues&) { s.brief = true; }, describing, no_command, false, "what an export would write or refuse, and the warnings, alone"},
@@ -30,7 +31,7 @@ const std::vector<OptionRow> rows = {
     {"--help",             "-h", "",              nullptr, top_level | scene_readers | demo | tools, no_command, false, "the command's options"},
     {"--interactive",      "",   "",              [](Settings& s, const OptionValues&) { s.interactive = true; }, exporting, no_command, false, "ask the dialogs and message boxes on the terminal"},
     {"--jobs",             "-j", "N",             [](Settings& s, const OptionValues& v) { s.jobs = parse_jobs(v[0]); }, exporting, no_command, false, "with -d: N exports side by side, each in a process"},
-    {"--json",             "",   "",              [](Settings& s, const OptionValues&) { s.json = true; }, describing | on(Command::inspect) | on(Command::check) | on(Command::diff), no_command, false, "the report as JSON"},
+    {"--json",             "",   "",              [](Settings& s, const OptionValues&) { s.json = true; }, describing | exporting | on(Command::inspect) | on(Command::check) | on(Command::diff), no_command, false, "the report as JSON"},
     {"--keep-axes",        "",   "",              [](Settings& s, const OptionValues&) { s.import.keep_axes = true; }, scene_readers, no_command, true, "keep the source's axes (no Y-up to Z-up conversion)"},
     {"--key-error",        "",   "E",             [](Settings& s, const OptionValues& v) { set_key_error(v[0], s); }, scene_readers, no_command, true, "keep only the baked keys that hold every vertex within E (units, or E% of the height)"},
     {"--list-outputs",     "",   "",              [](Settings& s, const OptionValues&) { s.list_outputs = true; }, exporting, no_command, false, "print the files the export would write, and write nothing"},
@@ -94,4 +95,12 @@ size_t value_count(const OptionRow& row)
     if (!*row.value)
         return 0;
     return 1 + std::count(row.value, row.value + std::char_traits<char>::length(row.value), ' ');
+}
+
+bool takes_path(const OptionRow& row)
+{
+    const std::string value = row.value;
+    const std::string file = "FILE";
+    return value == "CHARACTER" ||
+           (value.size() >= file.size() && value.compare(value.size() - file.size(), file.size(), file) == 0);
 }

@@ -48,3 +48,7 @@ const OptionRow* find_option(const std::string& name, Command command);
 
 // How many words follow the option: the words of its value's name.
 size_t value_count(const OptionRow& row);
+
+// Whether the option's value is a path (its name is FILE or CHARACTER, or ends in FILE): an
+// asset file's paths are taken relative to the asset file.
+bool takes_path(const OptionRow& row);

@@ -6,6 +6,7 @@
 #include "host/import/description/readlimits.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 enum class Command
@@ -47,6 +48,10 @@ struct Settings
     ImportOptions import;             // --clip (the last given), --range, --keep-axes, --source-keys, --key-error
     bool key_error_given = false;     // --key-error was given (refused with --source-keys and JSON scenes)
     std::vector<std::string> clips;   // export: every --clip, in order (clipselect.h reads them)
+    std::string asset;                // export --asset: the per-asset file (assetfile.h)
+    // The asset file's "clips" that name their file: the --clip word and the file's stem.
+    std::vector<std::pair<std::string, std::string>> clip_stems;
+    std::vector<std::string> asset_notes; // what came from the asset file and what the command line kept
     bool list_outputs = false;        // export --list-outputs: print the files, write nothing
     bool verbose = false;             // show the exporter's debugger output
     bool quiet = false;               // nothing on standard output on success; warnings and errors stay
@@ -80,6 +85,7 @@ struct Settings
     std::vector<std::string> warnings; // what was accepted but will not do what it may seem to
     // export: the options as given, minus -o, -d, -j and -q, in their long form: what each scene
     // of a batch is exported with.
+    std::vector<std::string> given; // the option table's names of the options on the line, in order
     std::vector<std::string> forwarded;
 };
 

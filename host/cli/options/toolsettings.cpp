@@ -3,9 +3,28 @@
 #include "host/cli/options/toolsettings.h"
 #include "host/cli/exitcodes.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <string>
 #include <vector>
+
+namespace
+{
+
+// As export refuses an output named neither .vn3 nor .vna: a wrong name is refused before
+// anything is drawn, so no picture lands under a name that hides what it is.
+void require_output_extension(const std::string& output, const std::string& extension, const char* why)
+{
+    const bool named =
+        output.size() > extension.size() &&
+        std::equal(extension.begin(), extension.end(), output.end() - long(extension.size()),
+                   [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+    if (!named)
+        throw CommandError(exit_usage, output + ": the output is named " + extension + " (" + why + ")");
+}
+
+} // namespace
 
 // The written files each tool takes, checked before any file is opened.
 void finish_tool_settings(const std::string& command, const std::vector<std::string>& positional,
@@ -30,6 +49,7 @@ void finish_tool_settings(const std::string& command, const std::vector<std::str
                                                                     positional[0] + " and " + positional[1]);
         if (settings.output.empty())
             throw CommandError(exit_usage, "preview: no output picture given (-o SHEET.png)");
+        require_output_extension(settings.output, ".png", "the sheet is a PNG picture");
         check_sheet_size("preview", settings.animation.empty() ? 1 : settings.frames + 1, settings);
     }
     if (settings.command == Command::view)
@@ -38,6 +58,7 @@ void finish_tool_settings(const std::string& command, const std::vector<std::str
             throw CommandError(exit_usage, "view: no mesh file given" + see);
         if (settings.output.empty())
             throw CommandError(exit_usage, "view: no output page given (-o PAGE.html)");
+        require_output_extension(settings.output, ".html", "the page is an HTML file");
     }
 }
 

@@ -203,6 +203,8 @@ struct Description
     std::vector<Skin> skins;
     std::vector<Clip> clips;
     // What the reader left out or assumed, for the report ("morph targets ignored", ...).
+    // A warning about one clip alone begins "clip 'NAME'", so that an export of the mesh file,
+    // which holds no motion, can leave it unsaid.
     std::vector<std::string> notes;
     std::vector<std::string> warnings;
     Dropped dropped;

@@ -3,6 +3,7 @@
 #include "host/import/description/sceneerror.h"
 #include "host/import/fbx/fbxrecords.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <unordered_map>
@@ -210,7 +211,8 @@ bool wanted(const std::string& parent, const std::string& name)
     if (parent == "ObjectType")
         return name == "PropertyTemplate";
     if (parent == "Objects")
-        return name == "Model" || name == "Geometry" || name == "Deformer" || name == "AnimationStack";
+        return name == "Model" || name == "Geometry" || name == "Deformer" || name == "AnimationStack" ||
+               name == "Material";
     if (parent == "Model" || parent == "AnimationStack" || parent == "PropertyTemplate")
         return name == "Properties70";
     if (parent == "Deformer")
@@ -287,6 +289,76 @@ Facts read_facts(const std::string& path)
                 facts.take_start[object_name(*name)] = start;
             }
     return facts;
+}
+
+Outline read_outline(const std::string& path)
+{
+    const std::string bytes = read_whole(path);
+    const std::vector<Record> top = parse_records(bytes.data(), bytes.size(), path, {}, wanted);
+    const Objects o = index_objects(top);
+    Outline outline;
+    std::unordered_map<int64_t, int> entry; // model id -> its place in outline.models
+    for (const Record* model : o.model_order)
+    {
+        Outline::Model m;
+        const std::string* name = text_at(*model, 1);
+        const std::string* kind = text_at(*model, 2);
+        m.name = name ? object_name(*name) : std::string();
+        m.mesh = kind && *kind == "Mesh";
+        entry[id_of(*model)] = int(outline.models.size());
+        outline.models.push_back(m);
+    }
+    std::unordered_map<int64_t, bool> materials;
+    for (const Record& section : top)
+        if (section.name == "Objects")
+            for (const Record& object : section.children)
+            {
+                if (object.name == "Material")
+                    materials[id_of(object)] = true;
+                const std::string* name = text_at(object, 1);
+                if (object.name == "AnimationStack" && name)
+                    outline.takes.push_back(object_name(*name));
+            }
+    // "OO" connections join a child to its parent: a geometry to its model, a skin to its
+    // geometry, a cluster to its skin, a linked model to its cluster.
+    std::unordered_map<int64_t, std::vector<int64_t>> children;
+    for (const auto& [child, parents] : o.parents)
+        for (int64_t parent : parents)
+            children[parent].push_back(child);
+    const auto children_of = [&](int64_t id)
+    {
+        const auto found = children.find(id);
+        return found == children.end() ? std::vector<int64_t>{} : found->second;
+    };
+    for (const auto& [id, place] : entry)
+    {
+        Outline::Model& m = outline.models[size_t(place)];
+        for (int64_t parent : o.parents.count(id) ? o.parents.at(id) : std::vector<int64_t>{})
+            if (const auto up = entry.find(parent); up != entry.end())
+                m.parent = up->second;
+        for (int64_t child : children_of(id))
+        {
+            m.materials += materials.count(child) ? 1 : 0;
+            if (!o.geometries.count(child))
+                continue;
+            ++m.geometries;
+            const std::vector<int64_t>& shown_by = o.parents.at(child);
+            m.shared = m.shared || std::count_if(shown_by.begin(), shown_by.end(),
+                                                 [&](int64_t parent) { return entry.count(parent) > 0; }) > 1;
+            for (int64_t skin : children_of(child))
+            {
+                if (!o.skins.count(skin))
+                    continue;
+                ++m.skins;
+                for (int64_t cluster : children_of(skin))
+                    if (o.clusters.count(cluster))
+                        for (int64_t linked : children_of(cluster))
+                            if (const auto joint = entry.find(linked); joint != entry.end())
+                                m.joints.push_back(joint->second);
+            }
+        }
+    }
+    return outline;
 }
 
 } // namespace fbx

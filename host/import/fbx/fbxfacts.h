@@ -43,4 +43,27 @@ struct Facts
 // whose records are malformed.
 Facts read_facts(const std::string& path);
 
+// What the records say of the files an export makes of the file (host/import/outputfacts.h):
+// the takes and the model tree with its skins, from the same records as the facts (no curve,
+// vertex or material data is decoded).
+struct Outline
+{
+    std::vector<std::string> takes; // the AnimationStacks' names, in file order
+    struct Model
+    {
+        std::string name;   // as Assimp gives it
+        int parent = -1;    // in this list; -1 under the scene's root
+        bool mesh = false;  // a Model of class "Mesh"
+        int geometries = 0; // the Geometry objects it shows
+        bool shared = false; // one of them is shown by another model too (an instance)
+        int skins = 0;      // the Skin deformers of those
+        int materials = 0;  // the Materials connected to it
+        std::vector<int> joints; // the models its skins' clusters link, in this list
+    };
+    std::vector<Model> models; // in file order
+};
+
+// Throws SceneError as read_facts does.
+Outline read_outline(const std::string& path);
+
 } // namespace fbx

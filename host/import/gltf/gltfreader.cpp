@@ -100,14 +100,29 @@ source::Description parse(const Source& source, const unsigned char* json, size_
     return read_document(source, root, bin, folder);
 }
 
+constexpr const char* glb_named_gltf_note =
+    "named .gltf, but its first bytes are a binary glTF (GLB) container's: read as GLB";
+
+// The container's magic, "glTF", opens every GLB; a JSON document cannot start with it.
+bool opens_with_glb_magic(const unsigned char* bytes, size_t size)
+{
+    return size >= 4 && std::memcmp(bytes, "glTF", 4) == 0;
+}
+
+// A GLB named .gltf is read as what its first bytes say it is, and the report says so.
 source::Description read_bytes(const Source& source, const unsigned char* bytes, size_t size, bool padded,
                                const std::string& folder)
 {
-    if (!ends_with(source.path, ".glb"))
+    const bool named_glb = ends_with(source.path, ".glb");
+    if (!named_glb && !opens_with_glb_magic(bytes, size))
         return parse(source, bytes, size, padded, Bytes{}, folder);
     const GlbChunks chunks = split_glb(source, Bytes{bytes, size});
     // The JSON chunk is followed by binary data, not padding: it is copied (it is small).
-    return parse(source, chunks.json.data, chunks.json.size, false, chunks.bin, folder);
+    source::Description description =
+        parse(source, chunks.json.data, chunks.json.size, false, chunks.bin, folder);
+    if (!named_glb)
+        description.notes.insert(description.notes.begin(), glb_named_gltf_note);
+    return description;
 }
 
 std::string real_folder_of(const Source& source, const std::string& path)
@@ -147,7 +162,7 @@ void check_leading_bytes(const gltf::Source& source, const std::string& path)
     ::close(fd);
     if (got < 0 || !S_ISREG(info.st_mode))
         return;
-    if (gltf::ends_with(path, ".glb"))
+    if (gltf::ends_with(path, ".glb") || gltf::opens_with_glb_magic(head, size_t(got)))
     {
         gltf::check_glb_header(source, head, size_t(got), uint64_t(info.st_size));
         return;

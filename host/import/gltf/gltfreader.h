@@ -17,7 +17,8 @@ source::Description read_gltf(const std::string& path, uint64_t max_input_bytes 
 namespace gltf
 {
 
-// The same over bytes already in memory: a binary container when `path` ends in ".glb", JSON text
+// The same over bytes already in memory: a binary container when `path` ends in ".glb" or the
+// bytes open with the container's magic (a GLB named .gltf, read as GLB with a note), JSON text
 // otherwise (path is only for messages). External buffers are read from `folder`, a real path
 // (realpath), and must resolve inside it; with folder "" every external buffer is refused. No
 // buffer, external file or decoded view may be larger than max_bytes. Safe on any bytes.

@@ -3,6 +3,7 @@
 #include "host/import/description/curvesample.h"
 #include "host/import/description/sceneerror.h"
 #include "host/import/description/sourcepose.h"
+#include "host/import/present/cliplength.h"
 #include "host/import/reshape/ancestormotion.h"
 #include "host/scene/poolrun.h"
 #include "host/scene/scene.h"
@@ -18,7 +19,7 @@
 namespace
 {
 
-constexpr TimeValue kGridStep = 160;
+constexpr TimeValue kGridStep = kExportGridStep;
 
 std::string joined(const std::vector<std::string>& names)
 {
@@ -306,10 +307,12 @@ ClipSpan clip_span(const source::Description& description, const source::Clip& c
     const std::string range = "--range " + seconds_text(options.range_start) + " to " +
                               seconds_text(options.range_end) + ": clip '" + clip.name + "'";
     if (options.range_start >= length)
-        throw SceneError(description.path + ": " + range + " is " + seconds_text(length) +
-                         " long; the range starts after its end");
+        throw SceneError(description.path + ": " + range + " is " + source_length_text(length) +
+                         "; the range starts after its end");
     if (options.range_end > length)
-        report.warnings.push_back(range + " ends at " + seconds_text(length) + "; the range is cut there");
+        report.clip_warnings.push_back(range + " is " + source_length_text(length) +
+                                       "; the range is cut there, exported as " +
+                                       exported_range_text(exported_steps(length - options.range_start)));
     return {clip.start + options.range_start, clip.start + std::min(options.range_end, length)};
 }
 
@@ -351,8 +354,7 @@ void import_clip(const source::Description& description, int index, const NodeTa
     // grid, so that every bone, moved or not, gets keys at both ends and the engine, which
     // takes a clip's length from the root's keys, plays it for as long as the source. Past its
     // last key a curve holds its last value.
-    const TimeValue clip_end = to_ticks(span.end - span.start);
-    const TimeValue end = (clip_end + kGridStep - 1) / kGridStep * kGridStep;
+    const TimeValue end = exported_range_ticks(span.end - span.start);
     scene.set_animation_range(0, end);
     const std::string clip_name = "clip '" + clip.name + "'";
     report.notes.push_back(clip_name + (options.source_keys

@@ -15,6 +15,7 @@
 #include "host/import/present/weldrecord.h"
 #include "host/import/reshape/clipselect.h"
 #include "host/import/reshape/importunits.h"
+#include "host/import/reshape/props.h"
 
 #include <memory>
 
@@ -54,18 +55,28 @@ void report_scales(const NodeTable& table, const std::vector<SkinPlan>& plans,
     table.report_scales(relevant, pinned, report);
 }
 
-void report_unskinned(const source::Description& description, ImportReport& report)
+void report_unskinned(const source::Description& description, const ImportOptions& options,
+                      ImportReport& report)
 {
     report.no_mesh = description.meshes.empty();
     if (description.skins.empty())
         report.warnings.push_back(description.meshes.empty() ? "the scene has no mesh"
                                                              : "the scene has meshes but no skin");
-    // Every mesh that is not exported is named, so nothing is lost without a word.
-    for (const source::Node& node : description.nodes)
-        if (node.mesh >= 0 && node.skin < 0)
+    // Every mesh that is not exported is named, so nothing is lost without a word; a prop
+    // left out because the user asked is a note, not a fault of the scene.
+    const std::vector<bool> props = options.props ? std::vector<bool>() : prop_nodes(description);
+    for (size_t n = 0; n < description.nodes.size(); ++n)
+    {
+        const source::Node& node = description.nodes[n];
+        if (node.mesh < 0 || node.skin >= 0)
+            continue;
+        if (!props.empty() && props[n])
+            report.notes.push_back(node.name + ": left out (--no-props)");
+        else
             report.warnings.push_back(node.name +
                                       ": a mesh without a skin is not exported (only skinned meshes are: "
                                       "bind it to the skeleton in the modelling program)");
+    }
 }
 
 // The plans of the skeleton asked for (all of them for -1), and every skeleton's name in the
@@ -107,7 +118,9 @@ std::unique_ptr<Scene> present_in_unit(const source::Description& description,
         report.source->description = std::move(scaled);
     }
     report.notes.insert(report.notes.end(), description.notes.begin(), description.notes.end());
-    report.warnings.insert(report.warnings.end(), description.warnings.begin(), description.warnings.end());
+    // A reader names a clip's fault first ("clip 'Walk' gives no time unit").
+    for (const std::string& warning : description.warnings)
+        (warning.rfind("clip '", 0) == 0 ? report.clip_warnings : report.warnings).push_back(warning);
     report.dropped.textures = description.dropped.textures;
     report.dropped.morph_targets = description.dropped.morph_targets;
     report.dropped.weight_curves = description.dropped.weight_curves;
@@ -137,7 +150,7 @@ std::unique_ptr<Scene> present_in_unit(const source::Description& description,
     for (const SkinPlan& plan : plans)
         mesh_bones.push_back(build_skin(description, plan, table, host, axes, options.stand_in_mesh,
                                         options.simplify, *scene, report, reduce, options.reach_memo.get()));
-    report_unskinned(description, report);
+    report_unskinned(description, options, report);
 
     describe_clips(description, clip, report);
     import_clip(description, clip, table, host, mesh_bones, axes, options, *scene, report);

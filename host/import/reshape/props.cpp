@@ -58,6 +58,15 @@ bool has_props(const source::Description& d)
     return false;
 }
 
+std::vector<bool> prop_nodes(const source::Description& d)
+{
+    const std::vector<int> skin_of = joint_skins(d);
+    std::vector<bool> props(d.nodes.size(), false);
+    for (size_t n = 0; n < d.nodes.size(); ++n)
+        props[n] = is_prop(d, skin_of, n);
+    return props;
+}
+
 void bind_props(source::Description& d, std::vector<std::string>& notes)
 {
     const std::vector<int> skin_of = joint_skins(d);

@@ -16,6 +16,9 @@
 
 // True when the description holds a prop.
 bool has_props(const source::Description& description);
+// For each node, whether it is a prop (so --no-props leaves it out by choice, not for want of
+// a skin).
+std::vector<bool> prop_nodes(const source::Description& description);
 
 // Binds every prop; what was done goes into `notes` ("Sword: a prop on the joint RightHand,
 // bound to it").

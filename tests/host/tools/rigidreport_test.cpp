@@ -128,6 +128,20 @@ TEST(RigidReport, AMeshExportIsMeasuredAtTheBindPoseWhereTheWeldIsExact)
     EXPECT_EQ(report["meshes"][0]["unmatched"], 0);
 }
 
+// --type both measures the pair it wrote: the figures of the animation's report, with the
+// run's own mesh file named.
+TEST(RigidReport, BothTypesMeasureThePairTheRunWrote)
+{
+    TempDir dir;
+    const nlohmann::json both = exported_report(dir, "both");
+    EXPECT_EQ(both["mesh_file"], dir.file("blend.vn3"));
+    EXPECT_EQ(both["animation_file"], dir.file("blend.vna"));
+    TempDir aside;
+    nlohmann::json animation = exported_report(aside, "animation");
+    EXPECT_EQ(both["times"], animation["times"]);
+    EXPECT_EQ(both["meshes"], animation["meshes"]);
+}
+
 // Refusals come before the export, so nothing is written.
 TEST(RigidReport, RefusedForAJsonSceneABatchTheExportsOwnNameAndAMissingFolder)
 {

@@ -20,12 +20,15 @@ TEST(SceneInfo, TheWalkerReportNamesItsMeshClipsAndConventions)
     for (const char* line : {
              "export: Body (mesh and animation): 136 vertices (238 after texture splitting), 204 triangles, "
              "15 bones\n",
-             "export: clip 0 'Walk', 0 to 1 s; 1 other clip (--clip NAME|INDEX, or --clip all)\n",
+             "export: clip 0 'Walk': 1 s in the source, exported as 30 steps of 1/30 s (1 s); 1 other clip "
+             "(--clip NAME|INDEX, or --clip all)\n",
              "  node  vertices  split  triangles  bones  materials  keys per bone\n"
              "  Body       136    238        204     15          2        2 to 31\n",
-             "clips (2; from and to in seconds of the file's clock)\n",
-             "  #  name  seconds   from     to  source keys  nodes\n  0  Walk    1.000  0.000  1.000 ",
-             "exported\n  1  Idle    1.500  0.000  1.500 ",
+             "clips (2; seconds in the source, steps of 1/30 s exported, from and to in seconds of the "
+             "file's clock; the engine's lengths: quorv inspect on the written .vna)\n",
+             "  #  name  seconds  steps   from     to  source keys  nodes\n"
+             "  0  Walk    1.000     30  0.000  1.000 ",
+             "exported\n  1  Idle    1.500     45  0.000  1.500 ",
              "nodes (17)\n  Walker\n  ├─ Hips (bone)\n  │  ├─ Spine (bone)\n",
              "  └─ Body (skinned mesh)\n",
              "\nnotes\n  converted Y up to Z up",

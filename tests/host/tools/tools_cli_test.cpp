@@ -4,8 +4,11 @@
 #include "filebytes.h"
 #include "vornak/animfile.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
 
 namespace
 {
@@ -116,31 +119,122 @@ TEST(ToolsCheck, ADamagedCountIsOneLineWithItsOffsetAndChunk)
         << inspect.err;
 }
 
-TEST(ToolsCheck, AFileThatCannotBeReadOrIsOfTheOtherKindIsStatusTwo)
+// The tools' bad inputs, worded as export words a scene it cannot read: the file first, then
+// what is wrong in our words, one line; the status; and what standard output must not claim.
+TEST(ToolsBadInputs, EachIsOneLineNamingTheFileFirst)
 {
     Exported files;
     const std::string disguised = files.file("disguised.vn3");
     write_file(disguised, read_file(files.file("walk.vna")));
     const std::string text = files.file("notes.txt");
     write_file(text, "not a chunk file\n");
+    const std::string empty = files.file("empty.vn3");
+    write_file(empty, "");
+    const std::string missing = files.file("missing.vn3"), walk = files.file("walk.vn3"),
+                      anim = files.file("walk.vna"), folder = files.folder.path();
     struct Case
     {
         std::vector<std::string> arguments;
-        std::string error;
+        int status;
+        std::string first_error; // after "quorv: error: "
+        std::string out_lacks;   // what standard output must not say ("" for nothing to check)
     };
     const Case cases[] = {
-        {{"check", files.file("missing.vn3")}, files.file("missing.vn3") + ": cannot be opened"},
-        {{"check", disguised, files.file("walk.vna")}, disguised + ": not a mesh file"},
-        {{"inspect", text}, text + ": neither a mesh file (.vn3) nor an animation file (.vna)"},
-        {{"inspect", files.folder.path()}, files.folder.path() + ": a folder, not a file"},
-        {{"diff", files.file("walk.vn3"), files.file("walk.vna")}, "diff compares files of one kind"},
+        {{"check", missing}, 2, missing + ": no such file", ": ok"},
+        {{"inspect", missing}, 2, missing + ": no such file", ""},
+        {{"diff", missing, walk}, 2, missing + ": no such file", ""},
+        {{"preview", missing, "-o", files.file("s.png")}, 2, missing + ": no such file", ""},
+        {{"view", missing, "-o", files.file("p.html")}, 2, missing + ": no such file", ""},
+        {{"inspect", folder}, 2, folder + ": is a folder, not a file", ""},
+        {{"inspect", empty}, 2, empty + ": the file is empty", ""},
+        {{"inspect", text}, 2, text + ": neither a mesh file (.vn3) nor an animation file (.vna)", ""},
+        {{"check", disguised, anim},
+         2,
+         disguised + ": not a mesh file (an animation file inside)",
+         anim + ": ok"},
+        {{"check", missing, anim}, 2, missing + ": no such file", anim + ": ok"},
+        {{"diff", walk, anim},
+         2,
+         anim + ": an animation file, and " + walk +
+             " a mesh file: diff compares two mesh files or two "
+             "animation files",
+         ""},
+        {{"preview", anim, "-o", files.file("s.png")},
+         2,
+         anim + ": not a mesh file (an animation file inside)",
+         ""},
+        {{"preview", walk, "-o", files.file("s.jpg")},
+         1,
+         files.file("s.jpg") + ": the output is named .png (the sheet is a PNG picture)",
+         ""},
+        {{"view", walk, "-o", files.file("p.htm")},
+         1,
+         files.file("p.htm") + ": the output is named .html (the page is an HTML file)",
+         ""},
+        {{"info", walk},
+         2,
+         walk + ": a mesh file written for the engine, not a scene (quorv inspect " + walk +
+             " shows what it holds)",
+         ""},
+        {{"export", anim, "-o", files.file("x.vn3")},
+         2,
+         anim + ": an animation file written for the engine, not a scene (quorv inspect " + anim +
+             " shows what it holds)",
+         ""},
+        {{"info", quorv_test::cli_scene("one-bone.json"), "--json", "--brief"},
+         1,
+         "info: --json and --brief ask for different reports (the JSON report is the whole report); give one",
+         ""},
     };
     for (const Case& c : cases)
     {
+        SCOPED_TRACE(c.arguments[0] + " " + c.arguments[1]);
         const auto run = run_quorv(c.arguments);
-        EXPECT_EQ(run.status, 2) << c.arguments[1];
-        EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
+        EXPECT_EQ(run.status, c.status) << run.err;
+        EXPECT_EQ(run.err.substr(0, run.err.find('\n')), "quorv: error: " + c.first_error);
+        if (!c.out_lacks.empty())
+        {
+            EXPECT_EQ(run.out.find(c.out_lacks), std::string::npos) << run.out;
+        }
     }
+    // Nothing is written under a name that was refused.
+    EXPECT_FALSE(std::filesystem::exists(files.file("s.jpg")));
+    EXPECT_FALSE(std::filesystem::exists(files.file("p.htm")));
+}
+
+TEST(ToolsCheck, AnAnimationWhoseMeshCouldNotBeReadIsNotCalledOk)
+{
+    Exported files;
+    const std::string missing = files.file("missing.vn3"), anim = files.file("walk.vna");
+    const auto run = run_quorv({"check", missing, anim});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out,
+              anim + ": read whole, but not fitted to a mesh file (" + missing + " could not be read)\n");
+    const auto json = nlohmann::json::parse(run_quorv({"check", missing, anim, "--json"}).out);
+    EXPECT_EQ(json["files"][1]["status"], "unfitted");
+    // Without a mesh file given at all, the animation file alone is checked, and ok.
+    EXPECT_EQ(run_quorv({"check", anim, files.file("missing.vna")}).out.find(anim + ": ok\n"), 0u);
+}
+
+// The sample character's fifteen bones: the numbers keep one width, so the depth indents and
+// the vertex column stay in line past bone 9.
+TEST(ToolsInspect, TheBoneTableStaysAlignedPastBoneNine)
+{
+    quorv_test::TempDir dir;
+    const std::string mesh = dir.file("walker.vn3");
+    const auto exported = run_quorv(
+        {"export", std::string(QUORV_SOURCE_DIR) + "/examples/walker.glb", "-o", mesh, "--type", "mesh"});
+    ASSERT_EQ(exported.status, 0) << exported.err;
+    const auto run = run_quorv({"inspect", mesh});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("\n     0 Hips "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\n    14 "), std::string::npos) << run.out;
+    std::set<size_t> columns; // where each row's vertex column starts
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("     ", 0) == 0 || (line.size() > 6 && line.rfind("    1", 0) == 0))
+            columns.insert(std::min(line.find("vertices "), line.find("no vertices")));
+    EXPECT_EQ(columns.size(), 1u) << run.out;
 }
 
 // The byte offset of a key's field in an animation file, found by the reader itself.

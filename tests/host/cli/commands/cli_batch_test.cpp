@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <cctype>
 #include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -116,39 +119,84 @@ size_t processes_naming(const std::string& word)
     return found;
 }
 
-// A cancelled build: SIGTERM to quorv stops the exports that are running; when quorv has
-// ended (by that signal) none of them is left, and not every scene was exported.
-TEST(CliBatch, ATerminatedBatchStopsItsExportsAndEndsByTheSignal)
+// Counts the files in `folder` whose names start with `prefix`.
+size_t files_starting(const std::string& folder, const std::string& prefix)
 {
-    TempDir scenes, out;
+    const std::vector<std::string> names = folder_entries(folder);
+    return std::count_if(names.begin(), names.end(),
+                         [&](const std::string& name) { return name.rfind(prefix, 0) == 0; });
+}
+
+// A cancelled build: SIGINT or SIGTERM to quorv stops the exports that are running, waits for
+// them, says what was written, what failed and what was not started, and ends by the signal.
+// A batch killed outright takes its exports with it: none is alive half a second later, and
+// none leaves a temporary file (the exports make named ones here, the harder case).
+TEST(CliBatch, AStoppedOrKilledBatchLeavesNoExportRunningAndSaysWhatWasDone)
+{
     const std::string walker = read_file(std::string(QUORV_SOURCE_DIR) + "/examples/walker.glb");
-    std::vector<std::string> words{quorv_test::quorv_program(), "export", "-d", out.path(), "-q", "-j", "4"};
-    constexpr int count = 40;
-    for (int i = 0; i < count; ++i)
+    for (int signal : {SIGINT, SIGTERM, SIGKILL})
     {
-        words.push_back(scenes.file("walker" + std::to_string(i) + ".glb"));
-        quorv_test::write_file(words.back(), walker);
+        SCOPED_TRACE(strsignal(signal));
+        TempDir scenes, out, streams;
+        const std::string folder = out.file("deep/er");
+        std::vector<std::string> words{quorv_test::quorv_program(), "export", "-d", folder, "-j", "4"};
+        constexpr int count = 40;
+        for (int i = 0; i < count; ++i)
+        {
+            words.push_back(scenes.file("walker" + std::to_string(i) + ".glb"));
+            quorv_test::write_file(words.back(), walker);
+        }
+        std::vector<char*> argv;
+        for (std::string& word : words)
+            argv.push_back(word.data());
+        argv.push_back(nullptr);
+        const std::string said = streams.file("stdout");
+        const pid_t batch = fork();
+        if (batch == 0)
+        {
+            const int fd = open(said.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int null = open("/dev/null", O_WRONLY);
+            if (fd < 0 || null < 0 || dup2(fd, 1) < 0 || dup2(null, 2) < 0 ||
+                setenv("QUORV_TEST_SAVE_NAMED", "1", 1) != 0)
+                _exit(127);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        ASSERT_GT(batch, 0);
+        // Work is under way once the first file is there (the folder made with its parent).
+        while (files_starting(folder, "walker") == 0)
+            usleep(1000);
+        kill(batch, signal);
+        int status = 0;
+        ASSERT_EQ(waitpid(batch, &status, 0), batch);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+        if (signal == SIGKILL)
+            usleep(500 * 1000);
+        EXPECT_EQ(processes_naming(folder), 0u) << "an export outlived the batch";
+        EXPECT_EQ(files_starting(folder, ".quorv-"), 0u) << "a temporary file was left";
+        const size_t written = files_starting(folder, "walker");
+        EXPECT_LT(written, static_cast<size_t>(count));
+        if (signal == SIGKILL)
+            continue;
+        // The summary, last: what the table lists matches what is in the folder.
+        const std::string text = read_file(said);
+        const std::string stopped = signal == SIGINT ? "SIGINT" : "SIGTERM";
+        const size_t last = text.rfind(" scenes: ");
+        ASSERT_NE(last, std::string::npos) << text;
+        const std::string summary = text.substr(text.rfind('\n', last) + 1);
+        size_t listed_written = 0, failed = 0, not_started = 0;
+        char by[16] = {};
+        ASSERT_EQ(std::sscanf(summary.c_str(),
+                              "40 scenes: %zu written, %zu failed, %zu not started; stopped by %15s",
+                              &listed_written, &failed, &not_started, by),
+                  4)
+            << summary;
+        EXPECT_EQ(listed_written, written) << text;
+        EXPECT_EQ(listed_written + failed + not_started, 40u) << text;
+        EXPECT_GT(not_started, 0u) << text;
+        EXPECT_EQ(std::string(by), stopped);
+        EXPECT_NE(text.find("not started\n"), std::string::npos) << text;
     }
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-    const pid_t batch = fork();
-    if (batch == 0)
-    {
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    ASSERT_GT(batch, 0);
-    // Work is under way once the first file is there.
-    while (folder_entries(out.path()).empty())
-        usleep(1000);
-    kill(batch, SIGTERM);
-    int status = 0;
-    ASSERT_EQ(waitpid(batch, &status, 0), batch);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
-    EXPECT_EQ(processes_naming(out.path()), 0u) << "an export outlived the batch";
-    EXPECT_LT(folder_entries(out.path()).size(), static_cast<size_t>(count));
 }
 
 TEST(CliBatch, WhatWouldFailTheWholeBatchIsRefusedBeforeAnyWork)
@@ -172,11 +220,15 @@ TEST(CliBatch, WhatWouldFailTheWholeBatchIsRefusedBeforeAnyWork)
         {{"export", scene, "-d", "{out}", "-j", "0"},
          1,
          "-j 0: expected a number of processes from 1 to 1024"},
-        {{"export", scene, "-d", "{out}", "--threads", "0"}, 1, "--threads 0: give a whole number from 1 to 256"},
+        {{"export", scene, "-d", "{out}", "--threads", "0"},
+         1,
+         "--threads 0: give a whole number from 1 to 256"},
         {{"export", scene, "-d", "{out}", "--interactive"},
          1,
          "--interactive: a batch (-d OUTDIR) asks nobody"},
-        {{"export", scene, "-d", "{out}/missing"}, 5, "the output folder {out}/missing does not exist"},
+        {{"export", scene, "-d", elsewhere.file("one-bone.json") + "/sub"},
+         5,
+         "cannot make the output folder: " + elsewhere.file("one-bone.json") + " is a file, not a folder"},
         {{"export", scene, "-d", "{out}", "--module", "{out}/none.dle"}, 6, "{out}/none.dle: no such file"},
     };
     for (const Case& c : cases)

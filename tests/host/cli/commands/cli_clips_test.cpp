@@ -99,16 +99,12 @@ std::string write_clips(const quorv_test::TempDir& dir, bool mount = false)
     return path;
 }
 
-// The time of the root's last key: the clip's length as the engine plays it.
+// The time of the root's last key as written: the exported range.
 double clip_length(const std::string& path)
 {
     const WrittenFile file = load_written_file(path);
     EXPECT_EQ(file.status, 0) << path;
-    const AnimFileBone& root = file.animation->bone(0);
-    double seconds = 0;
-    for (int k = 0; k + 1 < root.key_count; ++k)
-        seconds += file.animation->key(root, k).duration;
-    return seconds;
+    return key_span_seconds(*file.animation, 0);
 }
 
 std::vector<std::string> lines_of(const std::string& text)
@@ -308,3 +304,51 @@ TEST(CliClips, WithoutClipANoteNamesTheOthers)
 }
 
 } // namespace
+
+// The three lengths said alike by export, its range warning, inspect and info; the engine's
+// read from the written file, where they differ from the range (the wrap to the first key
+// and the milliseconds truncated per key), so a length worked out from the range would show.
+TEST(CliClips, OneClipLengthIsSaidOneWayWithTheEnginesFromTheFile)
+{
+    quorv_test::TempDir dir;
+    const std::string scene = write_clips(dir);
+    const std::string out = dir.file("part.vna");
+    const auto run = run_quorv({"export", scene, "-o", out, "--clip", "Jump Up", "--range", "1.5", "9"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const WrittenFile file = load_written_file(out);
+    ASSERT_EQ(file.status, 0);
+    const int looping = file.animation->engine_duration(0, true);
+    const int one_shot = file.animation->engine_duration(0, false);
+    EXPECT_NE(looping, 500);
+    EXPECT_NE(one_shot, 500);
+    const std::string range = "exported as 15 steps of 1/30 s (0.5 s)";
+    const std::string engine = "the engine plays it " + std::to_string(looping) + " ms looping, " +
+                               std::to_string(one_shot) + " ms one-shot";
+    EXPECT_NE(run.out.find("\n  clip 'Jump Up': 2 s in the source, " + range + "; " + engine + "\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.err.find("clip 'Jump Up' is 2 s in the source; the range is cut there, " + range + "\n"),
+              std::string::npos)
+        << run.err;
+
+    const auto inspect = run_quorv({"inspect", out});
+    EXPECT_NE(inspect.out.find("; keys over 15 steps of 1/30 s (0.5 s); " + engine + "\n"), std::string::npos)
+        << inspect.out;
+    const auto info = run_quorv({"info", scene, "--clip", "Jump Up", "--brief"});
+    EXPECT_NE(
+        info.out.find("export: clip 3 'Jump Up': 2 s in the source, exported as 60 steps of 1/30 s (2 s)"),
+        std::string::npos)
+        << info.out;
+}
+
+// A mesh file holds no motion: its export says nothing of a clip, not even a range cut short.
+TEST(CliClips, AMeshExportSaysNothingOfTheClip)
+{
+    quorv_test::TempDir dir;
+    const std::string scene = write_clips(dir);
+    const auto run = run_quorv({"export", scene, "-o", dir.file("hero.vn3"), "--type", "mesh", "--clip",
+                                "Jump Up", "--range", "1.5", "9"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out.find("clip"), std::string::npos) << run.out;
+}

@@ -4,6 +4,7 @@
 #include "support/tempdir.h"
 
 #include "host/cli/commands/depfile.h"
+#include "host/cli/exitcodes.h"
 
 #include <cstdint>
 #include <cstring>
@@ -61,8 +62,40 @@ TEST(CliDepfile, NamesTheWrittenFilesAndEveryFileTheExportRead)
 
 TEST(CliDepfile, MakesSpecialCharactersEscaped)
 {
-    EXPECT_EQ(depfile_text({"out dir/a#1.vn3", "b$.vna"}, {"scene.glb", "x y.bin"}),
-              "out\\ dir/a\\#1.vn3 b$$.vna: scene.glb x\\ y.bin\n");
+    struct Case
+    {
+        std::string target, input, line;
+    };
+    const Case cases[] = {
+        {"out dir/a#1.vn3", "x y.bin", "out\\ dir/a\\#1.vn3: x\\ y.bin\n"},
+        {"b$.vna", "tab\there", "b$$.vna: tab\\\there\n"},
+        {"c:d.vn3", "e:f.bin", "c\\:d.vn3: e\\:f.bin\n"},
+        // '%' makes a target a pattern; in a prerequisite of an explicit rule it is a letter.
+        {"50%.vn3", "50%.bin", "50\\%.vn3: 50%.bin\n"},
+        // Backslashes before an escaped character are doubled, others are letters.
+        {"a\\ b.vn3", "x.glb", "a\\\\\\ b.vn3: x.glb\n"},
+        {"plain\\name.vn3", "x.glb", "plain\\name.vn3: x.glb\n"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(depfile_text({c.target}, {c.input}), c.line) << c.target;
+}
+
+// A line break, or a backslash ending a name, cannot be said to Make: refused before any
+// work, nothing written.
+TEST(CliDepfile, ANameMakeCannotExpressIsRefusedBeforeAnyWork)
+{
+    TempDir dir;
+    for (const char* name : {"two\nlines.vn3", "carriage\rreturn.vn3"})
+    {
+        SCOPED_TRACE(name);
+        const auto run = run_quorv({"export", quorv_test::cli_scene("one-bone.json"), "-o", dir.file(name),
+                                    "--depfile", dir.file("x.d")});
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_NE(run.err.find("a file name with a line break cannot be written for Make"), std::string::npos)
+            << run.err;
+        EXPECT_EQ(quorv_test::folder_entries(dir.path()), std::vector<std::string>{}) << run.err;
+    }
+    EXPECT_THROW(depfile_text({"x.vn3"}, {"ends\\"}), CommandError);
 }
 
 TEST(CliDepfile, IsRefusedForABatch)

@@ -94,3 +94,24 @@ TEST(CliExport, AnimationWithStatsWarnsThatNoStatisticsAreShown)
 }
 
 } // namespace
+
+// A GLB named .gltf is known by its magic and read as what it is, saying so: the same files
+// as from its right name, and the note in the report.
+TEST(CliExport, AGlbNamedGltfIsReadAsGlbWithANote)
+{
+    TempDir dir;
+    const std::string glb = std::string(QUORV_SOURCE_DIR) + "/examples/walker.glb";
+    const std::string misnamed = dir.file("walker.gltf");
+    quorv_test::write_file(misnamed, read_file(glb));
+    const auto info = run_quorv({"info", misnamed});
+    ASSERT_EQ(info.status, 0) << info.err;
+    EXPECT_NE(info.out.find(
+                  "  named .gltf, but its first bytes are a binary glTF (GLB) container's: read as GLB\n"),
+              std::string::npos)
+        << info.out;
+    for (const auto& [scene, out] :
+         {std::pair{glb, dir.file("right.vn3")}, std::pair{misnamed, dir.file("misnamed.vn3")}})
+        ASSERT_EQ(run_quorv({"export", scene, "-o", out, "--type", "both"}).status, 0) << scene;
+    EXPECT_EQ(read_file(dir.file("right.vn3")), read_file(dir.file("misnamed.vn3")));
+    EXPECT_EQ(read_file(dir.file("right.vna")), read_file(dir.file("misnamed.vna")));
+}

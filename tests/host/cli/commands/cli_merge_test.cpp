@@ -188,6 +188,18 @@ TEST(CliMerge, AMergedMeshPastTheVertexLimitIsRefusedButItsAnimationIsNot)
     }
 }
 
+// A run is all or nothing: a mesh past the limit fails its export, and the animation of the
+// same run is not written either.
+TEST(CliMerge, BothFilesOfARunWhoseMeshIsPastTheVertexLimitAreLeftUnwritten)
+{
+    quorv_test::TempDir dir;
+    const std::string scene = dir.file("big.gltf");
+    quorv_test::write_file(scene, character({"Body"}, 24000)); // 72,000 vertices in one mesh
+    const auto run = run_quorv({"export", scene, "-o", dir.file("out.vn3"), "--type", "both"});
+    EXPECT_EQ(run.status, 4) << run.err;
+    EXPECT_EQ(quorv_test::folder_entries(dir.path()), std::vector<std::string>{"big.gltf"}) << run.err;
+}
+
 // Two mesh nodes side by side that two clips turn, each from its own start away from the
 // rest pose, and a still one, without any skin: one mesh on a skeleton of the file's root and
 // the two moving parts, bound at the first clip's start, which the checker passes with the

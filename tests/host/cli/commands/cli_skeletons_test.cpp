@@ -100,12 +100,13 @@ TEST(CliSkeletons, ANodeBoundToTwoSkeletonsIsSplitIntoTheirPairs)
     quorv_test::write_file(scene, quorv_test::split_characters_gltf("split.bin", true));
     for (const char* type : {"mesh", "animation"})
     {
-        // The prop left out (it would be bound to its joint), so that its warning is said.
+        // The prop left out (it would be bound to its joint), so that its note is said.
         const auto run =
-            run_quorv({"export", scene, "-o", dir.file("body.vn3"), "--type", type, "--no-props"});
+            run_quorv({"export", scene, "-o", dir.file("body.vn3"), "--type", type, "--no-props", "-v"});
         ASSERT_EQ(run.status, 0) << run.err;
-        // Both skeletons' scenes say it; it is printed once.
-        const std::string warning = "quorv: warning: " + scene + ": Prop: a mesh without a skin";
+        // Both skeletons' scenes say it; it is printed once, as what was asked, not as a fault.
+        EXPECT_EQ(run.err.find("Prop: a mesh without a skin"), std::string::npos) << run.err;
+        const std::string warning = "quorv: note: " + scene + ": Prop: left out (--no-props)\n";
         const size_t first = run.err.find(warning);
         EXPECT_NE(first, std::string::npos) << run.err;
         EXPECT_EQ(run.err.find(warning, first + 1), std::string::npos) << run.err;

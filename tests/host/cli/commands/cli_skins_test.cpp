@@ -2,6 +2,8 @@
 // a bone of its mesh, so that every vertex is owned by a bone of one tree; the structure check
 // of written bytes finds what the engine's reader would reject. The scenes are small glTF files
 // written here.
+#include "host/cli/exitcodes.h"
+#include "host/cli/module/outputcommit.h"
 #include "host/tools/writtenfile.h"
 #include "host/tools/writtenstructure.h"
 #include "runquorv.h"
@@ -222,6 +224,28 @@ TEST(CliSkins, TheStructureCheckFindsWhatTheReaderRejects)
         const FileKind kind = bytes == &mesh ? FileKind::mesh : FileKind::animation;
         EXPECT_FALSE(
             written_structure_problems("cut", kind, bytes->data(), uint32_t(bytes->size() - 5)).empty());
+    }
+
+    // Every export run's commit step reads its staged files back this way before any rename:
+    // the damaged mesh is refused with exit 4, the good pair passes.
+    quorv_test::write_file(dir.file("orphaned.tmp"), orphaned);
+    const std::vector<StagedOutput> good = {{dir.file("pair.vn3"), dir.file("pair.vn3")},
+                                            {dir.file("pair.vna"), dir.file("pair.vna")}};
+    const std::vector<StagedOutput> damaged = {{dir.file("out.vn3"), dir.file("orphaned.tmp")}};
+    for (const CommitCheck& check : default_commit_checks())
+        check(good);
+    try
+    {
+        for (const CommitCheck& check : default_commit_checks())
+            check(damaged);
+        ADD_FAILURE() << "the damaged mesh passed the commit checks";
+    }
+    catch (const CommandError& e)
+    {
+        EXPECT_EQ(e.code(), exit_export);
+        EXPECT_NE(std::string(e.what()).find("out.vn3: the written file fails its own structure check"),
+                  std::string::npos)
+            << e.what();
     }
 }
 

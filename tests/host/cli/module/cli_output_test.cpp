@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -133,6 +134,141 @@ TEST(CliOutput, TheLongestLegalOutputNamesAreWritten)
     }
     EXPECT_EQ(folder_entries(dir.path()),
               (std::vector<std::string>{std::string(251, 'n') + ".vn3", std::string(251, 'n') + ".vna"}));
+}
+
+// One commit step for the whole run: a failure at any file, before the first rename, leaves
+// every old output as it was and no temporary file, whichever way the temporaries are made.
+TEST(CliOutput, AFailureAtAnyFileOfARunLeavesEveryOldOutput)
+{
+    struct Case
+    {
+        const char* fail; // QUORV_TEST_SAVE_FAIL
+        int only;         // 0: both ways; 1: the stage is the named temporaries' alone; 2: the unnamed ones'
+
+        const char* message;
+    };
+    const Case cases[] = {
+        {"write:28:2", 0, "a.vna: cannot write the file: no space left on the device"},
+        {"reserve:122:3", 0, "a.d: cannot write the dependency file: the disk quota is used up"},
+        {"link:28:2", 2,
+         "a.vna: cannot write the file: no space left on the device; it and the run's "
+         "other files were left as they were"},
+        {"rename:30:1", 1,
+         "a.vn3: cannot write the file: the file system is read-only; it and the run's "
+         "other files were left as they were"},
+    };
+    const std::string scene = std::string(QUORV_SOURCE_DIR) + "/examples/walker.glb";
+    for (const Case& c : cases)
+        for (bool named : {false, true})
+        {
+            if ((c.only == 1 && !named) || (c.only == 2 && named))
+                continue;
+            SCOPED_TRACE(std::string(c.fail) + (named ? " named" : " unnamed"));
+            TempDir dir;
+            for (const char* old : {"a.vn3", "a.vna", "a.d"})
+                write_file(dir.file(old), std::string("old ") + old);
+            std::vector<std::string> environment{"QUORV_TEST_SAVE_FAIL=" + std::string(c.fail)};
+            if (named)
+                environment.push_back("QUORV_TEST_SAVE_NAMED=1");
+            const auto run = run_quorv({"export", scene, "-o", dir.file("a.vn3"), "--type", "both",
+                                        "--depfile", dir.file("a.d"), "-q"},
+                                       {"", environment});
+            EXPECT_EQ(run.status, 5) << run.err;
+            EXPECT_NE(run.err.find("quorv: error: " + dir.file(c.message)), std::string::npos) << run.err;
+            EXPECT_EQ(folder_entries(dir.path()), (std::vector<std::string>{"a.d", "a.vn3", "a.vna"}));
+            for (const char* old : {"a.vn3", "a.vna", "a.d"})
+                EXPECT_EQ(read_file(dir.file(old)), std::string("old ") + old);
+        }
+}
+
+// The check that the output folder takes files makes none with a name: a kill at any moment
+// of a run leaves only the old outputs or the new ones. Every name made in the folder during
+// an export is seen by inotify; the only ones are the outputs and the save's own temporaries.
+TEST(CliOutput, TheFolderCheckMakesNoNamedFile)
+{
+    TempDir dir;
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, dir.path().c_str(), IN_CREATE | IN_MOVED_TO), 0);
+    const auto run = run_quorv({"export", cli_scene("one-bone.json"), "-o", dir.file("x.vn3"), "--type", "both"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::vector<std::string> made;
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t n; (n = read(watch, buffer, sizeof buffer)) > 0;)
+        for (char* at = buffer; at < buffer + n;)
+        {
+            const auto* event = reinterpret_cast<const inotify_event*>(at);
+            if (event->len > 0)
+                made.emplace_back(event->name);
+            at += sizeof(inotify_event) + event->len;
+        }
+    close(watch);
+    for (const std::string& name : made)
+        EXPECT_TRUE(name == "x.vn3" || name == "x.vna" || name.rfind(".quorv-", 0) == 0) << name;
+    for (const std::string& name : made)
+        EXPECT_EQ(name.find("write-test"), std::string::npos) << name;
+}
+
+// A link planted at the dependency file's name is replaced, never written through.
+TEST(CliOutput, TheDependencyFileReplacesALinkAtItsNameAndLeavesItsTargetAlone)
+{
+    TempDir dir, elsewhere;
+    write_file(elsewhere.file("precious"), "the victim's own bytes");
+    ASSERT_EQ(symlink(elsewhere.file("precious").c_str(), dir.file("a.d").c_str()), 0);
+    const auto run = run_quorv(
+        {"export", cli_scene("one-bone.json"), "-o", dir.file("a.vn3"), "--depfile", dir.file("a.d")});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(read_file(elsewhere.file("precious")), "the victim's own bytes");
+    struct stat depfile;
+    ASSERT_EQ(lstat(dir.file("a.d").c_str(), &depfile), 0);
+    EXPECT_TRUE(S_ISREG(depfile.st_mode));
+    EXPECT_EQ(read_file(dir.file("a.d")), dir.file("a.vn3") + ": " + cli_scene("one-bone.json") + "\n");
+}
+
+// A file-size limit (ulimit -f) is an error like a full disk, not a signal.
+TEST(CliOutput, AFileSizeLimitIsExitFiveAndLeavesTheOldOutput)
+{
+    TempDir dir;
+    write_file(dir.file("x.vn3"), "old");
+    const std::string output = run_program({"sh", "-c",
+                                            "ulimit -f 4 && '" + quorv_test::quorv_program() + "' export '" +
+                                                std::string(QUORV_SOURCE_DIR) + "/examples/walker.glb' -o '" +
+                                                dir.file("x.vn3") + "' -q; echo \"status $?\""});
+    EXPECT_NE(output.find("quorv: error: " + dir.file("x.vn3") +
+                          ": cannot write the file: the file is larger than the file-size limit (ulimit -f); "
+                          "it was left as it was\n"),
+              std::string::npos)
+        << output;
+    EXPECT_NE(output.find("status 5\n"), std::string::npos) << output;
+    EXPECT_EQ(read_file(dir.file("x.vn3")), "old");
+    EXPECT_EQ(folder_entries(dir.path()), std::vector<std::string>{"x.vn3"});
+}
+
+// A disk with room for the new mesh but not for the new animation: the old pair stays.
+TEST(CliOutput, ADiskThatHoldsTheMeshButNotTheAnimationKeepsTheOldPair)
+{
+    TempDir dir;
+    const std::string script =
+        "mount -t tmpfs -o size=64k tmpfs '" + dir.path() + "' 2>/dev/null || exit 77\n" + //
+        "cd '" + dir.path() + "' && echo old > a.vn3 && echo old > a.vna && " +
+        "dd if=/dev/zero of=room bs=4k count=3 2>/dev/null && (dd if=/dev/zero of=filler bs=4k 2>/dev/null; "
+        "true) " +
+        "&& rm room\n" + "said=$('" + quorv_test::quorv_program() + "' export '" +
+        std::string(QUORV_SOURCE_DIR) + "/examples/walker.glb' -o a.vn3 --type both -q 2>&1)\n" + //
+        "echo \"status $?\"; echo \"$said\"; ls -A; cat a.vn3 a.vna\n";
+    const std::string output = run_program({"unshare", "-m", "sh", "-c", script});
+    if (output.find("status") == std::string::npos)
+        GTEST_SKIP() << "no mount namespace with a tmpfs here (unshare -m and mount need CAP_SYS_ADMIN): "
+                     << output;
+    EXPECT_EQ(
+        output,
+        "status 5\n"
+        "quorv: error: a.vna: cannot write the file: no space left on the device; it was left as it was\n"
+        "quorv: error: " +
+            std::string(QUORV_SOURCE_DIR) +
+            "/examples/walker.glb: nothing was written: 1 of 2 exports failed\n"
+            "a.vn3\na.vna\nfiller\n"
+            "old\nold\n");
 }
 
 // A full disk for real: a tiny tmpfs in a mount namespace of the shell that runs quorv.
