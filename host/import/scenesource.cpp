@@ -69,10 +69,18 @@ LoadedScene SceneSource::present(const ImportOptions& options)
     return loaded;
 }
 
+void SceneSource::release()
+{
+    if (description_)
+        read_inputs_ = description_->inputs;
+    description_.reset();
+    reshaped_ = {};
+}
+
 std::vector<std::string> SceneSource::inputs() const
 {
     std::vector<std::string> files{path_};
-    if (description_)
-        files.insert(files.end(), description_->inputs.begin(), description_->inputs.end());
+    const std::vector<std::string>& read = description_ ? description_->inputs : read_inputs_;
+    files.insert(files.end(), read.begin(), read.end());
     return files;
 }

@@ -37,8 +37,14 @@ public:
     // presentation after the first (it is small and its scene is handed over). Throws SceneError.
     LoadedScene present(const ImportOptions& options);
 
-    // The file's description; null for a JSON scene.
+    // The file's description; null for a JSON scene, and after release().
     const source::Description* description() const { return description_.get(); }
+
+    // The last presentation was made: the description and what the steps made of it are freed
+    // (a report that keeps the source keeps its own share), so that the export reuses their
+    // memory rather than the kernel's fresh pages. skeletons() and inputs() still answer;
+    // present() may not be called again.
+    void release();
 
 private:
     // Runs the reshaping steps on the description and counts the skeletons of what they made.
@@ -53,4 +59,5 @@ private:
     std::shared_ptr<SkinReachMemo> reach_memo_;
     std::unique_ptr<Scene> json_scene_;
     std::vector<std::string> skeletons_;
+    std::vector<std::string> read_inputs_; // the description's inputs, kept by release()
 };

@@ -49,42 +49,70 @@ size_t split_vertex_count(const SceneMesh& mesh)
 {
     if (!mesh.has_texture_faces || mesh.texture_faces.size() != mesh.faces.size())
         return mesh.vertices.size();
-    // Every corner's texture coordinate, grouped by its vertex (a counting sort), and the
-    // distinct ones counted vertex by vertex; a vertex no corner uses is still one.
+    // Each vertex's texture vertices, the first one held beside the vertex and any other in a
+    // short list of its own (the seams': few per vertex), in one pass over the corners; then
+    // the values of a vertex with several are compared. A vertex no corner uses is still one,
+    // and one whose corners have no texture coordinate is none. (The texture vertices are
+    // finite numbers: the description's are checked, so equal indices and equal values agree.)
     const size_t vertices = mesh.vertices.size();
-    std::vector<bool> used(vertices, false);
-    for (const Face& face : mesh.faces)
-        for (int c = 0; c < 3; ++c)
-            if (face.v[c] < vertices)
-                used[face.v[c]] = true;
-    std::vector<size_t> start(vertices + 1, 0);
-    std::vector<std::tuple<unsigned, float, float>> strays; // corners of no vertex of the mesh
-    auto each_corner = [&](auto&& take)
+    constexpr unsigned unused = ~0u, no_value = ~0u - 1;
+    constexpr int end = -1;
+    struct Other
     {
-        for (size_t f = 0; f < mesh.faces.size(); ++f)
-            for (int c = 0; c < 3; ++c)
-            {
-                const unsigned t = mesh.texture_faces[f].t[c];
-                if (t < mesh.texture_vertices.size())
-                    take(mesh.faces[f].v[c], mesh.texture_vertices[t]);
-            }
+        unsigned texture;
+        int next;
     };
-    each_corner([&](unsigned v, const UVVert&) { v < vertices ? void(++start[v + 1]) : void(); });
-    for (size_t v = 0; v < vertices; ++v)
-        start[v + 1] += start[v];
-    std::vector<std::pair<float, float>> values(start[vertices]);
-    std::vector<size_t> next(start.begin(), start.end() - 1);
-    each_corner(
-        [&](unsigned v, const UVVert& uv)
+    std::vector<unsigned> first(vertices, unused);
+    std::vector<int> others_of(vertices, end);
+    std::vector<Other> others;
+    std::vector<std::tuple<unsigned, float, float>> strays; // corners of no vertex of the mesh
+    for (size_t f = 0; f < mesh.faces.size(); ++f)
+        for (int c = 0; c < 3; ++c)
         {
-            if (v < vertices)
-                values[next[v]++] = {uv.x, uv.y};
-            else
-                strays.emplace_back(v, uv.x, uv.y);
-        });
-    size_t split = size_t(std::count(used.begin(), used.end(), false));
+            const unsigned v = mesh.faces[f].v[c];
+            const unsigned t = mesh.texture_faces[f].t[c];
+            const bool valued = t < mesh.texture_vertices.size();
+            if (v >= vertices)
+            {
+                if (valued)
+                    strays.emplace_back(v, mesh.texture_vertices[t].x, mesh.texture_vertices[t].y);
+                continue;
+            }
+            unsigned& known = first[v];
+            if (known == unused || known == no_value)
+            {
+                known = valued ? t : no_value;
+                continue;
+            }
+            if (!valued || known == t)
+                continue;
+            int* link = &others_of[v];
+            while (*link != end && others[size_t(*link)].texture != t)
+                link = &others[size_t(*link)].next;
+            if (*link == end)
+            {
+                *link = int(others.size());
+                others.push_back({t, end});
+            }
+        }
+    size_t split = 0;
+    std::vector<std::pair<float, float>> values;
     for (size_t v = 0; v < vertices; ++v)
-        split += distinct_values(values.data() + start[v], values.data() + start[v + 1]);
+    {
+        if (first[v] == no_value)
+            continue;
+        if (others_of[v] == end)
+        {
+            ++split;
+            continue;
+        }
+        values.clear();
+        values.emplace_back(mesh.texture_vertices[first[v]].x, mesh.texture_vertices[first[v]].y);
+        for (int k = others_of[v]; k != end; k = others[size_t(k)].next)
+            values.emplace_back(mesh.texture_vertices[others[size_t(k)].texture].x,
+                                mesh.texture_vertices[others[size_t(k)].texture].y);
+        split += distinct_values(values.data(), values.data() + values.size());
+    }
     std::sort(strays.begin(), strays.end());
     return split + size_t(std::unique(strays.begin(), strays.end()) - strays.begin());
 }

@@ -463,6 +463,8 @@ int export_every_skeleton(const Settings& settings)
     for (const PlannedExport& p : planned)
     {
         LoadedScene loaded = present_checked(*source, settings, p);
+        if (&p == &planned.back())
+            source->release();
         // With several skeletons each pair gets a report of its own, named like its files.
         Settings measured = settings;
         if (outputs.size() > 1 && !settings.report.empty())

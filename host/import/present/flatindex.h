@@ -27,11 +27,23 @@ public:
         }
     }
 
-    // Room for this many keys without growing.
+    // Asks the processor to fetch the key's first slot: a welder knows its next keys ahead,
+    // and a large table's lookups otherwise wait for memory one by one. Changes nothing.
+    void prefetch(const Key& key) const
+    {
+        if (!slots_.empty())
+            __builtin_prefetch(&slots_[Hash()(key) & (slots_.size() - 1)]);
+    }
+
+    // Room for this many keys without growing, made at once (not by doubling, which would
+    // touch every smaller table on the way).
     void reserve(size_t keys)
     {
-        while (2 * keys > slots_.size())
-            grow();
+        size_t slots = slots_.empty() ? 64 : slots_.size();
+        while (2 * keys > slots)
+            slots *= 2;
+        if (slots > slots_.size())
+            rehash(slots);
     }
 
     // Forgets every key, and the room: the next keys may be far fewer.
@@ -49,10 +61,12 @@ private:
         unsigned value = empty;
     };
 
-    void grow()
+    void grow() { rehash(slots_.empty() ? 64 : 2 * slots_.size()); }
+
+    void rehash(size_t slots)
     {
         std::vector<Slot> old = std::move(slots_);
-        slots_.assign(old.empty() ? 64 : 2 * old.size(), Slot{});
+        slots_.assign(slots, Slot{});
         used_ = 0;
         for (const Slot& slot : old)
             if (slot.value != empty)

@@ -13,6 +13,7 @@
 #include "host/scene/scenemesh.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -113,18 +114,25 @@ public:
     std::vector<unsigned> add(const source::Primitive& p, unsigned material)
     {
         const std::vector<int> best = heaviest_joints(p);
-        weld_index_.reserve(welded.size() - part_start_ + p.positions.size());
-        std::vector<unsigned> vertex_of(p.positions.size());
-        for (size_t v = 0; v < p.positions.size(); ++v)
-            vertex_of[v] = weld(p, v, best[v]);
-        // Every corner of a source vertex has its texture coordinates: looked up once, by the
-        // first corner that comes (so they are numbered in the same order).
-        uv_of_.assign(p.positions.size(), no_uv);
-        uv_index_.reserve(mesh.texture_vertices.size() + p.positions.size());
+        const size_t count = p.positions.size();
+        weld_index_.reserve(welded.size() - part_start_ + count);
+        std::vector<unsigned> vertex_of(count);
+        // Each vertex's key is made `ahead` vertices early and its slot fetched meanwhile.
+        std::array<Candidate, ahead> coming;
+        for (size_t v = 0; v < std::min(ahead, count); ++v)
+            coming[v] = candidate(p, v, best[v]);
+        for (size_t v = 0; v < count; ++v)
+        {
+            const Candidate next = coming[v % ahead];
+            if (v + ahead < count)
+                coming[v % ahead] = candidate(p, v + ahead, best[v + ahead]);
+            vertex_of[v] = weld(p, v, next);
+        }
+        number_uvs(p);
         reserve_more(mesh.faces, p.indices.size() / 3);
         reserve_more(mesh.texture_faces, p.indices.size() / 3);
         for (size_t i = 0; i + 2 < p.indices.size(); i += 3)
-            add_face(p, &p.indices[i], vertex_of, material);
+            add_face(&p.indices[i], vertex_of, material);
         return vertex_of;
     }
 
@@ -146,7 +154,23 @@ private:
             list.reserve(std::max(list.size() + more, 2 * list.capacity()));
     }
 
-    unsigned weld(const source::Primitive& p, size_t v, int rank)
+    struct Placement
+    {
+        Matrix3 matrix;
+        Matrix3 inverse;
+    };
+
+    // A source vertex placed on its joint, and the key it is welded by.
+    struct Candidate
+    {
+        Point3 position;
+        WeldKey key{};
+        const Placement* place = nullptr;
+    };
+
+    static constexpr size_t ahead = 8;
+
+    Candidate candidate(const source::Primitive& p, size_t v, int rank)
     {
         // A vertex without weights follows the skeleton's root (the first joint where the
         // joints have no common ancestor).
@@ -157,15 +181,63 @@ private:
         const int joint = unbound ? root : plan_->joints[size_t(rank)];
         if (unbound)
             ++unweighted;
-        const Placement& place = placement_of(joint);
-        const Point3 position = axes_.point(to_point3(p.positions[v])) * place.matrix;
-        const WeldKey key{float_bits(position.x), float_bits(position.y), float_bits(position.z), joint};
-        const unsigned found = weld_index_.find_or_add(key, unsigned(welded.size()));
+        Candidate made;
+        made.place = &placement_of(joint);
+        made.position = axes_.point(to_point3(p.positions[v])) * made.place->matrix;
+        made.key = {float_bits(made.position.x), float_bits(made.position.y), float_bits(made.position.z),
+                    joint};
+        weld_index_.prefetch(made.key);
+        return made;
+    }
+
+    unsigned weld(const source::Primitive& p, size_t v, const Candidate& vertex)
+    {
+        const unsigned found = weld_index_.find_or_add(vertex.key, unsigned(welded.size()));
         if (found == welded.size())
-            welded.push_back({position, joint, -1});
+            welded.push_back({vertex.position, vertex.key.joint, -1});
         if (!p.normals.empty())
-            add_normal(welded[found], transform_normal(place.inverse, axes_.point(to_point3(p.normals[v]))));
+            add_normal(welded[found],
+                       transform_normal(vertex.place->inverse, axes_.point(to_point3(p.normals[v]))));
         return found;
+    }
+
+    // Every corner of a source vertex has its texture coordinates: looked up once, for the
+    // vertices in the order of their first corners (so they are numbered as the corners come),
+    // each vertex's slot fetched `ahead` vertices early.
+    void number_uvs(const source::Primitive& p)
+    {
+        constexpr unsigned seen = no_uv - 1;
+        uv_of_.assign(p.positions.size(), no_uv);
+        by_first_corner_.clear();
+        for (size_t i = 0; i + 2 < p.indices.size(); i += 3)
+            for (size_t c = i; c < i + 3; ++c)
+                if (uv_of_[p.indices[c]] == no_uv)
+                {
+                    uv_of_[p.indices[c]] = seen;
+                    by_first_corner_.push_back(p.indices[c]);
+                }
+        uv_index_.reserve(mesh.texture_vertices.size() + p.positions.size());
+        // Texture coordinates have the origin at the bottom left, as the host holds them;
+        // corners of a primitive without any share (0, 0).
+        auto uv_at = [&](uint32_t v) { return p.uvs.empty() ? source::Vec2{} : p.uvs[v]; };
+        auto key_of = [&](uint32_t v)
+        {
+            const source::Vec2 uv = uv_at(v);
+            return uint64_t(float_bits(uv.x)) << 32 | float_bits(uv.y);
+        };
+        const size_t count = by_first_corner_.size();
+        for (size_t k = 0; k < std::min(ahead, count); ++k)
+            uv_index_.prefetch(key_of(by_first_corner_[k]));
+        for (size_t k = 0; k < count; ++k)
+        {
+            if (k + ahead < count)
+                uv_index_.prefetch(key_of(by_first_corner_[k + ahead]));
+            const uint32_t v = by_first_corner_[k];
+            const unsigned known = uv_index_.find_or_add(key_of(v), unsigned(mesh.texture_vertices.size()));
+            if (known == mesh.texture_vertices.size())
+                mesh.texture_vertices.push_back(UVVert(uv_at(v).x, uv_at(v).y, 0.0f));
+            uv_of_[v] = known;
+        }
     }
 
     void add_normal(WeldedVertex& vertex, const Point3& normal)
@@ -181,38 +253,19 @@ private:
         normals.push_back({normal, -1});
     }
 
-    void add_face(const source::Primitive& p, const uint32_t* corners, const std::vector<unsigned>& vertex_of,
-                  unsigned material)
+    void add_face(const uint32_t* corners, const std::vector<unsigned>& vertex_of, unsigned material)
     {
         Face face;
         TVFace texture_face;
         for (int c = 0; c < 3; ++c)
         {
-            const uint32_t v = corners[c];
-            face.v[c] = vertex_of[v];
-            unsigned& known = uv_of_[v];
-            if (known == no_uv)
-            {
-                // Texture coordinates have the origin at the bottom left, as the host holds
-                // them; corners of a primitive without any share (0, 0).
-                const source::Vec2 uv = p.uvs.empty() ? source::Vec2{} : p.uvs[v];
-                const uint64_t key = uint64_t(float_bits(uv.x)) << 32 | float_bits(uv.y);
-                known = uv_index_.find_or_add(key, unsigned(mesh.texture_vertices.size()));
-                if (known == mesh.texture_vertices.size())
-                    mesh.texture_vertices.push_back(UVVert(uv.x, uv.y, 0.0f));
-            }
-            texture_face.t[c] = known;
+            face.v[c] = vertex_of[corners[c]];
+            texture_face.t[c] = uv_of_[corners[c]];
         }
         face.setMatID(MtlID(material));
         mesh.faces.push_back(face);
         mesh.texture_faces.push_back(texture_face);
     }
-
-    struct Placement
-    {
-        Matrix3 matrix;
-        Matrix3 inverse;
-    };
 
     // Neighbouring vertices mostly follow one joint: the last one found is looked at first.
     const Placement& placement_of(int joint)
@@ -233,7 +286,8 @@ private:
     FlatIndex<WeldKey, WeldHash> weld_index_;
     FlatIndex<uint64_t, UvHash> uv_index_;
     static constexpr unsigned no_uv = ~0u;
-    std::vector<unsigned> uv_of_; // the primitive's source vertex -> texture vertex, once known
+    std::vector<unsigned> uv_of_;           // the primitive's source vertex -> texture vertex, once known
+    std::vector<uint32_t> by_first_corner_; // the primitive's source vertices by their first corner
 };
 
 std::unique_ptr<PhysiqueModifier> bind_vertices(Welder& welder, const Binds& binds, const HostNodes& host,

@@ -144,4 +144,49 @@ TEST(SceneInfo, AMeshPastTheVertexLimitIsListedAsRefused)
     EXPECT_NO_THROW(require_skinned_mesh("crowd.glb", scene));
 }
 
+// The split count goes by texture coordinate, not by texture vertex: two texture vertices
+// with one value are one split, a seam's corners are one each, and a vertex no corner uses
+// is still one.
+TEST(SceneInfo, TheSplitCountGoesByValue)
+{
+    Scene scene;
+    SceneNode& bone = scene.add_node("Root");
+    SceneNode& node = scene.add_node("Seams");
+    SceneMesh mesh;
+    for (int v = 0; v < 5; ++v) // vertex 4 is used by no corner
+        mesh.vertices.push_back(Point3(float(v), 0, 0));
+    // Texture vertices 0 and 2 hold one value.
+    mesh.texture_vertices = {UVVert(0, 0, 0), UVVert(1, 0, 0), UVVert(0, 0, 0), UVVert(0.5f, 0.5f, 0)};
+    struct Corners
+    {
+        unsigned v[3], t[3];
+    };
+    // Vertex 0 meets (0, 0) twice by two texture vertices, then (1, 0); vertices 1 and 3
+    // meet two values each; vertex 2 one value twice.
+    for (const Corners& c :
+         {Corners{{0, 1, 2}, {0, 1, 3}}, Corners{{0, 2, 3}, {2, 3, 1}}, Corners{{0, 1, 3}, {1, 0, 3}}})
+    {
+        Face face;
+        TVFace texture_face;
+        for (int k = 0; k < 3; ++k)
+        {
+            face.v[k] = c.v[k];
+            texture_face.t[k] = c.t[k];
+        }
+        mesh.faces.push_back(face);
+        mesh.texture_faces.push_back(texture_face);
+    }
+    mesh.has_texture_faces = true;
+    auto skin = std::make_unique<PhysiqueModifier>();
+    skin->set_bind(&bone, Matrix3(1));
+    skin->vertices.assign(mesh.vertices.size(), PhysiqueVertex{&bone, Point3()});
+    auto derived = std::make_unique<SceneDerivedObject>(
+        std::make_unique<SceneTriObject>(std::move(mesh), scene.ledger()), scene.ledger());
+    derived->add_modifier(std::move(skin));
+    node.set_object(std::move(derived));
+    const SceneSummary summary = summarise_scene(scene, ImportReport{});
+    ASSERT_EQ(summary.meshes.size(), 1u);
+    EXPECT_EQ(summary.meshes[0].split_vertices, 2u + 2u + 1u + 2u + 1u);
+}
+
 } // namespace
