@@ -13,15 +13,20 @@ temporary folder and never kept. Each copy is exported and described. A run is
   - a crash: ended by a signal or a sanitizer's report;
   - a hang: still running after the time limit;
   - a bad failure: anything else (another status, several lines, a file left after a failure).
-The summary gives the counts; the bad ones are listed with the copy's recipe.
+The summary gives the counts and the largest memory a refusal took (resident, quorv or its
+reader's child, whichever is larger: the campaign is the children's subreaper, so the child
+is waited for here and its peak is known); the bad ones are listed with the copy's recipe.
 """
 import argparse
+import ctypes
 import os
 import random
 import re
 import subprocess
 import sys
 import tempfile
+import threading
+import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 DATA = os.path.join(ROOT, "..", "shared", "testdata")
@@ -70,6 +75,41 @@ def judge(run, output_left, timed_out):
     return "bad"
 
 
+PR_SET_CHILD_SUBREAPER = 36
+
+
+class Finished:
+    def __init__(self, returncode, stdout, stderr, peak_kb, timed_out):
+        self.returncode, self.stdout, self.stderr = returncode, stdout, stderr
+        self.peak_kb, self.timed_out = peak_kb, timed_out
+
+
+def run_measured(arguments, timeout):
+    """Runs quorv, then waits for what it left running (the reader's child, which the campaign
+    inherits as the subreaper); the largest resident size among them in kB comes with it."""
+    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+        process = subprocess.Popen(arguments, stdout=out, stderr=err)
+        killed = []
+        timer = threading.Timer(timeout, lambda: (killed.append(True), process.kill()))
+        timer.start()
+        _, status, usage = os.wait4(process.pid, 0)
+        timer.cancel()
+        process.returncode = os.waitstatus_to_exitcode(status)
+        peak = usage.ru_maxrss
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline:
+            try:
+                pid, _, usage = os.wait4(-1, os.WNOHANG)
+            except ChildProcessError:
+                break
+            if pid == 0:
+                time.sleep(0.01)
+                continue
+            peak = max(peak, usage.ru_maxrss)
+        out.seek(0), err.seek(0)
+        return Finished(process.returncode, out.read(), err.read(), peak, bool(killed))
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("quorv")
@@ -78,6 +118,8 @@ def main():
     parser.add_argument("--timeout", type=float, default=60)
     args = parser.parse_args()
     rng = random.Random(args.seed)
+    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0)
+    worst_refusal = (0, "")
     counts = {"success": 0, "refusal": 0, "crash": 0, "hang": 0, "bad": 0}
     bad = []
     with tempfile.TemporaryDirectory() as work:
@@ -96,19 +138,20 @@ def main():
                 open(scene, "wb").write(data)
                 for command in (["export", scene, "-o", os.path.join(folder, "out.vn3"), "--type", "animation"],
                                 ["info", scene]):
-                    timed_out = False
-                    try:
-                        run = subprocess.run([args.quorv] + command, capture_output=True, timeout=args.timeout)
-                    except subprocess.TimeoutExpired as e:
-                        run, timed_out = e, True
+                    run = run_measured([args.quorv] + command, args.timeout)
+                    timed_out = run.timed_out
                     left = os.path.exists(os.path.join(folder, "out.vna")) and command[0] == "export"
                     verdict = judge(run, left and getattr(run, "returncode", 0) != 0, timed_out)
                     counts[verdict] += 1
+                    if verdict == "refusal" and run.peak_kb > worst_refusal[0]:
+                        worst_refusal = (run.peak_kb, "%s %s (%d bytes): %s" % (
+                            command[0], os.path.basename(source), len(data), recipe))
                     if verdict in ("crash", "hang", "bad"):
                         bad.append("%s: %s %s: %s" % (verdict, command[0], os.path.basename(source), recipe))
     total = sum(counts.values())
     print("%d runs: %d exported, %d refused cleanly, %d crashes, %d hangs, %d bad failures" %
           (total, counts["success"], counts["refusal"], counts["crash"], counts["hang"], counts["bad"]))
+    print("the largest refusal: %.1f MB resident, %s" % (worst_refusal[0] / 1024, worst_refusal[1]))
     for line in bad[:40]:
         print("  " + line)
     return 1 if counts["crash"] or counts["hang"] or counts["bad"] else 0

@@ -2,6 +2,8 @@
 // or as JSON text, down to the scene description. External buffers are refused: there is no
 // folder. Run: scripts/fuzz.sh 60, or build/fuzz/bin/fuzz_gltfreader -max_total_time=60 fuzz/seeds/gltfreader
 // (seeds: fuzz/make_gltfreader_seeds.py).
+#include "host/import/description/countlimits.h"
+#include "host/import/description/hierarchydepth.h"
 #include "host/import/description/sceneerror.h"
 #include "host/import/gltf/gltfreader.h"
 
@@ -21,7 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
         // A small limit keeps every allocation the input can ask for small.
         const source::Description description =
             gltf::read_gltf_bytes(block, size, binary ? "fuzz.glb" : "fuzz.gltf", "", uint64_t(1) << 20);
-        (void)description;
+        // The checks every description passes before anything walks it.
+        check_description_counts(description);
+        check_hierarchy_depth(description);
     }
     catch (const SceneError&)
     {

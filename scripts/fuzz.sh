@@ -39,7 +39,10 @@ for target in build/fuzz/bin/fuzz_*; do
       head -c 16384 "$file" >"$corpus/shared-$(basename "$file")"
     done
   fi
+  # A dictionary of the format's tokens lets mutations build structure (deep chains, counts).
+  dictionary="fuzz/dictionaries/$short.dict"
   echo "fuzz: $name for ${seconds}s${RUNS:+ or $RUNS runs}"
-  "$target" -max_total_time="$seconds" ${RUNS:+-runs="$RUNS"} -print_final_stats=1 "$corpus" 2>&1 | tail -n 12
+  "$target" -max_total_time="$seconds" ${RUNS:+-runs="$RUNS"} -print_final_stats=1 \
+    $([ -f "$dictionary" ] && echo "-dict=$dictionary") "$corpus" 2>&1 | tail -n 12
   [ -n "${CORPUS:-}" ] || rm -rf "$corpus"
 done

@@ -1,6 +1,9 @@
 #include "host/import/sceneloader.h"
 
 #include "host/import/assimp/assimploader.h"
+#include "host/import/description/countlimits.h"
+#include "host/import/description/hierarchydepth.h"
+#include "host/import/description/inputfile.h"
 #include "host/import/gltf/gltfreader.h"
 #include "host/import/json/jsonscene.h"
 #include "host/import/present/importscene.h"
@@ -32,7 +35,9 @@ bool is_imported_scene_file(const std::string& path)
     return is_gltf_scene_file(path) || ext == ".fbx" || ext == ".dae";
 }
 
-// A missing file is named as such before its format is looked at, whatever its name.
+// A missing file is named as such before its format is looked at, whatever its name. Only a
+// regular file is read (a FIFO would block every reader), and a .json, .fbx or .dae file is
+// refused from its first bytes when they cannot begin one.
 void check_scene_file(const std::string& path)
 {
     std::error_code error;
@@ -41,17 +46,23 @@ void check_scene_file(const std::string& path)
         throw SceneError(path + ": no such file");
     if (std::filesystem::is_directory(status))
         throw SceneError(path + ": is a folder, not a scene file");
-    if (std::filesystem::is_regular_file(status) && std::filesystem::file_size(path, error) == 0 && !error)
+    const InputFile file(path);
+    if (!file.valid())
+        throw SceneError(path + ": " + file.why());
+    if (file.size() == 0)
         throw SceneError(path + ": the file is empty");
     // The program's own outputs are not scenes, but a user holding one wants to see inside it.
-    const std::string ext = lower_extension(path);
-    if (ext == ".vn3" || ext == ".vna")
-        throw SceneError(path + ": " + (ext == ".vn3" ? "a mesh file" : "an animation file") +
+    const std::string extension = lower_extension(path);
+    if (extension == ".vn3" || extension == ".vna")
+        throw SceneError(path + ": " + (extension == ".vn3" ? "a mesh file" : "an animation file") +
                          " written for the engine, not a scene (quorv inspect " + path +
                          " shows what it holds)");
-    if (ext != ".json" && !is_imported_scene_file(path))
-        throw SceneError(path + ": unknown scene format \"" + lower_extension(path) +
+    if (extension != ".json" && !is_imported_scene_file(path))
+        throw SceneError(path + ": unknown scene format \"" + extension +
                          "\" (quorv reads .json, .gltf, .glb, .fbx and .dae)");
+    const std::string fault = leading_bytes_fault(extension, file.leading_bytes(kLeadingBytes));
+    if (!fault.empty())
+        throw SceneError(path + ": " + fault);
 }
 
 } // namespace
@@ -78,9 +89,11 @@ source::Description read_scene_description(const std::string& path, const Superv
                                            const std::function<void()>& meanwhile)
 {
     check_scene_file(path);
-    if (is_gltf_scene_file(path))
-        return read_gltf(path);
-    return read_scene_supervised(path, limits, meanwhile);
+    source::Description description =
+        is_gltf_scene_file(path) ? read_gltf(path) : read_scene_supervised(path, limits, meanwhile);
+    check_description_counts(description);
+    check_hierarchy_depth(description);
+    return description;
 }
 
 LoadedScene load_scene(const std::string& path, const ImportOptions& options)

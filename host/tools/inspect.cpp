@@ -43,6 +43,18 @@ Box bind_box(const MeshFile& file, const MeshFileMesh& mesh)
     return box;
 }
 
+// Two spaces a level of the tree, up to kIndentLevels (more than any hierarchy quorv reads);
+// a deeper bone names its depth instead of moving further right, so the text of a file
+// nested thousands deep grows with the file, not with the square of its depth.
+constexpr int kIndentLevels = 256;
+
+std::string indent(int depth)
+{
+    if (depth <= kIndentLevels)
+        return std::string(2 * size_t(std::max(depth, 0)), ' ');
+    return std::string(2 * size_t(kIndentLevels), ' ') + "(depth " + std::to_string(depth) + ") ";
+}
+
 // Code points, not bytes: a name in UTF-8 takes one column a character.
 size_t characters(const std::string& text)
 {
@@ -121,7 +133,7 @@ std::string mesh_text(const MeshFile& file, int index)
         const MeshFileBone& bone = file.bone(mesh.first_bone + b);
         const std::string number = std::to_string(b);
         starts.push_back("    " + std::string(number_width - number.size(), ' ') + number + " " +
-                         std::string(2 * size_t(std::max(bone.depth, 0)), ' ') + bone_name(file, bone));
+                         indent(bone.depth) + bone_name(file, bone));
         column = std::max(column, characters(starts.back()) + 2);
     }
     for (int b = 0; b < mesh.bone_count; ++b)
@@ -188,7 +200,7 @@ std::string tree_text(const AnimFile& file, int index, bool shape_only)
     for (int b = 0; b < tree.bone_count; ++b)
     {
         const AnimFileBone& bone = file.bone(tree.first_bone + b);
-        out += (shape_only ? "" : "    ") + std::string(2 * size_t(bone.depth), ' ') + std::to_string(b);
+        out += (shape_only ? "" : "    ") + indent(bone.depth) + std::to_string(b);
         out += shape_only ? "\n" : ": " + plural(bone.key_count, "key", "keys") + "\n";
     }
     return out;

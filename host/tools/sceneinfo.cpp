@@ -3,6 +3,7 @@
 #include "host/import/description/sceneerror.h"
 #include "host/import/json/jsonscene.h"
 #include "host/scene/physique.h"
+#include "host/scene/scenecontrol.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -17,7 +18,6 @@ namespace
 // The exporter's limit: vertex indices are 16 bits.
 constexpr size_t kMaxExportVertices = 65536;
 constexpr TimeValue kGridStep = 160;
-constexpr unsigned kAllKeys = KEYAT_POSITION | KEYAT_ROTATION | KEYAT_SCALE;
 
 SceneMesh* mesh_of(const SceneNode& node)
 {
@@ -125,25 +125,40 @@ size_t material_count(const SceneMesh& mesh)
     return ids.size();
 }
 
+template <class Controller> void add_key_times(const Controller* controller, std::vector<TimeValue>& times)
+{
+    if (controller)
+        for (const auto& key : controller->keys())
+            times.push_back(key.time);
+}
+
 // Key times the exporter would write for a bone over the scene's range: the range's ends and
 // every key on the 30 Hz grid (the keys the import made, or where it did not bake, planned).
+// Counted from the keys, not by stepping through the range: a range of 2^31 ticks is 13
+// million grid times, and the exporter's own work grows with the keys alone.
 size_t exported_keys(SceneNode& bone, Interval range, const ImportReport& report)
 {
-    size_t keys = 0;
     Control* control = bone.GetTMController();
     if (!control || !control->GetPositionController())
         return 0;
-    auto planned = report.planned_keys.find(&bone);
-    for (TimeValue t = range.Start(); t <= range.End(); t += kGridStep)
+    std::vector<TimeValue> times{range.Start(), range.End()};
+    if (report.keys_baked)
     {
-        bool key = t == range.Start() || t == range.End();
-        if (!key && report.keys_baked)
-            key = control->IsKeyAtTime(t, kAllKeys);
-        else if (!key && planned != report.planned_keys.end())
-            key = std::binary_search(planned->second.begin(), planned->second.end(), t);
-        keys += key ? 1 : 0;
+        if (auto* transform = dynamic_cast<TransformController*>(control))
+        {
+            add_key_times(transform->position(), times);
+            add_key_times(transform->rotation(), times);
+            add_key_times(transform->scale(), times);
+        }
     }
-    return keys;
+    else if (auto planned = report.planned_keys.find(&bone); planned != report.planned_keys.end())
+        times.insert(times.end(), planned->second.begin(), planned->second.end());
+    const int64_t start = range.Start(), end = range.End();
+    std::sort(times.begin(), times.end());
+    times.erase(std::unique(times.begin(), times.end()), times.end());
+    return size_t(std::count_if(times.begin(), times.end(),
+                                [&](TimeValue t)
+                                { return t >= start && t <= end && (int64_t(t) - start) % kGridStep == 0; }));
 }
 
 void summarise_node(SceneNode& node, int parent, const std::set<const SceneNode*>& bones, SceneSummary& out)

@@ -1,5 +1,6 @@
 #include "host/tools/writtenfile.h"
 
+#include "host/import/description/inputfile.h"
 #include "host/import/present/cliplength.h"
 
 #include <algorithm>
@@ -8,7 +9,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <vector>
 
 namespace
@@ -106,19 +106,17 @@ WrittenFile load_written_file(const std::string& path)
         throw UnreadableFile(path + ": no such file");
     if (std::filesystem::is_directory(status))
         throw UnreadableFile(path + ": is a folder, not a file");
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in)
-        throw UnreadableFile(path + ": cannot be opened for reading");
-    const std::streamoff length = in.tellg();
-    if (length < 0)
-        throw UnreadableFile(path + ": cannot be read");
-    if (length == 0)
+    // Without blocking, and only a regular file: a FIFO named as a written file would wait forever.
+    const InputFile in(path);
+    if (!in.valid())
+        throw UnreadableFile(path + ": " +
+                             (in.why() == "no such file" ? "cannot be opened for reading" : in.why()));
+    if (in.size() == 0)
         throw UnreadableFile(path + ": the file is empty");
-    if (static_cast<std::uint64_t>(length) > UINT32_MAX)
+    if (in.size() > UINT32_MAX)
         throw UnreadableFile(path + ": larger than the 4 GiB a chunk size can describe");
-    std::vector<std::uint8_t> bytes(static_cast<size_t>(length));
-    in.seekg(0);
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), length))
+    std::vector<std::uint8_t> bytes(static_cast<size_t>(in.size()));
+    if (!in.read_whole(bytes.data()))
         throw UnreadableFile(path + ": cannot be read");
 
     WrittenFile file;

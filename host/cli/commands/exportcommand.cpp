@@ -452,6 +452,9 @@ int export_every_skeleton(const Settings& settings)
     // Every file of the run is staged, and renamed once all of them are whole.
     OutputCommit commit;
     SaidOnce warnings, notes;
+    // The files of one scene refused for one reason (--type both over the vertex limit: the
+    // mesh's refusal is the animation's) are one error line.
+    std::set<std::string> errors_said;
     // What the files cannot hold, over every file written: one line at the end.
     DroppedContent dropped;
     bool animation = false;
@@ -501,7 +504,8 @@ int export_every_skeleton(const Settings& settings)
         {
             if (!several)
                 throw;
-            print_error(e.what());
+            if (errors_said.insert(e.what()).second)
+                print_error(e.what());
             largest = std::max(largest, int(e.code()));
         }
     }
@@ -510,9 +514,11 @@ int export_every_skeleton(const Settings& settings)
     // All or nothing: one failed export of the run leaves every old output as it was.
     if (largest != exit_ok)
     {
-        print_error(settings.scene +
-                    ": nothing was written: " + std::to_string(planned.size() - written_files.size()) +
-                    " of " + std::to_string(planned.size()) + " exports failed");
+        // Every file refused for one reason (--type both over the vertex limit) is that one line.
+        if (!written_files.empty() || errors_said.size() > 1)
+            print_error(settings.scene +
+                        ": nothing was written: " + std::to_string(planned.size() - written_files.size()) +
+                        " of " + std::to_string(planned.size()) + " exports failed");
         return largest;
     }
     // Written only after a complete export, so a build never takes a failed one as done.

@@ -80,11 +80,18 @@ source::Description read_scene_supervised(const std::string& path, const Supervi
 {
     const std::string extension = std::filesystem::path(path).extension().string();
     const bool fbx = extension.size() == 4 && (extension[1] | 0x20) == 'f';
+    SuperviseLimits child_limits = limits;
+    if (limits.max_memory_bytes == reader_memory_follows_input)
+    {
+        std::error_code error;
+        const uintmax_t size = std::filesystem::file_size(path, error);
+        child_limits.max_memory_bytes = reader_memory_for(error ? 0 : uint64_t(size));
+    }
     // What Assimp prints while it reads stays with the child: one error line says what failed.
     std::string diagnostics;
     const std::string bytes = run_supervised(
         fbx ? "FBX" : "COLLADA", path,
-        [&] { return source::encode_description(read_scene_through_assimp(path)); }, limits, &diagnostics,
-        meanwhile);
+        [&] { return source::encode_description(read_scene_through_assimp(path)); }, child_limits,
+        &diagnostics, meanwhile);
     return source::decode_description(bytes, path);
 }

@@ -45,7 +45,36 @@ struct TreeReader
     std::vector<std::string> folded_names;
     std::vector<std::string> unknown_inherit;
 
-    void visit(const aiNode& node, int parent, const aiMatrix4x4& folded, bool has_folded)
+    struct Pending
+    {
+        const aiNode* node;
+        int parent;
+        aiMatrix4x4 folded;
+        bool has_folded;
+    };
+
+    // Parents first, children in the file's order, with a list of its own rather than the
+    // stack: the node hierarchy's depth is checked once the description is whole.
+    void visit(const aiNode& top, int top_parent)
+    {
+        std::vector<Pending> pending{{&top, top_parent, aiMatrix4x4(), false}};
+        while (!pending.empty())
+        {
+            const Pending next = pending.back();
+            pending.pop_back();
+            const int at = add(*next.node, next.parent, next.folded, next.has_folded);
+            // A folded helper passes its own parent and transform down to its children.
+            const bool folded = at < 0;
+            const aiMatrix4x4 down = folded ? (next.has_folded ? next.folded * next.node->mTransformation
+                                                               : next.node->mTransformation)
+                                            : aiMatrix4x4();
+            for (unsigned i = next.node->mNumChildren; i-- > 0;)
+                pending.push_back({next.node->mChildren[i], folded ? next.parent : at, down, folded});
+        }
+    }
+
+    // The node's entry, or -1 for a pivot helper folded into its children.
+    int add(const aiNode& node, int parent, const aiMatrix4x4& folded, bool has_folded)
     {
         const std::string name = node.mName.C_Str();
         require_finite(node.mTransformation, path, "node " + name);
@@ -54,9 +83,7 @@ struct TreeReader
         if (is_pivot_helper(name) && node.mNumMeshes == 0)
         {
             folded_names.push_back(name);
-            for (unsigned i = 0; i < node.mNumChildren; ++i)
-                visit(*node.mChildren[i], parent, local, true);
-            return;
+            return -1;
         }
 
         source::Node entry;
@@ -83,8 +110,7 @@ struct TreeReader
         index.has_folded.push_back(has_folded);
         index.by_name[name].push_back(at);
         index.by_node[&node] = at;
-        for (unsigned i = 0; i < node.mNumChildren; ++i)
-            visit(*node.mChildren[i], at, aiMatrix4x4(), false);
+        return at;
     }
 };
 
@@ -125,9 +151,9 @@ NodeIndex read_nodes(const aiScene& scene, source::Description& out)
                              root.mTransformation.IsIdentity();
     if (assimp_root)
         for (unsigned i = 0; i < root.mNumChildren; ++i)
-            reader.visit(*root.mChildren[i], -1, aiMatrix4x4(), false);
+            reader.visit(*root.mChildren[i], -1);
     else
-        reader.visit(root, -1, aiMatrix4x4(), false);
+        reader.visit(root, -1);
     if (!reader.folded_names.empty())
         out.notes.push_back("FBX pivot helper nodes folded into their nodes: " +
                             name_list(reader.folded_names));

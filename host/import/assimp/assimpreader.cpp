@@ -2,6 +2,7 @@
 
 #include "host/import/assimp/assimpparts.h"
 #include "host/import/assimp/importsource.h"
+#include "host/import/assimp/sourcedepth.h"
 #include "host/import/description/sceneerror.h"
 #include "host/import/fbx/fbxversion.h"
 
@@ -238,6 +239,8 @@ source::Description read_assimp_scene(const std::string& path)
     const SourceFacts facts = check_scene_source(path);
     if (facts.format == SourceFormat::fbx)
         fbx::require_readable_version(path);
+    if (facts.format != SourceFormat::gltf)
+        check_source_depth(path, facts.format == SourceFormat::fbx);
     RecordsRead records_read(path, facts.format == SourceFormat::fbx);
 
     Assimp::Importer importer;

@@ -238,7 +238,55 @@ std::string read_whole(const std::string& path)
     return bytes;
 }
 
+// The records read_model_depth looks at: the models' ids and names, and the connections.
+bool wanted_for_depth(const std::string& parent, const std::string& name)
+{
+    if (parent.empty())
+        return name == "Objects" || name == "Connections";
+    return (parent == "Objects" && name == "Model") || (parent == "Connections" && name == "C");
+}
+
 } // namespace
+
+ModelDepth read_model_depth(const std::string& path)
+{
+    const std::string bytes = read_whole(path);
+    // The index points into the records: they live as long as it does.
+    const std::vector<Record> top = parse_records(bytes.data(), bytes.size(), path, {}, wanted_for_depth);
+    const Objects o = index_objects(top);
+    // Each model's parent model (0: none, under the scene's root).
+    std::unordered_map<int64_t, int64_t> parent_of;
+    for (const auto& [child, parents] : o.parents)
+        if (o.models.count(child))
+            for (int64_t parent : parents)
+                if (o.models.count(parent))
+                    parent_of[child] = parent;
+    ModelDepth out;
+    std::unordered_map<int64_t, size_t> depth;
+    std::vector<int64_t> chain;
+    for (const Record* model : o.model_order)
+    {
+        // Up to a model whose depth is known or to the root, then back down; a loop (which
+        // Assimp refuses itself) ends the walk where it closes.
+        chain.clear();
+        for (int64_t at = id_of(*model); at != 0 && !depth.count(at) && chain.size() <= o.models.size();)
+        {
+            chain.push_back(at);
+            auto up = parent_of.find(at);
+            at = up == parent_of.end() ? 0 : up->second;
+        }
+        size_t below = chain.empty() || !parent_of.count(chain.back()) ? 0 : depth[parent_of[chain.back()]];
+        for (auto at = chain.rbegin(); at != chain.rend(); ++at)
+            depth[*at] = ++below;
+        const size_t d = depth[id_of(*model)];
+        if (d > out.depth)
+        {
+            const std::string* name = text_at(*model, 1);
+            out = {d, name ? object_name(*name) : std::string()};
+        }
+    }
+    return out;
+}
 
 Facts read_facts(const std::string& path)
 {

@@ -4,6 +4,7 @@
 // node's geometric transform and rotation order, a skinned geometry's placement at bind and
 // the nodes that share it.
 #include <array>
+#include <cstddef>
 #include <map>
 #include <string>
 #include <vector>
@@ -28,6 +29,15 @@ struct ModelFacts
     std::vector<std::string> pivots;
 
     bool has_geometric() const;
+};
+
+// The deepest chain of nodes ("Model" objects joined child to parent by "OO" connections),
+// read before Assimp builds its node tree (recursively: a file nested tens of thousands deep
+// would end its process).
+struct ModelDepth
+{
+    size_t depth = 0;    // levels, a node under the scene's root counting 1
+    std::string deepest; // the name of a node at that depth
 };
 
 struct Facts
@@ -65,5 +75,9 @@ struct Outline
 
 // Throws SceneError as read_facts does.
 Outline read_outline(const std::string& path);
+
+// The depth of the file's node tree, from its Model records and connections alone. Throws
+// SceneError when the records cannot be read.
+ModelDepth read_model_depth(const std::string& path);
 
 } // namespace fbx

@@ -40,6 +40,8 @@ constexpr size_t kMagicSize = 23;
 constexpr int kMaxDepth = 64;
 // Arrays longer than this are vertex data, which Assimp reads: only matrices are wanted here.
 constexpr uint32_t kLargestKeptArray = 64;
+// The most a deflated stream can inflate to per byte stored (zlib's own bound, about 1032).
+constexpr uint64_t kLargestInflation = 1032;
 
 class Refusal
 {
@@ -220,6 +222,15 @@ private:
         const size_t width = type == 'b' ? 1 : (type == 'f' || type == 'i') ? 4 : 8;
         Value v;
         v.kind = Value::Kind::numbers;
+        // The claim is checked against the bytes before anything is taken for it: stored plain,
+        // an array is exactly its count's bytes; deflated, it cannot inflate to more than
+        // zlib's ratio of 1032 to 1 allows.
+        const uint64_t claimed = uint64_t(count) * width;
+        if (encoding == 0 && claimed != stored)
+            fail_("hold an array whose length is not its count");
+        if (encoding == 1 && claimed > uint64_t(stored) * kLargestInflation + 64)
+            fail_("hold an array that claims " + std::to_string(count) + " elements in " +
+                  std::to_string(stored) + " compressed bytes, more than they can hold");
         const unsigned char* data = bytes_ + at;
         at += stored;
         if (count > kLargestKeptArray)

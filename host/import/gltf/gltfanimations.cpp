@@ -1,5 +1,7 @@
 #include "host/import/gltf/gltfanimations.h"
 
+#include "host/import/description/countlimits.h"
+
 #include <algorithm>
 
 namespace gltf
@@ -34,6 +36,9 @@ std::vector<float> read_times(const Source& source, GltfAccessors& accessors, si
 {
     if (accessors.layout(input).components != 1)
         source.fail(use + ": " + accessor_name(input) + " is not SCALAR");
+    if (const std::string fault = count_fault(accessors.layout(input).count, kMaxKeys, "keys", use);
+        !fault.empty())
+        source.fail(fault);
     std::vector<float> times = accessors.floats(input, use);
     if (times[0] < 0)
         source.fail(use + ": " + accessor_name(input) + " starts at " + number_text(times[0]) +

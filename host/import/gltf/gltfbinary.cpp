@@ -210,6 +210,7 @@ void GltfBinary::load_external(size_t index, std::string_view uri, Buffer& buffe
     buffer.file = read_whole_file(source_, real, where + " '" + std::string(uri) + "'", 0);
     files_read_.push_back(real);
     // Many buffers may name one large file: what is read counts against the limit for the scene.
+    source_.take_in(buffer.file.size);
     source_.charge(buffer.file.size, where + " '" + std::string(uri) + "'");
     buffer.bytes = Bytes{buffer.file.data.get(), buffer.file.size};
 }

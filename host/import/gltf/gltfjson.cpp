@@ -1,5 +1,6 @@
 #include "host/import/gltf/gltfjson.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -16,6 +17,11 @@ void Source::charge(uint64_t bytes, const std::string& what) const
     if (bytes > max_bytes - produced_)
         fail(what + ": the scene's data grows past the input limit of " + std::to_string(max_bytes) +
              " bytes once read");
+    const uint64_t allowed = std::min(max_bytes, taken_in_ * kGrowth + kFloor);
+    if (bytes > allowed - std::min(allowed, produced_))
+        fail(what + ": the scene's data grows to more than " + std::to_string(allowed) +
+             " bytes once read (" + std::to_string(kGrowth) + " times the " + std::to_string(taken_in_) +
+             " bytes of its files, plus 64 MiB): no character needs as much");
     produced_ += bytes;
 }
 

@@ -30,11 +30,21 @@ public:
     // Counts bytes the reader takes in or makes (external buffers, accessor values, decoded
     // views) against max_bytes for the whole scene, so that no small file can ask for unbounded
     // memory: an accessor without a view is all zeros however long, one accessor may be read by
-    // many primitives, and many buffers may name one large file.
+    // many primitives, and many buffers may name one large file. Within max_bytes the values
+    // made are held to kGrowth times the bytes of the files read plus kFloor: a real scene's
+    // values are its stored bytes widened to 4 bytes each (at most 4 times), a decoded view a
+    // few times its compressed bytes, while a 3 kB file whose accessors have no view could
+    // otherwise ask for gigabytes of zeros.
     void charge(uint64_t bytes, const std::string& what) const;
+    // Counts the bytes of a file read (the scene file, an external buffer).
+    void take_in(uint64_t bytes) const { taken_in_ += bytes; }
+
+    static constexpr uint64_t kGrowth = 16;
+    static constexpr uint64_t kFloor = uint64_t(64) << 20;
 
 private:
     mutable uint64_t produced_ = 0;
+    mutable uint64_t taken_in_ = 0;
 };
 
 using Object = simdjson::dom::object;

@@ -1,5 +1,6 @@
 #include "host/import/gltf/gltfmeshes.h"
 
+#include "host/import/description/countlimits.h"
 #include "host/import/gltf/gltfnodes.h"
 
 #include <cmath>
@@ -131,6 +132,8 @@ source::Primitive PrimitiveReader::read(const std::vector<UvChoice>& uv_choices,
     if (positions < 0)
         source_.fail(where_ + ".attributes: has no POSITION");
     vertices_ = accessors_.layout(size_t(positions)).count;
+    if (const std::string fault = count_fault(vertices_, kMaxVertices, "vertices", where_); !fault.empty())
+        source_.fail(fault);
     const std::string use = where_ + ".attributes.";
     accessors_.vectors(size_t(positions), use + "POSITION", out.positions);
     if (const int64_t normals = attribute(*attributes, "NORMAL", 3); normals >= 0)

@@ -1,5 +1,7 @@
 #include "host/import/gltf/gltfnodes.h"
 
+#include "host/import/description/countlimits.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -173,6 +175,8 @@ NodeMap read_nodes(const Source& source, Object root, size_t mesh_count, size_t 
                    source::Description& out)
 {
     const std::vector<Object> nodes = object_array(source, root, "nodes", "");
+    if (const std::string fault = count_fault(nodes.size(), kMaxNodes, "nodes", "the scene"); !fault.empty())
+        source.fail(fault);
     const Tree tree = read_tree(source, nodes);
     refuse_cycles(source, tree);
 

@@ -1,5 +1,7 @@
 #include "host/import/gltf/gltfreader.h"
 
+#include "host/import/description/inputfile.h"
+
 #include "host/import/gltf/glbcontainer.h"
 #include "host/import/gltf/gltfanimations.h"
 #include "host/import/gltf/gltffile.h"
@@ -113,6 +115,7 @@ bool opens_with_glb_magic(const unsigned char* bytes, size_t size)
 source::Description read_bytes(const Source& source, const unsigned char* bytes, size_t size, bool padded,
                                const std::string& folder)
 {
+    source.take_in(size);
     const bool named_glb = ends_with(source.path, ".glb");
     if (!named_glb && !opens_with_glb_magic(bytes, size))
         return parse(source, bytes, size, padded, Bytes{}, folder);
@@ -153,18 +156,15 @@ namespace
 // else is read whole: a .glb must open with its container's header, a .gltf with a JSON object.
 void check_leading_bytes(const gltf::Source& source, const std::string& path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return; // reading the whole file says why
-    unsigned char head[64];
-    struct stat info;
-    const ssize_t got = ::fstat(fd, &info) == 0 ? ::pread(fd, head, sizeof head, 0) : -1;
-    ::close(fd);
-    if (got < 0 || !S_ISREG(info.st_mode))
-        return;
+    const InputFile file(path);
+    if (!file.valid())
+        source.fail(file.why());
+    const std::string leading = file.leading_bytes(kLeadingBytes);
+    const auto* head = reinterpret_cast<const unsigned char*>(leading.data());
+    const ssize_t got = ssize_t(leading.size());
     if (gltf::ends_with(path, ".glb") || gltf::opens_with_glb_magic(head, size_t(got)))
     {
-        gltf::check_glb_header(source, head, size_t(got), uint64_t(info.st_size));
+        gltf::check_glb_header(source, head, size_t(got), uint64_t(file.size()));
         return;
     }
     size_t at =

@@ -1,5 +1,7 @@
 #include "host/import/json/jsonscene.h"
 
+#include "host/import/description/hierarchydepth.h"
+#include "host/import/description/inputfile.h"
 #include "host/scene/physique.h"
 
 #include <nlohmann/json.hpp>
@@ -10,7 +12,6 @@
 #include <initializer_list>
 #include <limits>
 #include <optional>
-#include <sstream>
 
 using json = nlohmann::json;
 
@@ -372,9 +373,13 @@ public:
         }
         const Field nodes = top.member("nodes");
         const size_t count = nodes.array_size();
-        // Every node exists before any field that refers to one is read.
+        // Every node exists before any field that refers to one is read, and the hierarchy's
+        // depth is known before anything walks it.
         for (size_t i = 0; i < count; ++i)
             create_node(nodes.element(i), i);
+        const HierarchyDepth found = deepest_node(parents_);
+        if (found.depth > kMaxHierarchyDepth)
+            throw SceneError(hierarchy_depth_message(file_, found.depth, scene_.node(found.deepest).name()));
         for (size_t i = 0; i < count; ++i)
             fill_node(nodes.element(i), scene_.node(i));
     }
@@ -387,14 +392,17 @@ private:
         if (name.find('\0') != std::string::npos)
             f.member("name").fail("a name cannot hold a NUL character");
         SceneNode* parent = nullptr;
+        int parent_index = -1;
         if (auto p = f.optional("parent"); p && !p->is_null())
         {
             const long long i = p->as_integer(0, std::numeric_limits<int>::max());
             if (size_t(i) >= index)
                 p->fail("parent " + std::to_string(i) + " must name an earlier node");
             parent = &scene_.node(size_t(i));
+            parent_index = int(i);
         }
         scene_.add_node(name, parent);
+        parents_.push_back(parent_index);
     }
 
     SceneNode* node_reference(const Field& f)
@@ -527,6 +535,7 @@ private:
 
     Scene& scene_;
     const std::string& file_;
+    std::vector<int> parents_; // of the nodes created so far, -1 for the scene root
 };
 
 } // namespace
@@ -556,12 +565,11 @@ std::unique_ptr<Scene> parse_json_scene(const std::string& text, const std::stri
 
 std::unique_ptr<Scene> load_json_scene_file(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw SceneError(path + ": cannot be opened");
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad())
+    const InputFile file(path);
+    if (!file.valid())
+        throw SceneError(path + ": " + file.why());
+    std::string text(size_t(file.size()), '\0');
+    if (!file.read_whole(text.data()))
         throw SceneError(path + ": cannot be read");
-    return parse_json_scene(text.str(), path);
+    return parse_json_scene(text, path);
 }

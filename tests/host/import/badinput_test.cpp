@@ -65,6 +65,8 @@ TEST(ImportBadInput, EachRefusalNamesTheFileAndTheFault)
         {dir.file("scene/scheme.gltf"), gltf_with_buffer("file:///etc/hostname"),
          "lies outside the scene's folder"},
         {dir.file("scene/lost.gltf"), gltf_with_buffer("lost.bin"), "'lost.bin' is missing"},
+        // A NUL from the file is written \x00, not the end of the message.
+        {dir.file("scene/nul.gltf"), gltf_with_buffer("ab\\u0000cd.bin"), "'ab\\x00cd.bin' lies outside"},
     };
     for (const Case& c : cases)
     {

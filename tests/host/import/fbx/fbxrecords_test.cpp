@@ -172,7 +172,21 @@ TEST(FbxRecords, RefusalsNameWhatIsWrong)
     std::string inside_header = BinaryFile().open("Model", BinaryFile::integer(1), 1).close().finish();
     const uint64_t header_end[3] = {27 + 8, uint64_t(1) << 40, uint64_t(1) << 41};
     std::memcpy(&inside_header[27], header_end, sizeof header_end);
+    // Arrays whose claimed count their bytes cannot hold: refused before room is taken for it.
+    const auto claim = [](uint32_t count, uint32_t encoding)
+    {
+        std::string array = "d";
+        const uint32_t header[3] = {count, encoding, 8};
+        array.append(reinterpret_cast<const char*>(header), 12);
+        array.append(8, '\0');
+        return BinaryFile().open("Objects", "", 0).open("Deformer", array, 1).close().close().finish();
+    };
     const Case cases[] = {
+        {"a deflated array claiming 2^32 - 1 elements", claim(UINT32_MAX, 1),
+         "f.fbx: the FBX records hold an array that claims 4294967295 elements in 8 compressed bytes, more "
+         "than they can hold"},
+        {"a plain array claiming 2^31 elements", claim(uint32_t(1) << 31, 0),
+         "f.fbx: the FBX records hold an array whose length is not its count"},
         {"a binary record ending inside its header", inside_header,
          "f.fbx: the FBX records hold a record whose end lies outside its parent"},
         {"an unclosed block", "Objects: {\n Model: 1, \"Model::a\" {\n",

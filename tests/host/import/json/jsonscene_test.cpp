@@ -215,7 +215,7 @@ TEST(JsonScene, FilesThatCannotBeReadAreNamed)
     }
     catch (const SceneError& error)
     {
-        EXPECT_EQ(std::string(error.what()), missing + ": cannot be opened");
+        EXPECT_EQ(std::string(error.what()), missing + ": no such file");
     }
     const std::string broken = dir.file("broken.json");
     quorv_test::write_file(broken, "{\"nodes\": [\n  {\"name\": }\n]}");
