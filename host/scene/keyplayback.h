@@ -132,14 +132,3 @@ inline double blend_error(const LocalPose& a, const LocalPose& b, double s, cons
     return 2.0 * std::sqrt((vx * vx + vy * vy + vz * vz) / length_squared) * reach +
            std::sqrt(distance_squared);
 }
-
-// The engine's playback of a lighter key set: keys at increasing play times `ms` with poses.
-struct PlayedKeys
-{
-    std::vector<int> ms;
-    std::vector<LocalPose> poses;
-    LocalPose at(double time_ms) const;
-};
-
-// The largest pose_error over every grid sample between the lighter set and the full bake.
-double played_error(const PlayedTrack& full, const PlayedKeys& keys, double reach);
