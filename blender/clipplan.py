@@ -76,18 +76,11 @@ def key_seconds(frame, fps):
     return struct.unpack("<f", struct.pack("<f", frame / fps))[0]
 
 
-def clip_arguments(clip, fps):
-    """quorv's words that export `clip` alone, starting at its action's first frame: the glTF
-    exporter writes frame f at f / fps, so the clip is cut from there, or it would gain a still
-    first pose and play every pose late."""
-    return ["--clip", "name:" + clip.action,
-            "--range", repr(key_seconds(clip.first_frame, fps)), repr(key_seconds(clip.last_frame, fps))]
-
-
 def asset_file(clip, fps, common):
-    """The same export as clip_arguments as a per-asset file (quorv export --asset FILE.json,
-    version 1), for the quorv that has it: the clip by name with its own file stem, and its
-    range. `common` is the run's other per-asset options as quorv words ("--units", "cm", ...).
+    """The per-asset file (quorv export --asset FILE.json, version 1) that exports `clip` alone:
+    the clip by name with its own file stem, and its range from its action's first frame (the
+    glTF exporter writes frame f at f / fps: cut anywhere earlier, the clip would gain a still
+    first pose and play every pose late). `common` is the run's other per-asset options as quorv words ("--units", "cm", ...).
     The file's range belongs to the whole file, so it is still one file (and one run) a clip:
     each action starts at a frame of its own."""
     fields = {"version": 1, "clips": [{"clip": "name:" + clip.action, "stem": clip.stem}],

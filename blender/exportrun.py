@@ -5,6 +5,7 @@
 # file system); a failed run removes it, so a failure leaves no output, old files untouched.
 # The GLB goes to the system's temporary folder, as a file never saved has no folder of its
 # own, and is removed afterwards.
+import json
 import os
 import shutil
 import tempfile
@@ -49,16 +50,21 @@ def length_arguments(settings, scene):
     return words
 
 
-def quorv_runs(glb, stage, stem, clips, settings, scene):
-    """The argument lists of the quorv runs: the mesh file, then one run per clip."""
+def quorv_runs(glb, stage, scratch, stem, clips, settings, scene):
+    """The argument lists of the quorv runs: the mesh file, then one run per clip, each with a
+    per-asset file (written into `scratch`) that chooses its action by name, names its file
+    and cuts its range."""
     lengths = length_arguments(settings, scene)
     keys = ["--key-error", settings.key_error] if settings.key_error else []
     runs = []
     if settings.export_type in ('BOTH', 'MESH'):
         runs.append(["export", glb, "-o", os.path.join(stage, stem + ".vn3"), "--type", "mesh"] + lengths)
     for clip in clips:
-        runs.append(["export", glb, "-o", os.path.join(stage, clip.stem + ".vna"), "--type", "animation"] +
-                    clipplan.clip_arguments(clip, scene.render.fps) + lengths + keys)
+        asset = os.path.join(scratch, clip.stem + ".quorv.json")
+        with open(asset, "w", encoding="utf-8") as out:
+            json.dump(clipplan.asset_file(clip, scene.render.fps, lengths + keys), out)
+        runs.append(["export", glb, "-o", os.path.join(stage, clip.stem + ".vna"), "--type", "animation",
+                     "--asset", asset])
     return runs
 
 
@@ -112,7 +118,7 @@ def export_character(context, settings):
         glb = os.path.join(scratch, stem + ".glb")
         gltfexport.export_glb(glb, settings.selected_only)
         stage = tempfile.mkdtemp(prefix=".quorv-", dir=folder)
-        for arguments in quorv_runs(glb, stage, stem, clips, settings, context.scene):
+        for arguments in quorv_runs(glb, stage, scratch, stem, clips, settings, context.scene):
             run = quorvrun.run_quorv(quorv, arguments)
             # Each run reads the same GLB: a warning about it is said once, not once a run.
             outcome.lines += [line for line in ((level, text.replace(stage, folder)) for level, text in run.lines)

@@ -8,10 +8,13 @@
 // posing anything: its own farthest vertex, or a child's reach plus the child's farthest
 // offset from it, whichever is larger.
 //
-// The budget is carried down the tree: a bone may spend what its ancestors left, shared evenly
-// with the longest chain of reduced bones below it; what its keys actually spent is taken off
-// before its children are served. Every path from a root to a vertex then spends at most the
-// stated error.
+// The budget is carried down the tree, one grid sample at a time: at each sample a bone may
+// spend what its ancestors left there, shared evenly with the longest chain of reduced bones
+// below it; what its keys actually spend at that sample is taken off before its children are
+// served. Every path from a root to a vertex then spends at most the stated error at every
+// sample. A bone's error is small near its keys and grows between them, and its ancestors'
+// keys fall elsewhere: a share that follows the samples leaves its children far more than one
+// counted at each ancestor's worst sample.
 #include <vector>
 
 // Nodes are listed parents first; parent -1 for a root.
@@ -29,7 +32,7 @@ std::vector<double> dependent_reach(const std::vector<BudgetNode>& nodes);
 // Each node's count of reduced nodes on the longest chain down from it, itself included.
 std::vector<int> reduced_depth(const std::vector<BudgetNode>& nodes);
 
-// What a reduced node may spend, given what its ancestors spent.
+// What a reduced node may spend at a sample, given what its ancestors spent there.
 inline double node_budget(double stated, double spent_above, int depth)
 {
     const double left = stated - spent_above;

@@ -16,9 +16,10 @@ struct Previous
 };
 
 // The worst error over the grid samples shown after `a` and up to `to_ms`, played from `a`
-// (held when there is none) to the pose at `to_ms`; the count stops once it passes `limit`.
+// (held when there is none) to the pose at `to_ms`, each sample's error times its `weight` (the
+// inverse of its budget: 1 spends it all); the count stops once it passes `limit`.
 double span_error(const PlayedTrack& full, const Previous& a, int to_ms, const LocalPose& to_pose,
-                  double reach, double limit)
+                  double reach, const double* weight, double limit)
 {
     double worst = 0;
     const int step = full.sample_ms(0);
@@ -26,10 +27,11 @@ double span_error(const PlayedTrack& full, const Previous& a, int to_ms, const L
     for (size_t j = a.exists ? size_t(a.ms / step) : 0; j < full.size() && full.sample_ms(j) <= to_ms; ++j)
     {
         const int at = full.sample_ms(j);
-        worst = std::max(worst, a.exists && at < to_ms
-                                    ? blend_error(a.pose, to_pose, double(at - a.ms) / double(to_ms - a.ms),
-                                                  full.sample(j), reach)
-                                    : pose_error(to_pose, full.sample(j), reach));
+        const double error = a.exists && at < to_ms
+                                 ? blend_error(a.pose, to_pose, double(at - a.ms) / double(to_ms - a.ms),
+                                               full.sample(j), reach)
+                                 : pose_error(to_pose, full.sample(j), reach);
+        worst = std::max(worst, error * weight[j]);
         if (worst > limit)
             break;
     }
@@ -45,19 +47,29 @@ struct Gap
 };
 
 Gap try_gap(const PlayedTrack& full, const Previous& previous, int from, int steps, double reach,
-            double limit)
+            const double* weight, double limit)
 {
     Gap gap;
     gap.ms = previous.ms + played_gap_ms(steps);
     gap.pose = full.played_full(gap.ms);
-    gap.error = span_error(full, previous, gap.ms, gap.pose, reach, limit);
+    gap.error = span_error(full, previous, gap.ms, gap.pose, reach, weight, limit);
+    // Off the samples' times, where the full bake as played then does not fit, the motion
+    // before the corner carried on may.
+    if (gap.error > limit && gap.ms % full.sample_ms(0) != 0)
+    {
+        const LocalPose carried = full.played_before_corner(gap.ms);
+        const double error =
+            span_error(full, previous, gap.ms, carried, reach, weight, std::min(limit, gap.error));
+        if (error < gap.error)
+            gap.error = error, gap.pose = carried;
+    }
     // Reaching the last sample fixes the last key too: one step after, the bake's last pose.
     if (gap.error <= limit && size_t(from + steps) + 1 == full.size())
     {
         Previous here{true, gap.ms, gap.pose};
         const int last_ms = gap.ms + played_gap_ms(1);
-        gap.error =
-            std::max(gap.error, span_error(full, here, last_ms, full.played_full(last_ms), reach, limit));
+        gap.error = std::max(
+            gap.error, span_error(full, here, last_ms, full.played_full(last_ms), reach, weight, limit));
     }
     return gap;
 }
@@ -75,7 +87,7 @@ struct Taken
 // The longest gap from `from` within the budget, at most `room` steps; 0 when even one step
 // is over it.
 int longest_gap(const PlayedTrack& full, const Previous& previous, bool on_sample, int from, int room,
-                double reach, double budget, int guess, Gap& best)
+                double reach, const double* weight, double budget, int guess, Gap& best)
 {
     // From a key on a sample's time (or the start) one step shows the very next sample: no
     // need to measure it.
@@ -85,10 +97,10 @@ int longest_gap(const PlayedTrack& full, const Previous& previous, bool on_sampl
         best.pose = full.played_full(best.ms);
         best.error = 0;
         if (size_t(from) + 2 == full.size())
-            best = try_gap(full, previous, from, 1, reach, budget);
+            best = try_gap(full, previous, from, 1, reach, weight, budget);
     }
     else
-        best = try_gap(full, previous, from, 1, reach, budget);
+        best = try_gap(full, previous, from, 1, reach, weight, budget);
     if (best.error > budget)
         return 0;
     int good = 1, bad = 0;
@@ -97,7 +109,7 @@ int longest_gap(const PlayedTrack& full, const Previous& previous, bool on_sampl
     guess = std::min(guess, room);
     if (guess > 1)
     {
-        Gap gap = try_gap(full, previous, from, guess, reach, budget);
+        Gap gap = try_gap(full, previous, from, guess, reach, weight, budget);
         if (gap.error > budget)
             bad = guess;
         else
@@ -105,7 +117,7 @@ int longest_gap(const PlayedTrack& full, const Previous& previous, bool on_sampl
             good = guess, best = gap;
             if (guess < room)
             {
-                gap = try_gap(full, previous, from, guess + 1, reach, budget);
+                gap = try_gap(full, previous, from, guess + 1, reach, weight, budget);
                 if (gap.error > budget)
                     bad = guess + 1;
                 else
@@ -117,7 +129,7 @@ int longest_gap(const PlayedTrack& full, const Previous& previous, bool on_sampl
     for (int steps = 2 * good; bad == 0 && good < room;)
     {
         steps = std::min(steps, room);
-        Gap gap = try_gap(full, previous, from, steps, reach, budget);
+        Gap gap = try_gap(full, previous, from, steps, reach, weight, budget);
         if (gap.error > budget)
         {
             bad = steps;
@@ -129,7 +141,7 @@ int longest_gap(const PlayedTrack& full, const Previous& previous, bool on_sampl
     while (bad > good + 1)
     {
         const int mid = good + (bad - good) / 2;
-        Gap gap = try_gap(full, previous, from, mid, reach, budget);
+        Gap gap = try_gap(full, previous, from, mid, reach, weight, budget);
         if (gap.error <= budget)
             good = mid, best = gap;
         else
@@ -147,8 +159,8 @@ int longest_gap(const PlayedTrack& full, const Previous& previous, bool on_sampl
 // that failed; long gaps are tried again after it. `short_only` keeps every gap short. With a
 // `rival`, the choice gives up (and returns no keys) once it has clearly more keys than the
 // rival up to the same place.
-KeyChoice choose_greedily(const PlayedTrack& full, double reach, double budget, int max_gap, bool short_only,
-                          const KeyChoice* rival = nullptr)
+KeyChoice choose_greedily(const PlayedTrack& full, double reach, const double* weight, double budget,
+                          int max_gap, bool short_only, const KeyChoice* rival = nullptr)
 {
     // How far behind the rival a choice may fall before it gives up: a rollback may take a
     // few keys more for a while.
@@ -174,7 +186,7 @@ KeyChoice choose_greedily(const PlayedTrack& full, double reach, double budget, 
         Gap best;
         const bool on_sample = taken.empty() || taken.back().on_sample;
         const int guess = taken.empty() ? 1 : taken.back().steps;
-        int steps = longest_gap(full, previous, on_sample, from, room, reach, budget, guess, best);
+        int steps = longest_gap(full, previous, on_sample, from, room, reach, weight, budget, guess, best);
         if (steps == 0 && !short_gaps)
         {
             // Back to the last key on a sample (or the start), short gaps up to here.
@@ -189,7 +201,7 @@ KeyChoice choose_greedily(const PlayedTrack& full, double reach, double budget, 
         {
             // One step from a key on a sample shows the very samples: nothing but rounding.
             steps = 1;
-            best = try_gap(full, previous, from, 1, reach, HUGE_VAL);
+            best = try_gap(full, previous, from, 1, reach, weight, HUGE_VAL);
         }
         if (steps >= 8)
             hold = 1; // quiet motion: long gaps pay again
@@ -236,15 +248,47 @@ bool has_quiet_run(const KeyChoice& choice)
 
 } // namespace
 
-KeyChoice choose_keys(const PlayedTrack& full, double reach, double budget, int max_gap, KeyGaps gaps)
+KeyChoice choose_keys(const PlayedTrack& full, double reach, const std::vector<double>& budget, int max_gap,
+                      KeyGaps gaps)
 {
+    // Errors are counted against each sample's own budget: an error of 1 spends it all. A
+    // sample with no budget left takes no error but rounding.
+    thread_local std::vector<double> weights;
+    weights.resize(full.size());
+    for (size_t j = 0; j < full.size(); ++j)
+        weights[j] = budget[j] > 0 ? 1.0 / budget[j] : 1e300;
+    const double* weight = weights.data();
+    KeyChoice choice;
     if (gaps != KeyGaps::lighter)
-        return choose_greedily(full, reach, budget, max_gap, gaps == KeyGaps::short_only);
-    // Short gaps throughout often keep fewer keys in busy motion, long ones across still
-    // stretches: both are made (the short ones first, which cost little), and the lighter wins.
-    KeyChoice short_gaps = choose_greedily(full, reach, budget, max_gap, true);
-    if (!has_quiet_run(short_gaps))
-        return short_gaps;
-    KeyChoice mixed = choose_greedily(full, reach, budget, max_gap, false, &short_gaps);
-    return !mixed.grid.empty() && mixed.grid.size() <= short_gaps.grid.size() ? mixed : short_gaps;
+        choice = choose_greedily(full, reach, weight, 1.0, max_gap, gaps == KeyGaps::short_only);
+    else
+    {
+        // Short gaps throughout often keep fewer keys in busy motion, long ones across still
+        // stretches: both are made (the short ones first, which cost little), and the lighter
+        // wins.
+        KeyChoice short_gaps = choose_greedily(full, reach, weight, 1.0, max_gap, true);
+        KeyChoice mixed;
+        if (has_quiet_run(short_gaps))
+            mixed = choose_greedily(full, reach, weight, 1.0, max_gap, false, &short_gaps);
+        choice = !mixed.grid.empty() && mixed.grid.size() <= short_gaps.grid.size() ? std::move(mixed)
+                                                                                    : std::move(short_gaps);
+    }
+    // What the keys spend at every sample, as the engine plays them: the samples and the keys
+    // both in time order, walked together.
+    choice.errors.resize(full.size());
+    size_t k = 0;
+    for (size_t j = 0; j < full.size(); ++j)
+    {
+        const int at = full.sample_ms(j);
+        while (k < choice.ms.size() && choice.ms[k] < at)
+            ++k;
+        if (k == 0 || k == choice.ms.size())
+            choice.errors[j] = pose_error(choice.poses[k == 0 ? 0 : k - 1], full.sample(j), reach);
+        else
+            choice.errors[j] =
+                blend_error(choice.poses[k - 1], choice.poses[k],
+                            double(at - choice.ms[k - 1]) / double(choice.ms[k] - choice.ms[k - 1]),
+                            full.sample(j), reach);
+    }
+    return choice;
 }

@@ -1,6 +1,5 @@
 #include "host/scene/keyplayback.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace
@@ -34,21 +33,13 @@ LocalPose PlayedTrack::played_full(double ms) const
     return blend_poses(grid_[j], grid_[j + 1], index - double(j));
 }
 
-LocalPose PlayedKeys::at(double time_ms) const
+LocalPose PlayedTrack::played_before_corner(double ms) const
 {
-    if (time_ms <= ms.front())
-        return poses.front();
-    const size_t k = size_t(std::lower_bound(ms.begin(), ms.end(), time_ms) - ms.begin());
-    if (k >= ms.size())
-        return poses.back();
-    const double span = double(ms[k]) - ms[k - 1];
-    return blend_poses(poses[k - 1], poses[k], span > 0 ? (time_ms - ms[k - 1]) / span : 1.0);
-}
-
-double played_error(const PlayedTrack& full, const PlayedKeys& keys, double reach)
-{
-    double worst = 0;
-    for (size_t j = 0; j < full.size(); ++j)
-        worst = std::max(worst, pose_error(keys.at(full.sample_ms(j)), full.sample(j), reach));
-    return worst;
+    const double index = ms / step_ms_ - 1.0;
+    if (!(index > 1))
+        return played_full(ms);
+    const size_t j = size_t(index);
+    if (j + 1 >= grid_.size() || index == double(j))
+        return played_full(ms);
+    return blend_poses(grid_[j - 1], grid_[j], 1.0 + (index - double(j)));
 }

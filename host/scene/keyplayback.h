@@ -77,6 +77,12 @@ public:
     int sample_ms(size_t j) const { return int(j + 1) * step_ms_; }
     // The pose shown at `ms`: the first sample before its time, the last after it.
     LocalPose played_full(double ms) const;
+    // The segment that ends at the last sample shown by `ms`, carried on to `ms`: between two
+    // samples the pose of the full bake's motion before the corner at the first of them. A key
+    // a long gap has moved off the samples' times plays a corner late; presenting this pose
+    // instead, the playback from the key before still passes through the corner's sample.
+    // played_full where `ms` is on a sample's time or before the second sample.
+    LocalPose played_before_corner(double ms) const;
 
 private:
     const std::vector<LocalPose>& grid_;
@@ -126,14 +132,3 @@ inline double blend_error(const LocalPose& a, const LocalPose& b, double s, cons
     return 2.0 * std::sqrt((vx * vx + vy * vy + vz * vz) / length_squared) * reach +
            std::sqrt(distance_squared);
 }
-
-// The engine's playback of a lighter key set: keys at increasing play times `ms` with poses.
-struct PlayedKeys
-{
-    std::vector<int> ms;
-    std::vector<LocalPose> poses;
-    LocalPose at(double time_ms) const;
-};
-
-// The largest pose_error over every grid sample between the lighter set and the full bake.
-double played_error(const PlayedTrack& full, const PlayedKeys& keys, double reach);

@@ -204,10 +204,12 @@ KeyReduction reduce_baked_keys(Scene& scene, double max_error)
 
     const std::vector<double> reach = dependent_reach(tree);
     const std::vector<int> depth = reduced_depth(tree);
-    std::vector<double> spent(nodes.size(), 0.0);
+    // What each node and its ancestors spend at every grid sample; a node that keeps its keys
+    // spends its parent's (it adds nothing of its own), so it points at its parent's row.
+    std::vector<std::vector<double>> spent(1, std::vector<double>(samples, 0.0));
+    std::vector<size_t> row(nodes.size(), 0);
     // A node's budget waits for its parent's keys; the nodes of one level of the tree are
     // chosen together, on the pool's threads.
-    // What a node that keeps its keys spends is its parent's: it adds nothing of its own.
     std::vector<int> level(nodes.size(), 0);
     std::vector<std::vector<size_t>> levels(1), kept_as_baked(1);
     for (size_t n = 1; n < nodes.size(); ++n)
@@ -229,30 +231,39 @@ KeyReduction reduce_baked_keys(Scene& scene, double max_error)
     for (size_t l = 1; l < levels.size(); ++l)
     {
         for (size_t n : kept_as_baked[l])
-            spent[n] = spent[size_t(tree[n].parent)];
+            row[n] = row[size_t(tree[n].parent)];
         const std::vector<size_t>& at = levels[l];
         std::vector<KeyChoice> choices(at.size());
         auto choose = [&](size_t part)
         {
             const size_t n = at[part];
-            const double above = spent[size_t(tree[n].parent)];
+            const std::vector<double>& above = spent[row[size_t(tree[n].parent)]];
             thread_local std::vector<LocalPose> poses;
+            thread_local std::vector<double> budget;
             grid_poses(*nodes[n], samples, poses);
+            budget.resize(samples);
+            for (size_t j = 0; j < samples; ++j)
+                budget[j] = node_budget(max_error, above[j], depth[n]);
             const PlayedTrack played(poses);
-            choices[part] = choose_keys(played, reach[n], node_budget(max_error, above, depth[n]));
+            choices[part] = choose_keys(played, reach[n], budget);
         };
         run_parts(pool, choices.size(), choose);
         for (size_t i = 0; i < at.size(); ++i)
         {
             const size_t n = at[i];
-            const KeyChoice& choice = choices[i];
-            spent[n] = spent[size_t(tree[n].parent)] + choice.error;
+            KeyChoice& choice = choices[i];
+            const std::vector<double>& above = spent[row[size_t(tree[n].parent)]];
+            for (size_t j = 0; j < samples; ++j)
+                choice.errors[j] += above[j];
+            row[n] = spent.size();
+            spent.push_back(std::move(choice.errors));
             result.kept += choice.grid.size();
             present_keys(*nodes[n], choice);
         }
     }
     for (size_t n = 1; n < nodes.size(); ++n)
         if (bone[n])
-            result.worst = std::max(result.worst, spent[n]);
+            for (double e : spent[row[n]])
+                result.worst = std::max(result.worst, e);
     return result;
 }

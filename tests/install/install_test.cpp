@@ -158,7 +158,7 @@ TEST(Install, TheCMakeFunctionExportsInABuildThatRerunsOnlyWhenAnInputChanged)
     ASSERT_EQ(first.status, 0) << first.output;
     EXPECT_EQ(exports(first.output), (Names{"rider.vna", "two-bones.vn3", "walker.vn3", "walker_cm.vna"}));
     EXPECT_EQ(read_file(build.file("characters/walker.vn3")).size(), 10910u);
-    EXPECT_EQ(read_file(build.file("characters/walker_Walk.vna")).size(), 11288u); // keys reduced by default
+    EXPECT_EQ(read_file(build.file("characters/walker_Walk.vna")).size(), 11000u); // keys reduced by default
     for (const char* file :
          {"walker_Idle.vna", "walk_cycle.vna", "idle_loop.vna", "rider_Hips_Run_Fast.vna",
           "rider_Hips_Run_Slow.vna", "rider_Tail_Run_Fast.vna", "rider_Tail_Run_Slow.vna", "two-bones.vn3"})

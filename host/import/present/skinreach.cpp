@@ -4,6 +4,7 @@
 #include "host/scene/scenenode.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -39,19 +40,27 @@ SkinReachMemo::Measured measure_plan(const source::Description& description, con
         const SkinPlan& part = *parts[k];
         const source::Mesh& mesh = description.meshes[size_t(part.mesh)];
         const int root = part.skeleton_root >= 0 ? part.skeleton_root : part.joints.front();
-        // Per rank of the skin: the placement and the bone's inverse bind, made once.
+        // Per rank of the skin: the placement's Z column and the bone's inverse bind, made once,
+        // in double (every vertex of the mesh goes through them); the farthest distance kept
+        // squared until the end.
         struct Rank
         {
-            Matrix3 placement;
-            Matrix3 to_bone;
+            double z[4];
+            double to_bone[4][3];
             double* farthest;
         };
         std::vector<Rank> ranks;
         auto rank_of = [&](int joint)
         {
             Rank r;
-            r.placement = binds.placement[k].at(joint);
-            r.to_bone = r.placement * binds.inverse.at(joint);
+            const Matrix3& placement = binds.placement[k].at(joint);
+            const Matrix3 to_bone = placement * binds.inverse.at(joint);
+            for (int row = 0; row < 4; ++row)
+            {
+                r.z[row] = placement.m[row][2];
+                for (int c = 0; c < 3; ++c)
+                    r.to_bone[row][c] = to_bone.m[row][c];
+            }
             r.farthest = &farthest[joint];
             return r;
         };
@@ -66,15 +75,24 @@ SkinReachMemo::Measured measure_plan(const source::Description& description, con
             {
                 const Rank& r = best[v] < 0 ? unbound : ranks[size_t(best[v])];
                 const Point3 source = axes.point(to_point3(primitive.positions[v]));
-                const double z = (source * r.placement).z;
-                *r.farthest = std::max(*r.farthest, double((source * r.to_bone).Length()));
+                const double x = source.x, y = source.y, w = source.z;
+                const double z = x * r.z[0] + y * r.z[1] + w * r.z[2] + r.z[3];
+                double squared = 0;
+                for (int c = 0; c < 3; ++c)
+                {
+                    const double d =
+                        x * r.to_bone[0][c] + y * r.to_bone[1][c] + w * r.to_bone[2][c] + r.to_bone[3][c];
+                    squared += d * d;
+                }
+                *r.farthest = std::max(*r.farthest, squared);
                 low = any ? std::min(low, z) : z;
                 high = any ? std::max(high, z) : z;
                 any = true;
             }
         }
     }
-    out.farthest.assign(farthest.begin(), farthest.end());
+    for (const auto& [joint, squared] : farthest)
+        out.farthest.emplace_back(joint, std::sqrt(squared));
     out.low_z = low;
     out.high_z = any ? high : -1; // no extent
     return out;
