@@ -16,12 +16,8 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-quorv=${1:-}
-if [ -z "$quorv" ]; then
-    for candidate in "$root/build/bench/bin/quorv" "$root/build/default/bin/quorv"; do
-        [ -x "$candidate" ] && { quorv=$candidate; break; }
-    done
-fi
+. "$root/bench/quorvprogram.sh"
+quorv=$(bench_quorv "${1:-}")
 [ -x "$quorv" ] || { echo "batch_bench: no quorv program (build it, or pass its path)" >&2; exit 1; }
 runs=${2:-7}
 shift $(($# < 2 ? $# : 2))

@@ -22,12 +22,8 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-quorv=${1:-}
-if [ -z "$quorv" ]; then
-    for candidate in "$root/build/bench/bin/quorv" "$root/build/default/bin/quorv"; do
-        [ -x "$candidate" ] && { quorv=$candidate; break; }
-    done
-fi
+. "$root/bench/quorvprogram.sh"
+quorv=$(bench_quorv "${1:-}")
 runs=${2:-21}
 before=${3:-}
 [ -z "$before" ] || [ -x "$before" ] || { echo "peers_bench: no quorv at $before" >&2; exit 1; }

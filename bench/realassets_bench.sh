@@ -14,15 +14,8 @@
 set -eu
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-quorv=${1:-}
-if [ -z "$quorv" ]; then
-    for candidate in "$root/build/bench/bin/quorv" "$root/build/default/bin/quorv"; do
-        if [ -x "$candidate" ]; then
-            quorv=$candidate
-            break
-        fi
-    done
-fi
+. "$root/bench/quorvprogram.sh"
+quorv=$(bench_quorv "${1:-}")
 scene=${2:-$root/../shared/testdata/ozz/pab/skeleton.fbx}
 runs=${3:-20}
 

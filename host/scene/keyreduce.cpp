@@ -108,6 +108,68 @@ void present_keys(SceneNode& node, const KeyChoice& choice)
     }
 }
 
+// The scene's nodes, its root first and parents before their children, as the budget sees
+// them: which are a skin's bones, which hold the full bake, and which of those are reduced.
+struct BakedTree
+{
+    std::vector<SceneNode*> nodes;
+    std::vector<BudgetNode> tree;
+    std::vector<bool> bone; // bound by a skin with a measured reach
+    std::vector<bool> full; // its position or rotation keyed at every grid time, no scale keys
+};
+
+BakedTree baked_tree(Scene& scene, size_t samples)
+{
+    BakedTree baked;
+    // Parents come before their children: a node is added under a parent that exists.
+    std::vector<SceneNode*>& nodes = baked.nodes;
+    nodes.push_back(&scene.root());
+    for (size_t i = 0; i < scene.node_count(); ++i)
+        nodes.push_back(&scene.node(i));
+    std::unordered_map<const SceneNode*, int> index;
+    for (size_t n = 0; n < nodes.size(); ++n)
+        index.emplace(nodes[n], int(n));
+
+    std::vector<BudgetNode>& tree = baked.tree;
+    tree.resize(nodes.size());
+    std::vector<bool>& bone = baked.bone;
+    bone.assign(nodes.size(), false);
+    std::vector<bool> root_bone(nodes.size(), false), above_root(nodes.size(), false);
+    for (size_t n = 0; n < nodes.size(); ++n)
+        tree[n].parent = nodes[n]->parent() ? index.at(nodes[n]->parent()) : -1;
+    for (PhysiqueModifier* skin : skins_of(scene))
+        for (size_t n = 1; n < nodes.size(); ++n)
+        {
+            if (!skin->has_bind(nodes[n]))
+                continue;
+            bone[n] = true;
+            if (auto at = skin->reach.farthest.find(nodes[n]); at != skin->reach.farthest.end())
+                tree[n].own_reach = std::max(tree[n].own_reach, at->second);
+            if (skin->has_bind(nodes[n]->parent()))
+                continue;
+            // A skeleton's root: its keys hold the world transform of every node above it.
+            root_bone[n] = true;
+            for (int up = tree[n].parent; up >= 0; up = tree[size_t(up)].parent)
+                above_root[size_t(up)] = true;
+        }
+
+    std::vector<bool>& full = baked.full;
+    full.assign(nodes.size(), false);
+    for (size_t n = 1; n < nodes.size(); ++n)
+    {
+        full[n] = holds_full_bake(*nodes[n], samples);
+        tree[n].reduced = full[n] && bone[n] && !root_bone[n] && !above_root[n];
+        const TransformController* c = nodes[n]->controller();
+        double offset = 0;
+        if (c && c->position() && !c->position()->keys().empty())
+            for (const auto& key : c->position()->keys())
+                offset = std::max(offset, double(key.value.Length()));
+        tree[n].max_offset = std::max(offset, double(nodes[n]->rest_position().Length()));
+    }
+
+    return baked;
+}
+
 } // namespace
 
 double measured_height(Scene& scene)
@@ -134,47 +196,11 @@ KeyReduction reduce_baked_keys(Scene& scene, double max_error)
         return result;
     const size_t samples = size_t(range.End() / kGridStep) + 1;
 
-    // Parents come before their children: a node is added under a parent that exists.
-    std::vector<SceneNode*> nodes{&scene.root()};
-    for (size_t i = 0; i < scene.node_count(); ++i)
-        nodes.push_back(&scene.node(i));
-    std::unordered_map<const SceneNode*, int> index;
-    for (size_t n = 0; n < nodes.size(); ++n)
-        index.emplace(nodes[n], int(n));
-
-    std::vector<BudgetNode> tree(nodes.size());
-    std::vector<bool> bone(nodes.size(), false), root_bone(nodes.size(), false),
-        above_root(nodes.size(), false);
-    for (size_t n = 0; n < nodes.size(); ++n)
-        tree[n].parent = nodes[n]->parent() ? index.at(nodes[n]->parent()) : -1;
-    for (PhysiqueModifier* skin : skins_of(scene))
-        for (size_t n = 1; n < nodes.size(); ++n)
-        {
-            if (!skin->has_bind(nodes[n]))
-                continue;
-            bone[n] = true;
-            if (auto at = skin->reach.farthest.find(nodes[n]); at != skin->reach.farthest.end())
-                tree[n].own_reach = std::max(tree[n].own_reach, at->second);
-            if (skin->has_bind(nodes[n]->parent()))
-                continue;
-            // A skeleton's root: its keys hold the world transform of every node above it.
-            root_bone[n] = true;
-            for (int up = tree[n].parent; up >= 0; up = tree[size_t(up)].parent)
-                above_root[size_t(up)] = true;
-        }
-
-    std::vector<bool> full(nodes.size(), false);
-    for (size_t n = 1; n < nodes.size(); ++n)
-    {
-        full[n] = holds_full_bake(*nodes[n], samples);
-        tree[n].reduced = full[n] && bone[n] && !root_bone[n] && !above_root[n];
-        const TransformController* c = nodes[n]->controller();
-        double offset = 0;
-        if (c && c->position() && !c->position()->keys().empty())
-            for (const auto& key : c->position()->keys())
-                offset = std::max(offset, double(key.value.Length()));
-        tree[n].max_offset = std::max(offset, double(nodes[n]->rest_position().Length()));
-    }
+    const BakedTree baked = baked_tree(scene, samples);
+    const std::vector<SceneNode*>& nodes = baked.nodes;
+    const std::vector<BudgetNode>& tree = baked.tree;
+    const std::vector<bool>& bone = baked.bone;
+    const std::vector<bool>& full = baked.full;
 
     const std::vector<double> reach = dependent_reach(tree);
     const std::vector<int> depth = reduced_depth(tree);

@@ -390,6 +390,121 @@ std::string clip_length_line(const std::string& written, const LoadedScene& load
     return describe_clip_length(readable_output(written), clip.name, clip.seconds, steps);
 }
 
+// The files the dependency file names as read: the scene's, and the asset file, which chose
+// what is written (a change to it makes the files again). A depfile that Make could not read
+// is refused here, before any work.
+std::vector<std::string> depfile_inputs(const Settings& settings, const SceneSource& source,
+                                        const std::vector<PlannedExport>& planned)
+{
+    std::vector<std::string> targets;
+    for (const PlannedExport& p : planned)
+        targets.push_back(written_file_name(p.output, p.type));
+    std::vector<std::string> inputs = source.inputs();
+    if (!settings.asset.empty())
+        inputs.push_back(settings.asset);
+    if (!settings.depfile.empty())
+        check_depfile_names(targets, inputs);
+    return inputs;
+}
+
+// What the run's exports say and leave, one export after another.
+struct ExportRun
+{
+    SaidOnce warnings, notes;
+    // The files of one scene refused for one reason (--type both over the vertex limit: the
+    // mesh's refusal is the animation's) are one error line.
+    std::set<std::string> errors_said;
+    // What the files cannot hold, over every file written: one line at the end.
+    DroppedContent dropped;
+    bool animation = false;
+    int largest = exit_ok;
+    std::vector<std::string> written_files, reports;
+    std::vector<bool> animations;
+    std::vector<std::string> clip_lines;       // beside each written file: its clip's lengths, or ""
+    std::map<int, std::string> meshes_written; // by skeleton, for the pair's report
+};
+
+// One planned export: presented (the source let go after the `last`), its warnings and notes
+// said, exported through the module, its report written. With `several` exports a failure is
+// said and counted in the run; with one it is thrown.
+void export_planned(const Settings& settings, SceneSource& source, const PlannedExport& p, bool last,
+                    bool several_skeletons, bool several, PluginModule& module, ExportRun& run)
+{
+    LoadedScene loaded = present_checked(source, settings, p);
+    if (last)
+        source.release();
+    // With several skeletons each pair gets a report of its own, named like its files.
+    Settings measured = settings;
+    if (several_skeletons && !settings.report.empty())
+        measured.report = report_beside(settings.report, settings.output, p.output);
+    if (!measured.report.empty())
+        check_report_source(measured, loaded);
+    run.warnings.print(settings.scene, loaded.report.warnings, false);
+    if (p.type != ExportType::mesh)
+    {
+        run.warnings.print(settings.scene, loaded.report.clip_warnings, false);
+        run.animation = true;
+    }
+    add_dropped(run.dropped, loaded.report.dropped);
+    if (settings.verbose)
+        run.notes.print(settings.scene, loaded.report.notes, true);
+
+    try
+    {
+        const std::string written = export_with_module(module, *loaded.scene, request_for(settings, p));
+        run.written_files.push_back(written);
+        run.animations.push_back(p.type == ExportType::animation);
+        // --type both measures the pair: after the mesh file, with its animation.
+        if (p.type == ExportType::mesh)
+            run.meshes_written[p.skeleton] = written;
+        if (!measured.report.empty() &&
+            (settings.type != ExportType::both || p.type == ExportType::animation))
+        {
+            write_rigid_report(measured, module, loaded, written,
+                               p.type == ExportType::animation ? run.meshes_written[p.skeleton] : "");
+            run.reports.push_back(measured.report);
+        }
+        run.clip_lines.push_back(p.type == ExportType::animation ? clip_length_line(written, loaded) : "");
+    }
+    catch (const CommandError& e)
+    {
+        if (!several)
+            throw;
+        if (run.errors_said.insert(e.what()).second)
+            print_error(e.what());
+        run.largest = std::max(run.largest, int(e.code()));
+    }
+}
+
+// A complete run's files renamed over their outputs, then each said in a line.
+void commit_and_say(const Settings& settings, OutputCommit& commit, const ExportRun& run,
+                    const std::vector<std::string>& inputs)
+{
+    // Written only after a complete export, so a build never takes a failed one as done.
+    if (!settings.depfile.empty())
+        write_depfile(settings.depfile, run.written_files, inputs);
+    // The files first, then their reports, the dependency file last: a build that sees it
+    // finds everything it names.
+    std::vector<std::string> order = run.written_files;
+    order.insert(order.end(), run.reports.begin(), run.reports.end());
+    if (!settings.depfile.empty())
+        order.push_back(settings.depfile);
+    commit.commit(order);
+    for (const std::string& written : run.written_files)
+        record_written(written);
+    commit.release_signals(); // a signal that came during the renames ends the run here
+    for (size_t n = 0; n < run.written_files.size(); ++n)
+    {
+        if (!settings.quiet)
+        {
+            std::printf("wrote %s (%s)\n", run.written_files[n].c_str(),
+                        describe_written_file(run.written_files[n], run.animations[n]).c_str());
+            if (!run.clip_lines[n].empty())
+                std::printf("  %s\n", run.clip_lines[n].c_str());
+        }
+    }
+}
+
 } // namespace
 
 int export_every_skeleton(const Settings& settings)
@@ -438,113 +553,28 @@ int export_every_skeleton(const Settings& settings)
                                                    : platform::spare_processors(platform::default_spare_threads));
     const platform::PoolLoan loan(pool);
 
-    // A depfile that Make could not read is refused before any work.
-    std::vector<std::string> targets;
-    for (const PlannedExport& p : planned)
-        targets.push_back(written_file_name(p.output, p.type));
-    // The asset file chose what is written: a change to it makes the files again.
-    std::vector<std::string> inputs = source->inputs();
-    if (!settings.asset.empty())
-        inputs.push_back(settings.asset);
-    if (!settings.depfile.empty())
-        check_depfile_names(targets, inputs);
+    const std::vector<std::string> inputs = depfile_inputs(settings, *source, planned);
 
     // Every file of the run is staged, and renamed once all of them are whole.
     OutputCommit commit;
-    SaidOnce warnings, notes;
-    // The files of one scene refused for one reason (--type both over the vertex limit: the
-    // mesh's refusal is the animation's) are one error line.
-    std::set<std::string> errors_said;
-    // What the files cannot hold, over every file written: one line at the end.
-    DroppedContent dropped;
-    bool animation = false;
-    int largest = exit_ok;
-    std::vector<std::string> written_files, reports;
-    std::vector<bool> animations;
-    std::vector<std::string> clip_lines;       // beside each written file: its clip's lengths, or ""
-    std::map<int, std::string> meshes_written; // by skeleton, for the pair's report
+    ExportRun run;
     for (const PlannedExport& p : planned)
-    {
-        LoadedScene loaded = present_checked(*source, settings, p);
-        if (&p == &planned.back())
-            source->release();
-        // With several skeletons each pair gets a report of its own, named like its files.
-        Settings measured = settings;
-        if (outputs.size() > 1 && !settings.report.empty())
-            measured.report = report_beside(settings.report, settings.output, p.output);
-        if (!measured.report.empty())
-            check_report_source(measured, loaded);
-        warnings.print(settings.scene, loaded.report.warnings, false);
-        if (p.type != ExportType::mesh)
-        {
-            warnings.print(settings.scene, loaded.report.clip_warnings, false);
-            animation = true;
-        }
-        add_dropped(dropped, loaded.report.dropped);
-        if (settings.verbose)
-            notes.print(settings.scene, loaded.report.notes, true);
-
-        try
-        {
-            const std::string written = export_with_module(*module, *loaded.scene, request_for(settings, p));
-            written_files.push_back(written);
-            animations.push_back(p.type == ExportType::animation);
-            // --type both measures the pair: after the mesh file, with its animation.
-            if (p.type == ExportType::mesh)
-                meshes_written[p.skeleton] = written;
-            if (!measured.report.empty() && (settings.type != ExportType::both || p.type == ExportType::animation))
-            {
-                write_rigid_report(measured, *module, loaded, written,
-                                   p.type == ExportType::animation ? meshes_written[p.skeleton] : "");
-                reports.push_back(measured.report);
-            }
-            clip_lines.push_back(p.type == ExportType::animation ? clip_length_line(written, loaded) : "");
-        }
-        catch (const CommandError& e)
-        {
-            if (!several)
-                throw;
-            if (errors_said.insert(e.what()).second)
-                print_error(e.what());
-            largest = std::max(largest, int(e.code()));
-        }
-    }
-    if (const std::string line = dropped_line(dropped, animation); !line.empty())
-        warnings.print(settings.scene, {line}, false);
+        export_planned(settings, *source, p, &p == &planned.back(), outputs.size() > 1, several, *module,
+                       run);
+    if (const std::string line = dropped_line(run.dropped, run.animation); !line.empty())
+        run.warnings.print(settings.scene, {line}, false);
     // All or nothing: one failed export of the run leaves every old output as it was.
-    if (largest != exit_ok)
+    if (run.largest != exit_ok)
     {
         // Every file refused for one reason (--type both over the vertex limit) is that one line.
-        if (!written_files.empty() || errors_said.size() > 1)
-            print_error(settings.scene +
-                        ": nothing was written: " + std::to_string(planned.size() - written_files.size()) +
-                        " of " + std::to_string(planned.size()) + " exports failed");
-        return largest;
+        if (!run.written_files.empty() || run.errors_said.size() > 1)
+            print_error(settings.scene + ": nothing was written: " +
+                        std::to_string(planned.size() - run.written_files.size()) + " of " +
+                        std::to_string(planned.size()) + " exports failed");
+        return run.largest;
     }
-    // Written only after a complete export, so a build never takes a failed one as done.
-    if (!settings.depfile.empty())
-        write_depfile(settings.depfile, written_files, inputs);
-    // The files first, then their reports, the dependency file last: a build that sees it
-    // finds everything it names.
-    std::vector<std::string> order = written_files;
-    order.insert(order.end(), reports.begin(), reports.end());
-    if (!settings.depfile.empty())
-        order.push_back(settings.depfile);
-    commit.commit(order);
-    for (const std::string& written : written_files)
-        record_written(written);
-    commit.release_signals(); // a signal that came during the renames ends the run here
-    for (size_t n = 0; n < written_files.size(); ++n)
-    {
-        if (!settings.quiet)
-        {
-            std::printf("wrote %s (%s)\n", written_files[n].c_str(),
-                        describe_written_file(written_files[n], animations[n]).c_str());
-            if (!clip_lines[n].empty())
-                std::printf("  %s\n", clip_lines[n].c_str());
-        }
-    }
-    return largest;
+    commit_and_say(settings, commit, run, inputs);
+    return run.largest;
 }
 
 int run_export_command(const Settings& settings)

@@ -94,6 +94,37 @@ Parts carrier_at(const source::Pose& pose, int mesh_node, int above, const sourc
     return parts;
 }
 
+// The carrier's motion through one clip, sampled at every 1/30 s and at its end (the host
+// bakes on that grid; --source-keys keeps these times): translation, rotation and scale.
+std::vector<source::Curve> carrier_curves(const source::Description& d, int clip_index, int mesh_node,
+                                          int above, const source::Mat4& bind_inverse)
+{
+    const source::Clip& clip = d.clips[size_t(clip_index)];
+    source::Curve paths[3];
+    paths[0].path = source::Path::translation;
+    paths[1].path = source::Path::rotation;
+    paths[2].path = source::Path::scale;
+    const double length = clip.end - clip.start;
+    const int steps = int(std::ceil(length * 30 - 1e-9));
+    source::Quat last;
+    for (int k = 0; k <= steps; ++k)
+    {
+        const double seconds = std::min(k / 30.0, length);
+        const Parts parts = carrier_at(source::Pose(d, clip_index, seconds), mesh_node, above, bind_inverse);
+        source::Quat q = parts.rotation;
+        if (k > 0 && q.x * last.x + q.y * last.y + q.z * last.z + q.w * last.w < 0)
+            q = {-q.x, -q.y, -q.z, -q.w}; // the shorter way from the sample before
+        last = q;
+        for (source::Curve& curve : paths)
+            curve.times.push_back(float(clip.start + seconds));
+        paths[0].values.insert(paths[0].values.end(),
+                               {parts.translation.x, parts.translation.y, parts.translation.z});
+        paths[1].values.insert(paths[1].values.end(), {q.x, q.y, q.z, q.w});
+        paths[2].values.insert(paths[2].values.end(), {parts.scale.x, parts.scale.y, parts.scale.z});
+    }
+    return std::vector<source::Curve>(std::begin(paths), std::end(paths));
+}
+
 } // namespace
 
 void follow_skinned_mesh_nodes(const fbx::Facts& facts, source::Description& out)
@@ -120,39 +151,11 @@ void follow_skinned_mesh_nodes(const fbx::Facts& facts, source::Description& out
             continue;
         const int above = out.nodes[size_t(root)].parent;
 
-        // The carrier's motion, sampled at every 1/30 s of each clip that moves the mesh node
-        // and at its end (the host bakes on that grid; --source-keys keeps these times).
+        // The carrier's motion in each clip that moves the mesh node.
         std::vector<std::vector<source::Curve>> curves(out.clips.size());
         for (size_t c = 0; c < out.clips.size(); ++c)
-        {
-            const source::Clip& clip = out.clips[c];
-            if (!moves(out, clip, int(i)))
-                continue;
-            source::Curve paths[3];
-            paths[0].path = source::Path::translation;
-            paths[1].path = source::Path::rotation;
-            paths[2].path = source::Path::scale;
-            const double length = clip.end - clip.start;
-            const int steps = int(std::ceil(length * 30 - 1e-9));
-            source::Quat last;
-            for (int k = 0; k <= steps; ++k)
-            {
-                const double seconds = std::min(k / 30.0, length);
-                const Parts parts =
-                    carrier_at(source::Pose(out, int(c), seconds), int(i), above, bind_inverse);
-                source::Quat q = parts.rotation;
-                if (k > 0 && q.x * last.x + q.y * last.y + q.z * last.z + q.w * last.w < 0)
-                    q = {-q.x, -q.y, -q.z, -q.w}; // the shorter way from the sample before
-                last = q;
-                for (source::Curve& curve : paths)
-                    curve.times.push_back(float(clip.start + seconds));
-                paths[0].values.insert(paths[0].values.end(),
-                                       {parts.translation.x, parts.translation.y, parts.translation.z});
-                paths[1].values.insert(paths[1].values.end(), {q.x, q.y, q.z, q.w});
-                paths[2].values.insert(paths[2].values.end(), {parts.scale.x, parts.scale.y, parts.scale.z});
-            }
-            curves[c].assign(std::begin(paths), std::end(paths));
-        }
+            if (moves(out, out.clips[c], int(i)))
+                curves[c] = carrier_curves(out, int(c), int(i), above, bind_inverse);
 
         source::Node carrier;
         carrier.name = node.name + "_follow";

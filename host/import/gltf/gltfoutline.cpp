@@ -1,10 +1,9 @@
 #include "host/import/gltf/gltfoutline.h"
 
+#include "host/import/description/inputfile.h"
 #include "host/import/gltf/glbcontainer.h"
 #include "host/import/gltf/gltfjson.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -29,23 +28,6 @@ uint32_t little_endian(const unsigned char* bytes)
     return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
 }
 
-class FileDescriptor
-{
-public:
-    explicit FileDescriptor(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
-    ~FileDescriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 bool read_at(int fd, std::string& into, size_t size, uint64_t offset)
 {
     into.resize(size);
@@ -60,23 +42,23 @@ bool read_at(int fd, std::string& into, size_t size, uint64_t offset)
     return true;
 }
 
-// The JSON text: a .gltf whole, a .glb's first chunk alone.
+// The JSON text: a .gltf whole, a .glb's first chunk alone. A file that is no regular file is
+// left to the whole read, which refuses it (the input file's rule, inputfile.h).
 std::optional<std::string> json_text(const std::string& path, uint64_t max_bytes)
 {
-    const FileDescriptor file(path);
-    struct stat info;
-    if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
+    const InputFile file(path);
+    if (!file.valid())
         return std::nullopt;
-    const uint64_t size = uint64_t(info.st_size);
+    const uint64_t size = uint64_t(file.size());
     std::string text;
     if (!is_glb(path))
     {
-        if (size > max_bytes || !read_at(file.get(), text, size_t(size), 0))
+        if (size > max_bytes || !read_at(file.descriptor(), text, size_t(size), 0))
             return std::nullopt;
         return text;
     }
     std::string head;
-    if (!read_at(file.get(), head, glb_header_size + chunk_header_size, 0))
+    if (!read_at(file.descriptor(), head, glb_header_size + chunk_header_size, 0))
         return std::nullopt;
     const auto* bytes = reinterpret_cast<const unsigned char*>(head.data());
     const uint32_t json_size = little_endian(bytes + glb_header_size);
@@ -84,7 +66,7 @@ std::optional<std::string> json_text(const std::string& path, uint64_t max_bytes
         std::memcmp(bytes + glb_header_size + 4, "JSON", 4) != 0 ||
         json_size > size - (glb_header_size + chunk_header_size) || json_size > max_bytes)
         return std::nullopt;
-    if (!read_at(file.get(), text, json_size, glb_header_size + chunk_header_size))
+    if (!read_at(file.descriptor(), text, json_size, glb_header_size + chunk_header_size))
         return std::nullopt;
     return text;
 }

@@ -223,6 +223,50 @@ std::vector<bool> prefix_joints(const source::Description& d, const std::vector<
     return joints;
 }
 
+// What the walk found, counted: the character's bones matched and those of the skeletons the
+// motion reaches, the bones it lacks, and its animated nodes that have nowhere to go.
+void count_matches(BoneMatch& result, const source::Description& character, const std::vector<bool>& bones,
+                   const source::Description& motion, const std::vector<bool>& animated,
+                   const std::vector<int>& roots, const std::vector<int>& scene_nodes)
+{
+    std::vector<bool> matched(motion.nodes.size(), false);
+    for (const auto& [c, m] : result.roots)
+        for (int above = motion.nodes[size_t(m)].parent; above >= 0;
+             above = motion.nodes[size_t(above)].parent)
+            matched[size_t(above)] = true;
+    // Each bone's skeleton root (a scene node is a skeleton of its own), and which skeletons the
+    // motion reaches.
+    std::vector<int> group(character.nodes.size(), -1);
+    for (size_t n = 0; n < character.nodes.size(); ++n)
+        for (int up = int(n); up >= 0 && bones[n]; up = character.nodes[size_t(up)].parent)
+            if (std::find(roots.begin(), roots.end(), up) != roots.end() ||
+                std::find(scene_nodes.begin(), scene_nodes.end(), up) != scene_nodes.end())
+            {
+                group[n] = up;
+                break;
+            }
+    std::vector<bool> reached(character.nodes.size(), false);
+    for (size_t n = 0; n < character.nodes.size(); ++n)
+    {
+        const bool stands_for_scene = result.rule[n] == NameRule::scene;
+        if (result.motion_node[n] >= 0 || stands_for_scene)
+        {
+            if (!stands_for_scene)
+                matched[size_t(result.motion_node[n])] = true;
+            result.matched_bones += bones[n] ? 1 : 0;
+            if (bones[n] && group[n] >= 0)
+                reached[size_t(group[n])] = true;
+        }
+        else if (bones[n])
+            result.missing.push_back(character.nodes[n].name);
+    }
+    for (size_t n = 0; n < character.nodes.size(); ++n)
+        result.reached_bones += bones[n] && group[n] >= 0 && reached[size_t(group[n])] ? 1 : 0;
+    for (size_t n = 0; n < motion.nodes.size(); ++n)
+        if (animated[n] && !matched[n])
+            result.extra.push_back(motion.nodes[n].name);
+}
+
 } // namespace
 
 BoneMatch match_bones(const source::Description& character, const std::vector<bool>& bones,
@@ -292,41 +336,6 @@ BoneMatch match_bones(const source::Description& character, const std::vector<bo
                          "pairs names that differ)");
     }
 
-    std::vector<bool> matched(motion.nodes.size(), false);
-    for (const auto& [c, m] : result.roots)
-        for (int above = motion.nodes[size_t(m)].parent; above >= 0;
-             above = motion.nodes[size_t(above)].parent)
-            matched[size_t(above)] = true;
-    // Each bone's skeleton root (a scene node is a skeleton of its own), and which skeletons the
-    // motion reaches.
-    std::vector<int> group(character.nodes.size(), -1);
-    for (size_t n = 0; n < character.nodes.size(); ++n)
-        for (int up = int(n); up >= 0 && bones[n]; up = character.nodes[size_t(up)].parent)
-            if (std::find(roots.begin(), roots.end(), up) != roots.end() ||
-                std::find(scene_nodes.begin(), scene_nodes.end(), up) != scene_nodes.end())
-            {
-                group[n] = up;
-                break;
-            }
-    std::vector<bool> reached(character.nodes.size(), false);
-    for (size_t n = 0; n < character.nodes.size(); ++n)
-    {
-        const bool stands_for_scene = result.rule[n] == NameRule::scene;
-        if (result.motion_node[n] >= 0 || stands_for_scene)
-        {
-            if (!stands_for_scene)
-                matched[size_t(result.motion_node[n])] = true;
-            result.matched_bones += bones[n] ? 1 : 0;
-            if (bones[n] && group[n] >= 0)
-                reached[size_t(group[n])] = true;
-        }
-        else if (bones[n])
-            result.missing.push_back(character.nodes[n].name);
-    }
-    for (size_t n = 0; n < character.nodes.size(); ++n)
-        result.reached_bones += bones[n] && group[n] >= 0 && reached[size_t(group[n])] ? 1 : 0;
-    for (size_t n = 0; n < motion.nodes.size(); ++n)
-        if (animated[n] && !matched[n])
-            result.extra.push_back(motion.nodes[n].name);
+    count_matches(result, character, bones, motion, animated, roots, scene_nodes);
     return result;
 }

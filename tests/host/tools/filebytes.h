@@ -65,6 +65,40 @@ inline std::string one_triangle_mesh_file()
                       parent(6, {bone_data(0, 3, "Root", {0, 0, 0, 1}, {0, 0, 0})})});
 }
 
+// The two ways a mesh file lists four vertices' two triangles (the second 2 1 3) other than a
+// plain index list. A strip (chunk 9) 0 1 2 3 with a join (2 2) into 2 3 1: odd triangles
+// turn, joins drop.
+inline std::string strip_indices()
+{
+    quorv_test::Bytes strip;
+    strip.i32(8).u16(0).u16(1).u16(2).u16(3).u16(3).u16(2).u16(2).u16(1);
+    return strip.str();
+}
+
+// Material groups over a vertex map (chunk 5): indices (0 1 2, 2 1 3) in groups 0 and 1.
+inline std::string grouped_indices()
+{
+    quorv_test::Bytes grouped;
+    grouped.i32(0).i32(3).i32(3).u16(0).u16(1).u16(2);
+    grouped.i32(3).i32(6).i32(3).u16(3).u16(4).u16(5);
+    for (int g = 2; g < 8; ++g)
+        grouped.i32(6).i32(6).i32(0);
+    grouped.i32(6).u16(0).u16(1).u16(2).u16(2).u16(1).u16(3);
+    return grouped.str();
+}
+
+// A mesh file of four vertices along X, owned by one bone "B", with `indices` as chunk
+// `index_chunk` (9: strip_indices(), 5: grouped_indices()).
+inline std::string four_vertex_mesh_file(std::uint16_t index_chunk, const std::string& indices)
+{
+    quorv_test::Bytes positions;
+    positions.i32(4);
+    for (int v = 0; v < 4; ++v)
+        positions.f32(float(v)).f32(0).f32(0).f32(1);
+    return parent(0, {parent(1, {chunk(2, positions.str()), chunk(index_chunk, indices)}),
+                      parent(6, {bone_data(0, 4, "B", {0, 0, 0, 1}, {0, 0, 0})})});
+}
+
 // A key list chunk 7 of an animation file: `count` keys of one step each, rotation about Z by
 // `degrees_step` more per key, translation (k, 0, 0).
 inline std::string key_list(int count, float degrees_step = 0)

@@ -116,26 +116,8 @@ TEST(MeshFileReader, RefusesWhatIsNoMeshFile)
 
 TEST(MeshFileReader, TurnsStripsAndMaterialGroupsIntoTriangles)
 {
-    quorv_test::Bytes positions;
-    positions.i32(4);
-    for (int v = 0; v < 4; ++v)
-        positions.f32(float(v)).f32(0).f32(0).f32(1);
-    // A strip 0 1 2 3 with a join (2 2) into 2 3 1: odd triangles turn, joins drop.
-    quorv_test::Bytes strip;
-    strip.i32(8).u16(0).u16(1).u16(2).u16(3).u16(3).u16(2).u16(2).u16(1);
-    // Groups over a vertex map: indices (0 1 2, 2 1 3) in groups 0 and 1.
-    quorv_test::Bytes grouped;
-    grouped.i32(0).i32(3).i32(3).u16(0).u16(1).u16(2);
-    grouped.i32(3).i32(6).i32(3).u16(3).u16(4).u16(5);
-    for (int g = 2; g < 8; ++g)
-        grouped.i32(6).i32(6).i32(0);
-    grouped.i32(6).u16(0).u16(1).u16(2).u16(2).u16(1).u16(3);
-    const std::string bone = parent(6, {bone_data(0, 4, "B", {0, 0, 0, 1}, {0, 0, 0})});
-
     MeshFile from_strip;
-    ASSERT_EQ(
-        read(from_strip, parent(0, {parent(1, {chunk(2, positions.str()), chunk(9, strip.str())}), bone})),
-        MeshFile::read_whole)
+    ASSERT_EQ(read(from_strip, four_vertex_mesh_file(9, strip_indices())), MeshFile::read_whole)
         << all_findings(from_strip);
     const MeshFileMesh& s = from_strip.mesh(0);
     ASSERT_EQ(s.triangle_count, 2);
@@ -143,9 +125,7 @@ TEST(MeshFileReader, TurnsStripsAndMaterialGroupsIntoTriangles)
               (std::vector<int>{2, 1, 3}));
 
     MeshFile from_groups;
-    ASSERT_EQ(
-        read(from_groups, parent(0, {parent(1, {chunk(2, positions.str()), chunk(5, grouped.str())}), bone})),
-        MeshFile::read_whole)
+    ASSERT_EQ(read(from_groups, four_vertex_mesh_file(5, grouped_indices())), MeshFile::read_whole)
         << all_findings(from_groups);
     const MeshFileMesh& g = from_groups.mesh(0);
     EXPECT_EQ(g.index_form, MeshIndexForm::grouped);

@@ -12,6 +12,18 @@ namespace
 
 const std::string kWalker = std::string(QUORV_SOURCE_DIR) + "/examples/walker.glb";
 
+// `mesh` as `node`'s object, every vertex bound wholly to `bone`.
+void bind_to_bone(Scene& scene, SceneNode& node, SceneMesh mesh, SceneNode& bone)
+{
+    auto skin = std::make_unique<PhysiqueModifier>();
+    skin->set_bind(&bone, Matrix3(1));
+    skin->vertices.assign(mesh.vertices.size(), PhysiqueVertex{&bone, Point3()});
+    auto derived = std::make_unique<SceneDerivedObject>(
+        std::make_unique<SceneTriObject>(std::move(mesh), scene.ledger()), scene.ledger());
+    derived->add_modifier(std::move(skin));
+    node.set_object(std::move(derived));
+}
+
 TEST(SceneInfo, TheWalkerReportNamesItsMeshClipsAndConventions)
 {
     ImportReport report;
@@ -64,7 +76,8 @@ TEST(SceneInfo, BriefTreeAndJsonViews)
     full.full_tree = true;
     EXPECT_NE(describe_scene("chain.glb", scene, report, full).find("Joint9\n"), std::string::npos);
 
-    const auto json = nlohmann::json::parse(describe_summary_json("chain.glb", summarise_scene(scene, report)));
+    const auto json =
+        nlohmann::json::parse(describe_summary_json("chain.glb", summarise_scene(scene, report)));
     EXPECT_EQ(json["schema"], "quorv-info/1");
     EXPECT_EQ(json["scene"], "chain.glb");
     ASSERT_EQ(json["nodes"].size(), 10u);
@@ -130,13 +143,7 @@ TEST(SceneInfo, AMeshPastTheVertexLimitIsListedAsRefused)
         }
         mesh.faces.push_back(face);
     }
-    auto skin = std::make_unique<PhysiqueModifier>();
-    skin->set_bind(&bone, Matrix3(1));
-    skin->vertices.assign(mesh.vertices.size(), PhysiqueVertex{&bone, Point3()});
-    auto derived = std::make_unique<SceneDerivedObject>(
-        std::make_unique<SceneTriObject>(std::move(mesh), scene.ledger()), scene.ledger());
-    derived->add_modifier(std::move(skin));
-    node.set_object(std::move(derived));
+    bind_to_bone(scene, node, std::move(mesh), bone);
     const std::string text = describe_scene("crowd.glb", scene, ImportReport{});
     EXPECT_NE(text.find("export: refused: Crowd: 69000 vertices after texture splitting, more than 65,536\n"),
               std::string::npos)
@@ -177,13 +184,7 @@ TEST(SceneInfo, TheSplitCountGoesByValue)
         mesh.texture_faces.push_back(texture_face);
     }
     mesh.has_texture_faces = true;
-    auto skin = std::make_unique<PhysiqueModifier>();
-    skin->set_bind(&bone, Matrix3(1));
-    skin->vertices.assign(mesh.vertices.size(), PhysiqueVertex{&bone, Point3()});
-    auto derived = std::make_unique<SceneDerivedObject>(
-        std::make_unique<SceneTriObject>(std::move(mesh), scene.ledger()), scene.ledger());
-    derived->add_modifier(std::move(skin));
-    node.set_object(std::move(derived));
+    bind_to_bone(scene, node, std::move(mesh), bone);
     const SceneSummary summary = summarise_scene(scene, ImportReport{});
     ASSERT_EQ(summary.meshes.size(), 1u);
     EXPECT_EQ(summary.meshes[0].split_vertices, 2u + 2u + 1u + 2u + 1u);

@@ -1,6 +1,7 @@
 // Input at the edges, each refused with one line before any work: hierarchies past the depth
 // limit in every format, files that are not regular files, files whose first bytes are not what
 // their name says, counts no character needs. Every fixture is generated, small, by the test.
+#include "limitedinfo.h"
 #include "runquorv.h"
 #include "support/tempdir.h"
 
@@ -173,6 +174,9 @@ TEST(CliEdges, AFifoOrADeviceIsRefusedWithoutBlocking)
           "animation"},
          dir.file("fifo.fbx") + ": " + fifo},
         {{"info", dir.file("zero.gltf")}, dir.file("zero.gltf") + ": is not a regular file (a device)"},
+        // The outline a build's listing reads first too (it waited for a writer).
+        {{"export", dir.file("fifo.glb"), "-o", dir.file("x.vn3"), "--list-outputs", "--json"},
+         dir.file("fifo.glb") + ": " + fifo},
         // The tools over written files too.
         {{"inspect", dir.file("fifo.vna")}, dir.file("fifo.vna") + ": " + fifo},
         {{"check", dir.file("fifo.vna")}, dir.file("fifo.vna") + ": " + fifo},
@@ -206,11 +210,7 @@ TEST(CliEdges, AFileIsRefusedFromItsFirstBytesWhenTheyCannotBeginItsFormat)
     make_sparse(dir.file("text.dae"), "COLLADA, but not XML\n", gib);
     const std::string zeros =
         "\"\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00...\"";
-    struct Case
-    {
-        std::string path, message;
-    };
-    const Case cases[] = {
+    cli_test::expect_info_refused_in_256_mib({
         {dir.file("zeros.json"),
          "not valid JSON: a JSON scene is an object, and this file begins with " + zeros},
         {dir.file("zeros.fbx"),
@@ -219,15 +219,7 @@ TEST(CliEdges, AFileIsRefusedFromItsFirstBytesWhenTheyCannotBeginItsFormat)
         {dir.file("text.dae"),
          "cannot be read as COLLADA: it begins with \"COLLADA, but not...\" (a COLLADA file "
          "begins with an XML declaration or <COLLADA)"},
-    };
-    for (const Case& c : cases)
-    {
-        quorv_test::RunOptions limited;
-        limited.address_space_limit = uint64_t(256) << 20;
-        const auto run = run_quorv({"info", c.path}, limited);
-        EXPECT_EQ(run.status, 2) << run.err;
-        EXPECT_EQ(run.err, "quorv: error: " + c.path + ": " + c.message + "\n");
-    }
+    });
     // What each format may begin with reaches its reader, which says what else is wrong.
     const std::pair<const char*, const char*> accepted[] = {
         {"ascii.fbx", "; FBX 7.4.0 project file\n"},
@@ -275,22 +267,14 @@ TEST(CliEdges, CountsNoCharacterNeedsAreRefusedBeforeRoomIsTaken)
     // a 600-byte file may make.
     write_file(zeros, gltf_counts(3, 4194304, "rotation", "VEC4"));
     const std::string zeros_size = std::to_string(std::filesystem::file_size(zeros));
-    const std::pair<std::string, std::string> cases[] = {
+    cli_test::expect_info_refused_in_256_mib({
         {vertices, "4194305 vertices in meshes[0].primitives[0], more than the 4194304 quorv reads"},
         {keys, "4194305 keys in animations[0].samplers[0].input, more than the 4194304 quorv reads"},
         {zeros, "accessors[2] (animations[0].samplers[0].output): the scene's data grows to more than " +
                     std::to_string(16 * std::stoull(zeros_size) + (64 << 20)) +
                     " bytes once read (16 times the " + zeros_size +
                     " bytes of its files, plus 64 MiB): no character needs as much"},
-    };
-    for (const auto& [path, message] : cases)
-    {
-        quorv_test::RunOptions limited;
-        limited.address_space_limit = uint64_t(256) << 20;
-        const auto run = run_quorv({"info", path}, limited);
-        EXPECT_EQ(run.status, 2) << run.err;
-        EXPECT_EQ(run.err, "quorv: error: " + path + ": " + message + "\n");
-    }
+    });
 }
 
 // A scene refused for a reason both files share says so once.

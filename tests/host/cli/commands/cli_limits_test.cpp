@@ -1,5 +1,6 @@
 // The input size limit: a huge scene file is refused from its size alone, before any reader
 // opens it.
+#include "limitedinfo.h"
 #include "runquorv.h"
 #include "support/tempdir.h"
 
@@ -60,18 +61,10 @@ TEST(CliLimits, AHugeFileThatIsNotGltfIsRefusedFromItsFirstBytes)
     const std::string glb = dir.file("zeros.glb"), gltf = dir.file("zeros.gltf");
     make_sparse(glb, off_t(1) << 30);
     make_sparse(gltf, off_t(1) << 30);
-    const std::pair<std::string, std::string> cases[] = {
+    cli_test::expect_info_refused_in_256_mib({
         {glb, "not a binary glTF file (no 'glTF' header)"},
         {gltf, "not valid JSON: a glTF document is a JSON object, and this file does not begin with one"},
-    };
-    for (const auto& [path, message] : cases)
-    {
-        quorv_test::RunOptions limited;
-        limited.address_space_limit = uint64_t(256) << 20;
-        const auto run = run_quorv({"info", path}, limited);
-        EXPECT_EQ(run.status, 2) << run.err;
-        EXPECT_EQ(run.err, "quorv: error: " + path + ": " + message + "\n");
-    }
+    });
 }
 
 TEST(CliLimits, ALimitThatIsNotANumberIsAUsageError)

@@ -3,7 +3,7 @@
 // what they read), as one JSON file: `quorv_view_reader_fixtures OUT.json`. The node tests
 // (readers.test.js) read the same bytes and must say the same.
 //
-// The files are those of the C++ readers' own tests (tests/tools/filebytes.h): the smallest
+// The files are those of the C++ readers' own tests (tests/host/tools/filebytes.h): the smallest
 // whole mesh file and animation file, each damaged field by field, and every prefix of both.
 #include "filebytes.h"
 #include "host/tools/viewpage.h"
@@ -139,29 +139,11 @@ int main(int argc, char** argv)
     cases.push_back(mesh_case("bytes after the top-level chunk", mesh + std::string("\0\0\0", 3)));
     cases.push_back(mesh_case("an animation file read as a mesh file", two_tree_file()));
     cases.push_back(mesh_case("no bytes", ""));
-    {
-        quorv_test::Bytes positions, strip, grouped;
-        positions.i32(4);
-        for (int v = 0; v < 4; ++v)
-            positions.f32(float(v)).f32(0).f32(0).f32(1);
-        strip.i32(8).u16(0).u16(1).u16(2).u16(3).u16(3).u16(2).u16(2).u16(1);
-        grouped.i32(0).i32(3).i32(3).u16(0).u16(1).u16(2);
-        grouped.i32(3).i32(6).i32(3).u16(3).u16(4).u16(5);
-        for (int g = 2; g < 8; ++g)
-            grouped.i32(6).i32(6).i32(0);
-        grouped.i32(6).u16(0).u16(1).u16(2).u16(2).u16(1).u16(3);
-        const std::string bone = parent(6, {bone_data(0, 4, "B", {0, 0, 0, 1}, {0, 0, 0})});
-        cases.push_back(mesh_case(
-            "a strip", parent(0, {parent(1, {chunk(2, positions.str()), chunk(9, strip.str())}), bone})));
-        cases.push_back(
-            mesh_case("material groups",
-                      parent(0, {parent(1, {chunk(2, positions.str()), chunk(5, grouped.str())}), bone})));
-        std::string bad_group = grouped.str();
-        put_u32_at(bad_group, 16, 7); // group 1's end past the map
-        cases.push_back(
-            mesh_case("a group past the map",
-                      parent(0, {parent(1, {chunk(2, positions.str()), chunk(5, bad_group)}), bone})));
-    }
+    cases.push_back(mesh_case("a strip", four_vertex_mesh_file(9, strip_indices())));
+    cases.push_back(mesh_case("material groups", four_vertex_mesh_file(5, grouped_indices())));
+    std::string bad_group = grouped_indices();
+    put_u32_at(bad_group, 16, 7); // group 1's end past the map
+    cases.push_back(mesh_case("a group past the map", four_vertex_mesh_file(5, bad_group)));
 
     const std::string animation = two_tree_file();
     cases.push_back(anim_case("the two-tree animation file", animation));
