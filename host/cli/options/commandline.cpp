@@ -3,12 +3,12 @@
 #include "host/cli/exitcodes.h"
 #include "host/cli/options/assetfile.h"
 #include "host/cli/options/exportoutput.h"
+#include "host/cli/options/keyerroroption.h"
 #include "host/cli/options/optiontable.h"
 #include "host/cli/options/singlevalued.h"
 #include "host/cli/options/suggestion.h"
 #include "host/cli/options/toolsettings.h"
 #include "host/cli/options/unitoptions.h"
-#include "host/import/present/keyerror.h"
 #include "host/import/reshape/clipselect.h"
 #include "host/import/sceneloader.h"
 

@@ -2,7 +2,7 @@
 #include "host/cli/options/optionvalues.h"
 
 #include "host/cli/exitcodes.h"
-#include "host/import/present/keyerror.h"
+#include "host/cli/options/keyerroroption.h"
 #include "host/tools/sheet.h"
 #include "platform/messagebox.h"
 

@@ -14,7 +14,7 @@ int parse_answer(const std::string& value);
 // A whole number in [least, most].
 int parse_count(const std::string& option, const std::string& value, int least, int most);
 double parse_tolerance(const std::string& value);
-// --key-error E or E% into the settings' import options (host/import/present/keyerror.h).
+// --key-error E or E% into the settings' import options (keyerroroption.h).
 void set_key_error(const std::string& value, Settings& settings);
 // WIDTHxHEIGHT into the settings' cell size.
 void parse_picture_size(const std::string& value, Settings& settings);

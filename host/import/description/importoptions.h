@@ -27,7 +27,7 @@ struct ImportOptions
     // --key-error: how far the key reduction of a baked clip may move any vertex
     // (host/scene/keyreduce.h), in output units, or with key_error_percent in percent of the
     // character's height; 0 (the default here) keeps every baked key. The command line's
-    // default is use_default_key_error's (keyerror.h).
+    // default is use_default_key_error's (host/cli/options/keyerroroption.h).
     double key_error = 0;
     bool key_error_percent = false;
     // The skins' reach measured for the key reduction, kept by a scene source across its
