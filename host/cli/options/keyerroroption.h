@@ -14,4 +14,3 @@ void use_default_key_error(ImportOptions& options);
 // Returns an empty string, or what is wrong with the text: empty, not a number, negative,
 // not finite, or a share over 100%.
 std::string parse_key_error(const std::string& text, ImportOptions& options);
-
